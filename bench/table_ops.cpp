@@ -62,7 +62,14 @@
 // loaded twice, the display growing in steps as the program grows it and
 // then in one call, one "end=" line each, and the ratios of the stepped
 // figures to those of the one call.
+// "insert-rows-before-all", "insert-rows-after-all", "insert-rows-3-all",
+// "duplicate-rows-all" and "duplicate-rows-3-all" add rows next to every row
+// of the whole table (1 or 3 each), as the main window's commands do.
+// With --growth, each operation runs on two files, of n rows and of about 4n
+// rows, each in a view of its own, and one "growth" line gives both times
+// and their ratio (see measureGrowth).
 // usage: table_ops [--read-only] FILE [OP…]   (OP: see `table_ops` without arguments)
+//        table_ops --growth FILE_N FILE_4N OP…
 
 #include <algorithm>
 #include <cstdio>
@@ -281,6 +288,11 @@ std::map<std::string, Preparation> const& preparations()
         {"append-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         {"prepend-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         {"replace-all-table", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"insert-rows-before-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"insert-rows-after-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"insert-rows-3-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"duplicate-rows-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"duplicate-rows-3-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         {"edit-after-stats",
          {{},
           [](TableView& view) {
@@ -386,6 +398,13 @@ std::map<std::string, Operation> const& operations()
         {"append-all", [](TableView& view) { view.appendSingleValueToSelectedCells(QStringLiteral("x")); }},
         {"prepend-all", [](TableView& view) { view.prependSingleValueToSelectedCells(QStringLiteral("x")); }},
         {"replace-all-table", [](TableView& view) { view.replaceAll(replaceQuery(true)); }},
+        // Rows next to every row of the whole table, as the main window's
+        // commands of these names make them.
+        {"insert-rows-before-all", [](TableView& view) { view.insertRows(1, true); }},
+        {"insert-rows-after-all", [](TableView& view) { view.insertRows(1, false); }},
+        {"insert-rows-3-all", [](TableView& view) { view.insertRows(3, true); }},
+        {"duplicate-rows-all", [](TableView& view) { view.duplicateRows(false, 1); }},
+        {"duplicate-rows-3-all", [](TableView& view) { view.duplicateRows(false, 3); }},
         {"copy-main", [](TableView& view) { view.copyMainCellContentsToAllSelectedCells(); }},
         {"append", [](TableView& view) { view.appendSingleValueToSelectedCells(QStringLiteral("x")); }},
         {"prepend", [](TableView& view) { view.prependSingleValueToSelectedCells(QStringLiteral("x")); }},
@@ -434,7 +453,9 @@ std::map<std::string, Operation> const& operations()
 
 void usage(char const* program)
 {
-    std::fprintf(stderr, "usage: %s [--read-only] FILE [OP...]\noperations:", program);
+    std::fprintf(stderr,
+                 "usage: %s [--read-only] FILE [OP...]\n       %s --growth FILE_N FILE_4N OP...\noperations:", program,
+                 program);
     for (auto const& [name, op] : operations())
         std::fprintf(stderr, " %s", name.c_str());
     std::fprintf(stderr, "\n");
@@ -619,6 +640,124 @@ int compareLoadEnds(QString const& path, bool read_only)
     return 0;
 }
 
+// The figures of one operation: its push, undo and redo.
+struct OpFigures {
+    double push_s = 0;
+    double push_cpu_s = 0;
+    double undo_s = 0;
+    double redo_s = 0;
+    double step_mb = 0;
+    double peak_mb = 0;
+    int steps = 0;
+    double push_hold_s = 0;
+    double undo_hold_s = 0;
+    double redo_hold_s = 0;
+    int shown = 0;
+};
+
+// Runs the named operation on the notes column (or what its preparation
+// selects), undoes and redoes its step, then undoes it and empties the undo
+// stack, so that the next operation starts from the file as loaded.
+OpFigures runOperation(TableView& view, char const* name)
+{
+    TableModel& model = *view.getModel();
+    QUndoStack& stack = *view.getUndoStack();
+    Bench::HoldWatch hold;
+    OpFigures f;
+    selectNotesColumn(model);
+    auto const setting = preparations().find(name);
+    if (setting != preparations().end() && setting->second.prepare)
+        setting->second.prepare(view);
+    QCoreApplication::processEvents();
+    measured_seconds = -1;
+    double const before_mb = heldMb();
+    Bench::resetPeakRss();
+    int const count = stack.count();
+    int const shown_before = WaitProgressDialog::timesShown();
+    QElapsedTimer timer;
+    double const cpu_start = Bench::processCpuSeconds();
+    hold.start();
+    timer.start();
+    operations().at(name)(view);
+    f.push_s = measured_seconds >= 0 ? measured_seconds : Bench::secondsSince(timer);
+    f.push_hold_s = hold.stop();
+    f.push_cpu_s = Bench::processCpuSeconds() - cpu_start;
+    f.step_mb = heldMb() - before_mb;
+    f.steps = stack.count() - count;
+    if (f.steps > 0) {
+        hold.start();
+        timer.restart();
+        view.undo();
+        f.undo_s = Bench::secondsSince(timer);
+        f.undo_hold_s = hold.stop();
+        hold.start();
+        timer.restart();
+        view.redo();
+        f.redo_s = Bench::secondsSince(timer);
+        f.redo_hold_s = hold.stop();
+    }
+    f.shown = WaitProgressDialog::timesShown() - shown_before;
+    f.peak_mb = Bench::peakRssSinceResetMb();
+    if (f.steps > 0)
+        view.undo();
+    view.clearUndoStack();
+    // The steps' rows are freed on the disposal thread: the next
+    // operation's figures start once they are.
+    BackgroundDisposal::waitUntilDone();
+    QGuiApplication::clipboard()->clear();
+    if (setting != preparations().end() && setting->second.restore)
+        setting->second.restore(view);
+    return f;
+}
+
+// The growth of each operation's time with the table: the operation on a
+// file of n rows and on one of about 4n rows, each loaded into a view of
+// its own. One line per operation:
+//   growth op=… rows=… push_s=… undo_s=… redo_s=… hold_s=… big_rows=…
+//   big_push_s=… big_undo_s=… big_redo_s=… big_hold_s=… ratio=…
+// Each figure is of the least of three runs on that file. ratio: the larger
+// table's push, undo and redo time over the smaller's; hold_s: the longest
+// hold of the three. A step that takes time in
+// proportion to its rows stays near the rows' ratio (4); one that grows
+// with their square near 16.
+int measureGrowth(QString const& small, QString const& large, std::vector<char const*> const& ops)
+{
+    auto total = [](OpFigures const& f) { return f.push_s + f.undo_s + f.redo_s; };
+    for (char const* name : ops) {
+        int rows[2] = {0, 0};
+        OpFigures figures[2];
+        QString const paths[2] = {small, large};
+        for (int k = 0; k < 2; ++k) {
+            auto view = makeView(false, TableModel::defaultDisplayRowsPerStep);
+            LoadEnd end;
+            if (!loadAndSettle(*view, paths[k], end)) {
+                std::fprintf(stderr, "the file did not load\n");
+                return 1;
+            }
+            rows[k] = view->getModel()->rowCountModel();
+            // The least of three runs (each undone): a busy machine only
+            // ever adds to a run's time.
+            for (int round = 0; round < 3; ++round) {
+                const OpFigures run = runOperation(*view, name);
+                if (round == 0 || run.push_s + run.undo_s + run.redo_s < total(figures[k]))
+                    figures[k] = run;
+            }
+            view.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+            BackgroundDisposal::waitUntilDone();
+        }
+        auto hold = [](OpFigures const& f) { return std::max({f.push_hold_s, f.undo_hold_s, f.redo_hold_s}); };
+        std::printf("growth op=%s rows=%d push_s=%.3f undo_s=%.3f redo_s=%.3f hold_s=%.3f big_rows=%d big_push_s=%.3f "
+                    "big_undo_s=%.3f big_redo_s=%.3f big_hold_s=%.3f ratio=%.2f\n",
+                    name, rows[0], figures[0].push_s, figures[0].undo_s, figures[0].redo_s, hold(figures[0]), rows[1],
+                    figures[1].push_s, figures[1].undo_s, figures[1].redo_s, hold(figures[1]),
+                    total(figures[0]) > 0 ? total(figures[1]) / total(figures[0]) : 0.0);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -633,6 +772,22 @@ int main(int argc, char** argv)
     if (argc <= first) {
         usage(argv[0]);
         return 2;
+    }
+    if (std::strcmp(argv[first], "--growth") == 0) {
+        if (argc < first + 4) {
+            usage(argv[0]);
+            return 2;
+        }
+        std::vector<char const*> ops;
+        for (int i = first + 3; i < argc; ++i) {
+            if (!operations().count(argv[i])) {
+                std::fprintf(stderr, "unknown operation: %s\n", argv[i]);
+                usage(argv[0]);
+                return 2;
+            }
+            ops.push_back(argv[i]);
+        }
+        return measureGrowth(QString::fromLocal8Bit(argv[first + 1]), QString::fromLocal8Bit(argv[first + 2]), ops);
     }
     QString const path = QString::fromLocal8Bit(argv[first]);
     if (argc == first + 1)
@@ -663,60 +818,12 @@ int main(int argc, char** argv)
     double const file_mb = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
     std::printf("file_mb=%.0f loaded_rss_mb=%.0f\n", file_mb, Bench::currentRssMb());
 
-    QUndoStack& stack = *view.getUndoStack();
-    Bench::HoldWatch hold;
     for (int i = first + 1; i < argc; ++i) {
-        selectNotesColumn(model);
-        auto const setting = preparations().find(argv[i]);
-        if (setting != preparations().end() && setting->second.prepare)
-            setting->second.prepare(view);
-        QCoreApplication::processEvents();
-        measured_seconds = -1;
-        double const before_mb = heldMb();
-        Bench::resetPeakRss();
-        int const count = stack.count();
-        int const shown_before = WaitProgressDialog::timesShown();
-        QElapsedTimer timer;
-        double const cpu_start = Bench::processCpuSeconds();
-        hold.start();
-        timer.start();
-        operations().at(argv[i])(view);
-        double const push_s = measured_seconds >= 0 ? measured_seconds : Bench::secondsSince(timer);
-        double const push_hold_s = hold.stop();
-        double const push_cpu_s = Bench::processCpuSeconds() - cpu_start;
-        double const step_mb = heldMb() - before_mb;
-        int const steps = stack.count() - count;
-        double undo_s = 0;
-        double redo_s = 0;
-        double undo_hold_s = 0;
-        double redo_hold_s = 0;
-        if (steps > 0) {
-            hold.start();
-            timer.restart();
-            view.undo();
-            undo_s = Bench::secondsSince(timer);
-            undo_hold_s = hold.stop();
-            hold.start();
-            timer.restart();
-            view.redo();
-            redo_s = Bench::secondsSince(timer);
-            redo_hold_s = hold.stop();
-        }
-        int const shown = WaitProgressDialog::timesShown() - shown_before;
-        double const peak_mb = Bench::peakRssSinceResetMb();
-        if (steps > 0)
-            view.undo();
-        view.clearUndoStack();
-        // The steps' rows are freed on the disposal thread: the next
-        // operation's figures start once they are.
-        BackgroundDisposal::waitUntilDone();
-        QGuiApplication::clipboard()->clear();
-        if (setting != preparations().end() && setting->second.restore)
-            setting->second.restore(view);
+        const OpFigures f = runOperation(view, argv[i]);
         std::printf("op=%s push_s=%.3f push_cpu_s=%.3f undo_s=%.3f redo_s=%.3f step_mb=%.1f peak_mb=%.0f steps=%d "
                     "push_hold_s=%.3f undo_hold_s=%.3f redo_hold_s=%.3f shown=%d\n",
-                    argv[i], push_s, push_cpu_s, undo_s, redo_s, step_mb, peak_mb, steps, push_hold_s, undo_hold_s,
-                    redo_hold_s, shown);
+                    argv[i], f.push_s, f.push_cpu_s, f.undo_s, f.redo_s, f.step_mb, f.peak_mb, f.steps, f.push_hold_s,
+                    f.undo_hold_s, f.redo_hold_s, f.shown);
         std::fflush(stdout);
     }
     double const rss_open = Bench::currentRssMb();

@@ -10,10 +10,22 @@
 // what the table grew by.
 // usage: undo_commands FILE   (a make-csv file; 1,000,000 rows for the
 // standard figures)
+//        undo_commands --growth FILE_N FILE_4N   (make-csv files of n and 4n
+// rows; 25,000 and 100,000 for the standard figures)
+// With --growth, the row inserts and duplicates that the main window's
+// commands make with the whole table selected (one row before and after
+// each row, three before each, one and three copies after each) are pushed,
+// undone and redone on each file (the least of three runs), and one line
+// per step gives the time of the four (build, push, undo, redo) on both
+// files and their ratio:
+//   growth op=… rows=… s=… big_rows=… big_s=… ratio=…
+// A step whose time follows its rows stays near 4; one that grows with
+// their square near 16.
 
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -23,7 +35,9 @@
 
 #include "benchmodel.h"
 #include "benchutil.h"
+#include "duplicaterowscommand.h"
 #include "insertcolscommand.h"
+#include "insertrowscommand.h"
 #include "pastecommand.h"
 #include "tablemodel.h"
 
@@ -66,12 +80,72 @@ template <typename Build> Figures run(QUndoStack& stack, Build build)
     return figures;
 }
 
+// The whole table, as Ctrl+A selects it.
+RangeVector wholeTable()
+{
+    Range table(RangeType::TABLE, RangeIndexType::MODEL);
+    table.row = 0;
+    table.col = 0;
+    table.has_main_cell = true;
+    table.main_cell_row = 0;
+    table.main_cell_col = 0;
+    return RangeVector {table};
+}
+
+struct RowStep {
+    char const* name;
+    bool duplicate;
+    int count;
+    bool before;
+};
+
+int measureGrowth(QString const& small, QString const& large)
+{
+    const RowStep steps[] = {{"insert-rows-before-all", false, 1, true},
+                             {"insert-rows-after-all", false, 1, false},
+                             {"insert-rows-3-all", false, 3, true},
+                             {"duplicate-rows-all", true, 1, false},
+                             {"duplicate-rows-3-all", true, 3, false}};
+    for (RowStep const& step : steps) {
+        int rows[2] = {0, 0};
+        double total[2] = {0, 0};
+        QString const paths[2] = {small, large};
+        for (int k = 0; k < 2; ++k) {
+            TableModel model(true);
+            Bench::loadStandardCsv(model, paths[k]);
+            rows[k] = model.rowCountModel();
+            // The least of three runs, each from the table as loaded: a busy
+            // machine only ever adds to a run's time.
+            total[k] = -1;
+            for (int round = 0; round < 3; ++round) {
+                RangeVector cells = wholeTable();
+                model.setSelection(cells, true);
+                QUndoStack stack;
+                const Figures figures = run(stack, [&]() -> QUndoCommand* {
+                    if (step.duplicate)
+                        return new DuplicateRowsCommand(&model, model.selection, step.count, step.before, true);
+                    return new InsertRowsCommand(&model, model.selection, step.count, step.before, true);
+                });
+                stack.undo();
+                double const seconds = figures.build + figures.redo + figures.undo + figures.redo2;
+                total[k] = total[k] < 0 ? seconds : std::min(total[k], seconds);
+            }
+        }
+        std::printf("growth op=%s rows=%d s=%.3f big_rows=%d big_s=%.3f ratio=%.2f\n", step.name, rows[0], total[0],
+                    rows[1], total[1], total[0] > 0 ? total[1] / total[0] : 0.0);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--growth") == 0)
+        return measureGrowth(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (argc < 2) {
         std::fprintf(stderr, "usage: undo_commands FILE\n");
         return 2;

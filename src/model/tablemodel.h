@@ -136,6 +136,24 @@ public:
     bool removeColumnsFromDataRaw(std::vector<int> const& raw_cols);
     bool insertRowsInDataRaw(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& rows);
     bool insertColumnsInDataRaw(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& cols);
+    // Blocks of `count` lines before each of the model lines `points`
+    // (ascending, distinct, numbered as before), in one pass over the stored
+    // lines however many blocks: empty lines, or with `sources` (as many as
+    // the points, stored model lines) block i holding copies of the line
+    // sources[i]. The filters and hidden lists follow the lines, as with
+    // insertRows at each point; the display grows once, at its end, and the
+    // sizes of the later lines move on to open the new lines' places, which
+    // take the default size. False, nothing changed, where the one pass does
+    // not apply (a point past the stored lines, a transposed table, storage
+    // refusing): inserting block by block then does it.
+    bool insertLineBlocks(Qt::Orientation orientation, std::vector<int> const& points, int count,
+                          std::vector<int> const& sources);
+    // Takes out again, in one pass, the blocks that insertLineBlocks (or
+    // insertRows at each point) put in before the same points: the sizes of
+    // the later lines move back over them and the display shrinks once, at
+    // its end. False, nothing changed, where the one pass does not apply: a
+    // block past the stored lines, a transposed table, storage refusing.
+    bool removeLineBlocks(Qt::Orientation orientation, std::vector<int> const& points, int count);
     // One removeRows(row, 1) per listed row, last first; the list ascends.
     bool removeRows(std::vector<int> rows);
     bool removeCols(std::vector<int> cols);
@@ -197,6 +215,12 @@ public:
     // move along.
     std::vector<int> shiftColWidthsForRemoval(std::vector<int> const& cols);
     void shiftColWidthsForInsertion(std::vector<int> const& cols, std::vector<int> const& widths);
+    // The same for row heights, after the display grew by rows.size() rows
+    // at its end: the new rows at `rows` take the default height.
+    void shiftRowHeightsForInsertion(std::vector<int> const& rows);
+    // Before the display drops rows.size() rows at its end: the heights of
+    // the later rows move over those of the rows at `rows`.
+    void shiftRowHeightsForRemoval(std::vector<int> const& rows);
     void moveColWidths(std::vector<int> const& cols, std::vector<int> const& places);
     // Auto-fits what an edit touched: everything for a block or for rows and
     // columns together, else the touched rows and/or columns.
@@ -773,6 +797,8 @@ signals:
     // The view fills `widths` with the widths of the removed columns.
     void shiftColWidthsForRemovalSignal(std::vector<int> const& cols, std::vector<int>& widths);
     void shiftColWidthsForInsertionSignal(std::vector<int> const& cols, std::vector<int> const& widths);
+    void shiftRowHeightsForInsertionSignal(std::vector<int> const& rows);
+    void shiftRowHeightsForRemovalSignal(std::vector<int> const& rows);
     void moveColWidthsSignal(std::vector<int> const& cols, std::vector<int> const& places);
     void refreshHeadersSignal();
     void newPendingSelectionCornerSignal(Range corner);

@@ -111,6 +111,16 @@ void TableModel::shiftColWidthsForInsertion(std::vector<int> const& cols, std::v
     if (!cols.empty())
         emit shiftColWidthsForInsertionSignal(cols, widths);
 }
+void TableModel::shiftRowHeightsForInsertion(std::vector<int> const& rows)
+{
+    if (!rows.empty())
+        emit shiftRowHeightsForInsertionSignal(rows);
+}
+void TableModel::shiftRowHeightsForRemoval(std::vector<int> const& rows)
+{
+    if (!rows.empty())
+        emit shiftRowHeightsForRemovalSignal(rows);
+}
 void TableModel::moveColWidths(std::vector<int> const& cols, std::vector<int> const& places)
 {
     if (!cols.empty())

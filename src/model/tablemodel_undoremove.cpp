@@ -1,6 +1,7 @@
 #include "tablemodel.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -98,5 +99,94 @@ bool TableModel::insertColumnsInDataRaw(std::vector<int> const& at, std::vector<
         else if (filter.range.type == RangeType::ROW)
             moved.apply(filter.violation_list);
     }
+    return true;
+}
+
+bool TableModel::insertLineBlocks(Qt::Orientation orientation, std::vector<int> const& points, int count,
+                                  std::vector<int> const& sources)
+{
+    // Only rows of a table stored as shown have the one-pass merge; columns,
+    // and the rows of a transposed table (stored as its columns), are
+    // inserted block by block.
+    bool const rows = orientation == Qt::Vertical;
+    if (!rows || count < 1 || resizingViewOnly || storageRefusesStructureChanges() || tableData.isTransposed())
+        return false;
+    if (!sources.empty() && sources.size() != points.size())
+        return false;
+    int const shown = rowCountModel();
+    for (int point : points) {
+        if (point < 0 || point > shown)
+            return false;
+    }
+    for (int source : sources) {
+        if (source < 0 || source >= shown)
+            return false;
+    }
+    if (points.empty())
+        return true;
+
+    // Block i goes in before the raw line of point i, after the i blocks
+    // before it: its lines land at raw + i * count onwards, and at model
+    // place point + i * count onwards (the new lines are shown).
+    std::size_t const total = points.size() * std::size_t(count);
+    std::vector<int> at;
+    std::vector<int> places;
+    at.reserve(total);
+    places.reserve(total);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        int const raw = tableData.getRawFromModelRow(points[i], false);
+        for (int k = 0; k < count; ++k) {
+            at.push_back(raw + int(i) * count + k);
+            places.push_back(points[i] + int(i) * count + k);
+        }
+    }
+    std::vector<std::vector<std::vector<char>>> empty_lines(total);
+    if (!insertRowsInDataRaw(at, empty_lines))
+        return false;
+    // Each copy takes its source row as stored, a row at a time: no row
+    // moves, and the cells are not taken apart.
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        int const moved_by = int(std::upper_bound(points.begin(), points.end(), sources[i]) - points.begin()) * count;
+        int const source_now = sources[i] + moved_by;
+        for (int k = 0; k < count; ++k) {
+            int const place = places[i * std::size_t(count) + std::size_t(k)];
+            tableData.duplicateRow(source_now, place - source_now, false);
+        }
+    }
+
+    // The display grows at its end in one step, and the heights move on from
+    // there to open the new rows' model places.
+    int const added = int(std::min<qint64>(qint64(total), qint64(INT_MAX) - numDisplayedRows));
+    resizingViewOnly = true;
+    insertRows(numDisplayedRows, added, QModelIndex());
+    resizingViewOnly = false;
+    shiftRowHeightsForInsertion(places);
+    return true;
+}
+
+bool TableModel::removeLineBlocks(Qt::Orientation orientation, std::vector<int> const& points, int count)
+{
+    bool const rows = orientation == Qt::Vertical;
+    if (!rows || count < 1 || resizingViewOnly || storageRefusesStructureChanges() || tableData.isTransposed())
+        return false;
+    if (points.empty())
+        return true;
+    // The block before point i stands at point + i * count onwards, all of it
+    // stored and shown.
+    std::vector<int> places;
+    places.reserve(points.size() * std::size_t(count));
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        for (int k = 0; k < count; ++k)
+            places.push_back(points[i] + int(i) * count + k);
+    }
+    if (places.front() < 0 || places.back() >= rowCountModel() || places.size() > std::size_t(numDisplayedRows))
+        return false;
+    if (!removeRowsFromDataRaw(getRawFromModelRows(places)))
+        return false;
+    shiftRowHeightsForRemoval(places);
+    int const n = int(places.size());
+    resizingViewOnly = true;
+    removeRows(numDisplayedRows - n, n, QModelIndex());
+    resizingViewOnly = false;
     return true;
 }

@@ -1,5 +1,7 @@
 #include "duplicatecolscommand.h"
 
+#include <utility>
+
 #include "tablemodel.h"
 
 DuplicateColsCommand::DuplicateColsCommand(TableModel* model, RangeVector cells, int count, bool before, bool select,
@@ -19,11 +21,10 @@ void DuplicateColsCommand::populateFilterLists()
 
 void DuplicateColsCommand::redo()
 {
-    insertion.insertBlocks();
+    insertion.insertCopies();
     // The copies are selected whatever the select flag.
     RangeVector selection = insertion.selectionAfterDuplicate(model->getModelRange(cells));
-    insertion.copyIntoBlocks();
-    model->setSelection(selection, true);
+    model->setSelection(std::move(selection), true);
     model->enforceAutoFitColWidthsAll();
     finishRedo(true);
 }

@@ -1,5 +1,7 @@
 #include "duplicaterowscommand.h"
 
+#include <utility>
+
 #include "tablemodel.h"
 
 DuplicateRowsCommand::DuplicateRowsCommand(TableModel* model, RangeVector cells, int count, bool before, bool select,
@@ -19,11 +21,10 @@ void DuplicateRowsCommand::populateFilterLists()
 
 void DuplicateRowsCommand::redo()
 {
-    insertion.insertBlocks();
+    insertion.insertCopies();
     // The copies are selected whatever the select flag.
     RangeVector selection = insertion.selectionAfterDuplicate(model->getModelRange(cells));
-    insertion.copyIntoBlocks();
-    model->setSelection(selection, true);
+    model->setSelection(std::move(selection), true);
     model->enforceAutoFitRowHeightsAll();
     finishRedo(true);
 }

@@ -1,5 +1,7 @@
 #include "insertcolscommand.h"
 
+#include <utility>
+
 #include "tablemodel.h"
 
 InsertColsCommand::InsertColsCommand(TableModel* model, RangeVector cells, int count, bool before, bool select,
@@ -27,7 +29,7 @@ void InsertColsCommand::redo()
     insertion.insertBlocks();
     if (select) {
         RangeVector selection = insertion.selectionAfterInsert(redoSelection, 0);
-        model->setSelection(selection, true);
+        model->setSelection(std::move(selection), true);
     }
     model->enforceAutoFitColWidthsAll();
     finishRedo(true);

@@ -1,5 +1,7 @@
 #include "insertrowscommand.h"
 
+#include <utility>
+
 #include "tablemodel.h"
 
 InsertRowsCommand::InsertRowsCommand(TableModel* model, RangeVector cells, int count, bool before, bool select,
@@ -27,7 +29,7 @@ void InsertRowsCommand::redo()
     insertion.insertBlocks();
     if (select) {
         RangeVector selection = insertion.selectionAfterInsert(redoSelection, -1);
-        model->setSelection(selection, true);
+        model->setSelection(std::move(selection), true);
     }
     model->enforceAutoFitRowHeightsAll();
     finishRedo(true);

@@ -83,17 +83,49 @@ int LineInsertion::computeNew(int old, int offset) const
 
 void LineInsertion::insertBlocks() const
 {
+    onePass = model->insertLineBlocks(orientation, insertionPoints, count, {});
+    if (!onePass)
+        insertBlocksOneByOne();
+    model->setFilterListDontApply(filtersAfter);
+}
+
+void LineInsertion::insertCopies() const
+{
+    // The insertion points ascend as the selected lines do, one each.
+    std::vector<int> sources;
+    sources.reserve(positionMap.size());
+    for (auto const& [selected, now] : positionMap)
+        sources.push_back(selected);
+    onePass = model->insertLineBlocks(orientation, insertionPoints, count, sources);
+    if (onePass) {
+        model->setFilterListDontApply(filtersAfter);
+        return;
+    }
+    insertBlocksOneByOne();
+    model->setFilterListDontApply(filtersAfter);
+    copyIntoBlocks();
+}
+
+// Each block on its own, the last first, so that every lower point stays
+// valid: a pass over the lines after each point.
+void LineInsertion::insertBlocksOneByOne() const
+{
     for (auto it = insertionPoints.rbegin(); it != insertionPoints.rend(); ++it) {
         if (rows())
             model->insertRows(*it, count, QModelIndex());
         else
             model->insertColumns(*it, count, QModelIndex());
     }
-    model->setFilterListDontApply(filtersAfter);
 }
 
 void LineInsertion::removeBlocks() const
 {
+    // The blocks go as they came: those put in in one pass are taken out in
+    // one.
+    if (onePass && model->removeLineBlocks(orientation, insertionPoints, count)) {
+        model->setFilterListDontApply(filtersBefore);
+        return;
+    }
     for (int point : insertionPoints) {
         if (rows())
             model->removeRows(point, count, QModelIndex());
@@ -131,6 +163,9 @@ RangeVector LineInsertion::walkSelection(RangeVector list) const
     const RangeType across_type = rows() ? RangeType::COLUMN : RangeType::ROW;
     int const line_count = rows() ? model->rowCountModel() : model->columnCountModel();
 
+    // A whole table or column splits into a range per selected line: room
+    // for one such split up front, since a range is dear to move.
+    list.reserve(list.size() + positionMap.size());
     bool main_placed = false;
     std::size_t i = 0;
     while (i < list.size()) {
@@ -139,8 +174,8 @@ RangeVector LineInsertion::walkSelection(RangeVector list) const
         int ref_along = 0;
         int ref_across = 0;
         bool kept_main = false;
-        const Range range = list[i];
-        if (range.type == RangeType::TABLE || range.type == across_type) {
+        if (list[i].type == RangeType::TABLE || list[i].type == across_type) {
+            const Range range = std::move(list[i]);
             if (range.has_main_cell) {
                 if (range.type == RangeType::TABLE) {
                     ref_along = rows() ? range.main_cell_row : range.main_cell_col;
@@ -176,10 +211,10 @@ RangeVector LineInsertion::walkSelection(RangeVector list) const
                         piece.main_cell_index = ref_across;
                     main_placed = true;
                 }
-                list.push_back(piece);
+                list.push_back(std::move(piece));
             }
         } else {
-            kept_main = range.has_main_cell;
+            kept_main = list[i].has_main_cell;
             ++i;
         }
         if (!kept_main && !main_placed && !list.empty()) {

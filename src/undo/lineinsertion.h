@@ -25,14 +25,15 @@ public:
     // The new index of an old line after the blocks are in, plus the offset.
     int computeNew(int old, int offset) const;
 
-    // Inserts the empty blocks, last point first, and installs the filter
-    // list after without re-applying it.
+    // Inserts the empty blocks and installs the filter list after without
+    // re-applying it. Rows go in in one pass over the table; otherwise block
+    // by block, the last point first.
     void insertBlocks() const;
-    // Removes the blocks, first point first, and installs the filter list
-    // before.
+    // The same with each block filled with copies of its selected line.
+    void insertCopies() const;
+    // Removes the blocks and installs the filter list before: rows in one
+    // pass, otherwise block by block, the first point first.
     void removeBlocks() const;
-    // Fills each block with copies of its selected line.
-    void copyIntoBlocks() const;
 
     // The source with whole-table ranges (and whole columns for row
     // commands, whole rows for column commands) split into one range per
@@ -48,6 +49,9 @@ public:
     RangeVector selectionAfterDuplicate(RangeVector const& source) const;
 
 private:
+    void insertBlocksOneByOne() const;
+    // Fills each block with copies of its selected line, a line at a time.
+    void copyIntoBlocks() const;
     bool rows() const { return orientation == Qt::Vertical; }
     int& lineOf(Range& range) const { return rows() ? range.row : range.col; }
 
@@ -61,4 +65,6 @@ private:
     std::map<int, int> positionMap;
     std::vector<FilterData> filtersBefore;
     std::vector<FilterData> filtersAfter;
+    // Whether the last redo put the blocks in in one pass.
+    mutable bool onePass = false;
 };

@@ -1009,9 +1009,13 @@ public slots:
 private slots:
     // ---- Row heights and column widths --------------------------------------
     // Column widths that follow their columns through removals, their undo
-    // and moves (the model's requests of the same names).
+    // and moves, and row heights that follow their rows through the inserts
+    // made in one pass and their undo (the model's requests of the same
+    // names).
     void shiftColWidthsForRemoval(std::vector<int> const& cols, std::vector<int>& widths);
     void shiftColWidthsForInsertion(std::vector<int> const& cols, std::vector<int> const& widths);
+    void shiftRowHeightsForInsertion(std::vector<int> const& rows);
+    void shiftRowHeightsForRemoval(std::vector<int> const& rows);
     void moveColWidths(std::vector<int> const& cols, std::vector<int> const& places);
 
     // ---- Scrolling and snapping -----------------------------------------------

@@ -537,6 +537,16 @@ void TableView::shiftColWidthsForInsertion(std::vector<int> const& cols, std::ve
     shiftSizesForInsertion(horizontalHeader(), cols, widths);
 }
 
+void TableView::shiftRowHeightsForInsertion(std::vector<int> const& rows)
+{
+    shiftSizesForInsertion(verticalHeader(), rows, {});
+}
+
+void TableView::shiftRowHeightsForRemoval(std::vector<int> const& rows)
+{
+    shiftSizesForRemoval(verticalHeader(), rows);
+}
+
 void TableView::moveColWidths(std::vector<int> const& cols, std::vector<int> const& places)
 {
     moveSizes(horizontalHeader(), cols, places);

@@ -1,3 +1,5 @@
+#include <random>
+
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -63,6 +65,136 @@ QStringList expectedCells(Kind kind, QString const& layout, int rows, int cols)
     return lines;
 }
 
+// The stored bytes of every raw row, cell by cell, with the number of cells
+// each row holds: what a save writes and an undo must give back.
+QStringList storedBytes(TableModel const& model)
+{
+    QStringList out;
+    for (int row = 0; row < model.rowCountRaw(); ++row) {
+        std::vector<std::vector<char>> cells;
+        model.tableData.getRow(cells, row, false, GetRowColMaskType::ALL, {});
+        QStringList line;
+        for (auto const& cell : cells)
+            line << QString::fromLatin1(QByteArray(cell.data(), qsizetype(cell.size())).toHex());
+        out << QStringLiteral("%1:").arg(cells.size()) + line.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// The table's state apart from its selection, sort marks and displayed
+// size (which follow the selection), with the filters in a fixed order.
+QStringList tableState(TableModel const& model)
+{
+    QStringList out = storedBytes(model);
+    out << QStringLiteral("size raw %1x%2 model %3x%4")
+               .arg(model.rowCountRaw())
+               .arg(model.columnCountRaw())
+               .arg(model.rowCountModel())
+               .arg(model.columnCountModel());
+    QStringList snapshot = UndoTest::snapshot(model);
+    for (QString const& line : snapshot) {
+        if (line.startsWith(QLatin1String("hidden ")) || line.startsWith(QLatin1String("concealed ")))
+            out << line;
+    }
+    QStringList filters;
+    for (FilterData const& filter : model.filter_list)
+        filters << UndoTest::formatFilter(filter);
+    filters.sort();
+    out << QStringLiteral("filters ") + filters.join(QStringLiteral("; "));
+    return out;
+}
+
+// What the row commands did before they learnt the one pass, on a twin
+// table: a block inserted at each point, the last first, then each block
+// filled with copies of its selected row, one copy at a time.
+void insertRowsOneByOne(TableModel& model, RangeVector const& cells, int count, bool before, bool copies)
+{
+    std::vector<int> selected;
+    model.getOrderedSetOfRows(selected, cells, RangeIndexType::MODEL);
+    std::vector<int> points;
+    std::vector<std::pair<int, int>> placed; // selected row, its row after
+    int shift = 0;
+    for (int row : selected) {
+        if (row < 0)
+            continue;
+        if (before)
+            shift += count;
+        placed.emplace_back(row, row + shift);
+        points.push_back(before ? row : row + 1);
+        if (!before)
+            shift += count;
+    }
+    for (auto it = points.rbegin(); it != points.rend(); ++it)
+        model.insertRows(*it, count, QModelIndex());
+    if (!copies)
+        return;
+    for (auto const& [row, now] : placed) {
+        for (int k = 1; k <= count; ++k)
+            model.duplicateRow(now, before ? -k : k);
+    }
+}
+
+// Empty when the lists are equal, else the first line that differs.
+QString firstDifference(QStringList const& actual, QStringList const& expected)
+{
+    for (qsizetype i = 0; i < std::max(actual.size(), expected.size()); ++i) {
+        QString const a = i < actual.size() ? actual[i] : QStringLiteral("(none)");
+        QString const e = i < expected.size() ? expected[i] : QStringLiteral("(none)");
+        if (a != e)
+            return QStringLiteral("line %1: %2, expected %3").arg(i).arg(a, e);
+    }
+    return QString();
+}
+
+// A ragged table of rows x 4 cells: some rows shorter, some cells empty.
+QStringList raggedLines(std::mt19937& random, int rows)
+{
+    QStringList lines;
+    for (int row = 0; row < rows; ++row) {
+        QStringList cells;
+        int const width = int(random() % 5);
+        for (int col = 0; col < width; ++col)
+            cells << (random() % 4 == 0 ? QString() : QStringLiteral("r%1c%2").arg(row).arg(col));
+        lines << cells.join(QLatin1Char('|'));
+    }
+    return lines;
+}
+
+// A scattered selection in the model tests' notation: cells, whole rows,
+// whole columns from a row on, blocks with and without an end, the last row
+// among them now and then; one range holds the main cell, or none.
+QString randomSelection(std::mt19937& random, int rows, int cols)
+{
+    QStringList words;
+    int const ranges = 1 + int(random() % 4);
+    int const main = int(random() % (ranges + 1));
+    for (int i = 0; i < ranges; ++i) {
+        int const row = random() % 5 == 0 ? rows - 1 : int(random() % unsigned(rows));
+        int const col = int(random() % unsigned(cols));
+        bool const marked = i == main;
+        switch (random() % 5) {
+        case 0:
+        case 1:
+            words << QStringLiteral("c%1.%2").arg(row).arg(col) + (marked ? QStringLiteral("*") : QString());
+            break;
+        case 2:
+            words << QStringLiteral("r%1.0").arg(row) + (marked ? QStringLiteral("*%1").arg(col) : QString());
+            break;
+        case 3:
+            words << QStringLiteral("k%1.%2").arg(row).arg(col) + (marked ? QStringLiteral("*0") : QString());
+            break;
+        default: {
+            int const end = row + int(random() % 4);
+            words << QStringLiteral("t%1.0").arg(row)
+                    + (random() % 2 ? QStringLiteral("-%1.%2").arg(end).arg(cols - 1) : QString())
+                    + (marked ? QStringLiteral("*0.0") : QString());
+            break;
+        }
+        }
+    }
+    return words.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 class TestInsertDuplicate : public QObject {
@@ -74,6 +206,8 @@ private slots:
     void filtersAndHiddenLinesFollowTheirLines_data();
     void filtersAndHiddenLinesFollowTheirLines();
     void savesAfterEachEdit();
+    void rowsMatchTheBlockByBlockInsertion_data();
+    void rowsMatchTheBlockByBlockInsertion();
 };
 
 void TestInsertDuplicate::pushUndoRedo_data()
@@ -280,6 +414,92 @@ void TestInsertDuplicate::savesAfterEachEdit()
     QCOMPARE(UndoTest::readFile(path), QByteArray(",a,b\n,c,d\n,e,f\n"));
     stack.undo();
     QCOMPARE(UndoTest::readFile(path), original);
+}
+
+void TestInsertDuplicate::rowsMatchTheBlockByBlockInsertion_data()
+{
+    QTest::addColumn<int>("seed");
+    for (int seed = 1; seed <= 100; ++seed)
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+}
+
+// The row commands' inserts, on scattered selections over a ragged table
+// with hidden and filtered rows, give the same stored bytes, sizes, hidden
+// and concealed rows and filters as inserting block by block; undo gives
+// back exactly the table (and selection) from before, redo the one after.
+void TestInsertDuplicate::rowsMatchTheBlockByBlockInsertion()
+{
+    QFETCH(int, seed);
+    std::mt19937 random {unsigned(seed)};
+    int const rows = 6 + int(random() % 20);
+    const QStringList lines = raggedLines(random, rows);
+    std::vector<int> hidden;
+    for (int row = 0; row < rows; ++row) {
+        if (random() % 6 == 0)
+            hidden.push_back(row);
+    }
+    // A column filter that conceals the rows whose first cell starts with
+    // "r<digit>", but keeps one of them shown as an exception, and a row
+    // filter that conceals nothing.
+    int const digit = int(random() % 10);
+    FilterData column_filter = UndoTest::filter(RangeType::COLUMN, 0, QStringLiteral("#^(?!r%1c)").arg(digit));
+    column_filter.violation_list = {int(random() % unsigned(rows))};
+    const std::vector<FilterData> filters {
+        column_filter, UndoTest::filter(RangeType::ROW, int(random() % unsigned(rows)), QStringLiteral("#^(?!zz)"))};
+    bool const with_filters = random() % 3 != 0;
+    int const buffer = random() % 4 == 0 ? 2 : 0;
+
+    auto make = [&] {
+        auto model = UndoTest::make(lines);
+        model->setAndApplyFilterAndHiddenArraysList(with_filters ? filters : std::vector<FilterData>(), hidden, {});
+        if (buffer > 0)
+            model->setNumBufferRows(buffer);
+        return model;
+    };
+    auto model = make();
+    auto twin = make();
+    bool const copies = random() % 2 == 0;
+    // Inserts name a buffer row past the data now and then. Copies of such
+    // a row are left out: they grow the stored table, and the undo of that
+    // (block by block as well) leaves it grown.
+    int const shown_rows = buffer > 0 && !copies ? model->rowCount() : std::max(model->rowCountModel(), 1);
+    const QString cells = randomSelection(random, shown_rows, 4);
+    int const count = 1 + int(random() % 3);
+    bool const before = random() % 2 == 0;
+    const QString what = QStringLiteral("%1 %2 x%3 %4 over [%5]")
+                             .arg(copies ? QStringLiteral("duplicate") : QStringLiteral("insert"))
+                             .arg(before ? QStringLiteral("before") : QStringLiteral("after"))
+                             .arg(count)
+                             .arg(cells)
+                             .arg(lines.join(QStringLiteral(" / ")));
+
+    // The display covers the selection, as after any selection in the view.
+    UndoTest::select(*model, cells);
+    model->enforceTableSize();
+    UndoTest::select(*twin, cells);
+    twin->enforceTableSize();
+    const QStringList before_push = UndoTest::snapshot(*model) + storedBytes(*model);
+    TableUndoCommand* command =
+        makeCommand(copies ? DUPLICATE_ROWS : INSERT_ROWS, model.get(), parseRanges(cells), count, before, true);
+    QUndoStack stack;
+    QVERIFY(UndoTest::push(stack, command));
+    insertRowsOneByOne(*twin, parseRanges(cells), count, before, copies);
+    QString difference = firstDifference(tableState(*model), tableState(*twin));
+    QVERIFY2(difference.isEmpty(), qPrintable(what + QStringLiteral(": ") + difference));
+    const QStringList after_push = UndoTest::snapshot(*model) + storedBytes(*model);
+
+    auto stateIs = [&](QStringList const& expected) {
+        return firstDifference(UndoTest::snapshot(*model) + storedBytes(*model), expected);
+    };
+    stack.undo();
+    difference = stateIs(before_push);
+    QVERIFY2(difference.isEmpty(), qPrintable(what + QStringLiteral(" undone: ") + difference));
+    stack.redo();
+    difference = stateIs(after_push);
+    QVERIFY2(difference.isEmpty(), qPrintable(what + QStringLiteral(" redone: ") + difference));
+    stack.undo();
+    difference = stateIs(before_push);
+    QVERIFY2(difference.isEmpty(), qPrintable(what + QStringLiteral(" undone again: ") + difference));
 }
 
 QTEST_MAIN(TestInsertDuplicate)

@@ -1,4 +1,5 @@
 #include <QtTest/QtTest>
+#include <QtWidgets/QHeaderView>
 
 #include "tableopsfixture.h"
 
@@ -11,6 +12,8 @@ class TestStructureEdits : public QObject {
 private slots:
     void edits_data();
     void edits();
+    void rowHeightsFollowTheirRows_data();
+    void rowHeightsFollowTheirRows();
 };
 
 namespace {
@@ -208,6 +211,62 @@ void TestStructureEdits::edits()
     fx.select(selection);
     CHECK_ONE_STEP(fx, steps, runEdit(fx.view(), op));
     QCOMPARE(fx.cells(), cells);
+}
+
+void TestStructureEdits::rowHeightsFollowTheirRows_data()
+{
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("op");
+    // Each word the height of a row after the edit: its own number (row r
+    // is 20 + 3r high before), "_" a new row of the default height.
+    QTest::addColumn<QString>("heights");
+
+    QTest::newRow("before two cells") << "c1.0* c4.0"
+                                      << "insertRowsBefore:1"
+                                      << "0 _ 1 2 3 _ 4 5";
+    QTest::newRow("after the last row, twice") << "c0.0 c5.1*"
+                                               << "insertRowsAfter:2"
+                                               << "0 _ _ 1 2 3 4 5 _ _";
+    QTest::newRow("three before every row") << "t0.0*0.0"
+                                            << "insertRowsBefore:3"
+                                            << "_ _ _ 0 _ _ _ 1 _ _ _ 2 _ _ _ 3 _ _ _ 4 _ _ _ 5";
+    QTest::newRow("copies after a block") << "t2.0-3.1*0.0"
+                                          << "duplicateRows:1"
+                                          << "0 1 2 _ 3 _ 4 5";
+}
+
+// The rows the edits insert take the default height and every other row
+// keeps its own, also through undo and redo.
+void TestStructureEdits::rowHeightsFollowTheirRows()
+{
+    QFETCH(QString, selection);
+    QFETCH(QString, op);
+    QFETCH(QString, heights);
+
+    TableOpsFixture fx;
+    QVERIFY(fx.load("a\nb\nc\nd\ne\nf\n"));
+    fx.view().setAutoFitRowHeight(false, false);
+    QHeaderView* const header = fx.view().verticalHeader();
+    auto readHeights = [&] {
+        QStringList out;
+        for (int row = 0; row < fx.model().rowCountModel(); ++row)
+            out << QString::number(header->sectionSize(row));
+        return out;
+    };
+    for (int row = 0; row < 6; ++row)
+        header->resizeSection(row, 20 + 3 * row);
+    const QStringList before = readHeights();
+    QStringList expected;
+    for (QString const& word : heights.split(QLatin1Char(' ')))
+        expected << QString::number(word == QLatin1String("_") ? header->defaultSectionSize() : 20 + 3 * word.toInt());
+
+    fx.select(selection);
+    CHECK_ONE_STEP(fx, 1, runEdit(fx.view(), op));
+    QCOMPARE(readHeights(), expected);
+    fx.view().undo();
+    QCOMPARE(readHeights(), before);
+    fx.view().redo();
+    QCOMPARE(readHeights(), expected);
 }
 
 QTEST_MAIN(TestStructureEdits)
