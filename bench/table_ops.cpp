@@ -62,7 +62,17 @@
 // loaded twice, the display growing in steps as the program grows it and
 // then in one call, one "end=" line each, and the ratios of the stepped
 // figures to those of the one call.
+// "transpose-cells-all" and "reshape-col-4-all" (column-wise, four values
+// a column) and "transpose-table-fit" run with column fitting on, as the
+// program's settings have it by default; "row-heights-all" sets every row's
+// height. With --growth the operations run on two files, the second of four
+// times the rows of the first (as make-csv writes them), one line each:
+//   growth op=… rows=… rows4=… push_s=… push4_s=… push_ratio=… undo_s=… undo4_s=… undo_ratio=…
+//   redo_s=… redo4_s=… redo_ratio=… hold4_s=…
+// a step whose time grows with the rows shows ratios near 4, one that grows
+// with their square near 16; hold4_s is the longest hold at the larger size.
 // usage: table_ops [--read-only] FILE [OP…]   (OP: see `table_ops` without arguments)
+//        table_ops --growth FILE FILE_OF_4X_ROWS OP…
 
 #include <algorithm>
 #include <cstdio>
@@ -256,6 +266,19 @@ void typeIntoSelectedCells(TableView& view)
 // The text of the cell that edit-after-stats writes, put back afterwards.
 QString edited_cell_text;
 
+// Column fitting on, as the program's settings have it by default (a bare
+// view has it off), with the whole table selected as Ctrl+A selects it.
+void selectEntireTableFitted(TableView& view)
+{
+    view.setAutoFitColWidth(true, false);
+    view.selectEntireTable();
+}
+
+void stopFitting(TableView& view)
+{
+    view.setAutoFitColWidth(false, false);
+}
+
 // Untimed steps around an operation: before it, after the notes column is
 // selected, and after its undo.
 struct Preparation {
@@ -281,6 +304,10 @@ std::map<std::string, Preparation> const& preparations()
         {"append-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         {"prepend-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         {"replace-all-table", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"transpose-cells-all", {selectEntireTableFitted, stopFitting}},
+        {"reshape-col-4-all", {selectEntireTableFitted, stopFitting}},
+        {"row-heights-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"transpose-table-fit", {[](TableView& view) { view.setAutoFitColWidth(true, false); }, stopFitting}},
         {"edit-after-stats",
          {{},
           [](TableView& view) {
@@ -428,13 +455,24 @@ std::map<std::string, Operation> const& operations()
              selectBlock(view, 0, 0, 9'999, 9);
              view.transposeSelectedCells();
          }},
+        // The whole table, selected as Ctrl+A selects it, mirrored into ten
+        // rows as long as the table, and laid out as four rows; the columns
+        // that these make are fitted, as the program fits them by default.
+        {"transpose-cells-all", [](TableView& view) { view.transposeSelectedCells(); }},
+        {"reshape-col-4-all", [](TableView& view) { view.reshapeSelectionColWise(4); }},
+        // Every row of the table 30 pixels high.
+        {"row-heights-all", [](TableView& view) { view.setRowHeights(30); }},
+        // The table turned with its columns fitted.
+        {"transpose-table-fit", [](TableView& view) { view.transposeTable(); }},
     };
     return table;
 }
 
 void usage(char const* program)
 {
-    std::fprintf(stderr, "usage: %s [--read-only] FILE [OP...]\noperations:", program);
+    std::fprintf(stderr,
+                 "usage: %s [--read-only] FILE [OP...]\n       %s --growth FILE FILE_OF_4X_ROWS OP...\noperations:",
+                 program, program);
     for (auto const& [name, op] : operations())
         std::fprintf(stderr, " %s", name.c_str());
     std::fprintf(stderr, "\n");
@@ -619,6 +657,114 @@ int compareLoadEnds(QString const& path, bool read_only)
     return 0;
 }
 
+// What one operation took: its push, undo and redo, their holds, the
+// memory it kept and the progress dialogs it showed.
+struct OpFigures {
+    double push_s = 0;
+    double push_cpu_s = 0;
+    double undo_s = 0;
+    double redo_s = 0;
+    double step_mb = 0;
+    double peak_mb = 0;
+    int steps = 0;
+    double push_hold_s = 0;
+    double undo_hold_s = 0;
+    double redo_hold_s = 0;
+    int shown = 0;
+};
+
+// Runs the operation (prepared, pushed, undone, redone, undone again and
+// its undo stack emptied, then put back) on the view's table.
+OpFigures runOperation(TableView& view, std::string const& name, Bench::HoldWatch& hold)
+{
+    TableModel& model = *view.getModel();
+    QUndoStack& stack = *view.getUndoStack();
+    OpFigures f;
+    selectNotesColumn(model);
+    auto const setting = preparations().find(name);
+    if (setting != preparations().end() && setting->second.prepare)
+        setting->second.prepare(view);
+    QCoreApplication::processEvents();
+    measured_seconds = -1;
+    double const before_mb = heldMb();
+    Bench::resetPeakRss();
+    int const count = stack.count();
+    int const shown_before = WaitProgressDialog::timesShown();
+    QElapsedTimer timer;
+    double const cpu_start = Bench::processCpuSeconds();
+    hold.start();
+    timer.start();
+    operations().at(name)(view);
+    f.push_s = measured_seconds >= 0 ? measured_seconds : Bench::secondsSince(timer);
+    f.push_hold_s = hold.stop();
+    f.push_cpu_s = Bench::processCpuSeconds() - cpu_start;
+    f.step_mb = heldMb() - before_mb;
+    f.steps = stack.count() - count;
+    if (f.steps > 0) {
+        hold.start();
+        timer.restart();
+        view.undo();
+        f.undo_s = Bench::secondsSince(timer);
+        f.undo_hold_s = hold.stop();
+        hold.start();
+        timer.restart();
+        view.redo();
+        f.redo_s = Bench::secondsSince(timer);
+        f.redo_hold_s = hold.stop();
+    }
+    f.shown = WaitProgressDialog::timesShown() - shown_before;
+    f.peak_mb = Bench::peakRssSinceResetMb();
+    if (f.steps > 0)
+        view.undo();
+    view.clearUndoStack();
+    // The steps' rows are freed on the disposal thread: the next
+    // operation's figures start once they are.
+    BackgroundDisposal::waitUntilDone();
+    QGuiApplication::clipboard()->clear();
+    if (setting != preparations().end() && setting->second.restore)
+        setting->second.restore(view);
+    return f;
+}
+
+// The operations on two files, the second with four times the rows of the
+// first, each in a view of its own: one line per operation with its time at
+// both sizes and their ratio, push, undo and redo alike (about 4 for a step
+// that grows with the rows, 16 for one that grows with their square), and
+// the longest hold at the larger size.
+int compareGrowth(QString const& small, QString const& large, std::vector<std::string> const& names)
+{
+    std::vector<OpFigures> figures[2];
+    int rows[2] = {0, 0};
+    for (int size = 0; size < 2; ++size) {
+        auto view = makeView(false, TableModel::defaultDisplayRowsPerStep);
+        LoadEnd load_end;
+        if (!loadAndSettle(*view, size == 0 ? small : large, load_end)) {
+            std::fprintf(stderr, "the file did not load\n");
+            return 1;
+        }
+        rows[size] = view->getModel()->rowCountModel();
+        Bench::HoldWatch hold;
+        for (std::string const& name : names)
+            figures[size].push_back(runOperation(*view, name, hold));
+        view.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        BackgroundDisposal::waitUntilDone();
+    }
+    auto ratio = [](double large_s, double small_s) { return large_s / std::max(small_s, 1e-3); };
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        OpFigures const& a = figures[0][i];
+        OpFigures const& b = figures[1][i];
+        std::printf("growth op=%s rows=%d rows4=%d push_s=%.3f push4_s=%.3f push_ratio=%.2f undo_s=%.3f undo4_s=%.3f "
+                    "undo_ratio=%.2f redo_s=%.3f redo4_s=%.3f redo_ratio=%.2f hold4_s=%.3f\n",
+                    names[i].c_str(), rows[0], rows[1], a.push_s, b.push_s, ratio(b.push_s, a.push_s), a.undo_s,
+                    b.undo_s, ratio(b.undo_s, a.undo_s), a.redo_s, b.redo_s, ratio(b.redo_s, a.redo_s),
+                    std::max({b.push_hold_s, b.undo_hold_s, b.redo_hold_s}));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -626,6 +772,22 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--growth") == 0) {
+        std::vector<std::string> names;
+        for (int i = 4; i < argc; ++i) {
+            if (!operations().count(argv[i])) {
+                std::fprintf(stderr, "unknown operation: %s\n", argv[i]);
+                usage(argv[0]);
+                return 2;
+            }
+            names.emplace_back(argv[i]);
+        }
+        if (names.empty()) {
+            usage(argv[0]);
+            return 2;
+        }
+        return compareGrowth(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), names);
+    }
     int first = 1;
     bool const read_only = argc > 1 && std::strcmp(argv[1], "--read-only") == 0;
     if (read_only)
@@ -663,60 +825,13 @@ int main(int argc, char** argv)
     double const file_mb = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
     std::printf("file_mb=%.0f loaded_rss_mb=%.0f\n", file_mb, Bench::currentRssMb());
 
-    QUndoStack& stack = *view.getUndoStack();
     Bench::HoldWatch hold;
     for (int i = first + 1; i < argc; ++i) {
-        selectNotesColumn(model);
-        auto const setting = preparations().find(argv[i]);
-        if (setting != preparations().end() && setting->second.prepare)
-            setting->second.prepare(view);
-        QCoreApplication::processEvents();
-        measured_seconds = -1;
-        double const before_mb = heldMb();
-        Bench::resetPeakRss();
-        int const count = stack.count();
-        int const shown_before = WaitProgressDialog::timesShown();
-        QElapsedTimer timer;
-        double const cpu_start = Bench::processCpuSeconds();
-        hold.start();
-        timer.start();
-        operations().at(argv[i])(view);
-        double const push_s = measured_seconds >= 0 ? measured_seconds : Bench::secondsSince(timer);
-        double const push_hold_s = hold.stop();
-        double const push_cpu_s = Bench::processCpuSeconds() - cpu_start;
-        double const step_mb = heldMb() - before_mb;
-        int const steps = stack.count() - count;
-        double undo_s = 0;
-        double redo_s = 0;
-        double undo_hold_s = 0;
-        double redo_hold_s = 0;
-        if (steps > 0) {
-            hold.start();
-            timer.restart();
-            view.undo();
-            undo_s = Bench::secondsSince(timer);
-            undo_hold_s = hold.stop();
-            hold.start();
-            timer.restart();
-            view.redo();
-            redo_s = Bench::secondsSince(timer);
-            redo_hold_s = hold.stop();
-        }
-        int const shown = WaitProgressDialog::timesShown() - shown_before;
-        double const peak_mb = Bench::peakRssSinceResetMb();
-        if (steps > 0)
-            view.undo();
-        view.clearUndoStack();
-        // The steps' rows are freed on the disposal thread: the next
-        // operation's figures start once they are.
-        BackgroundDisposal::waitUntilDone();
-        QGuiApplication::clipboard()->clear();
-        if (setting != preparations().end() && setting->second.restore)
-            setting->second.restore(view);
+        OpFigures const f = runOperation(view, argv[i], hold);
         std::printf("op=%s push_s=%.3f push_cpu_s=%.3f undo_s=%.3f redo_s=%.3f step_mb=%.1f peak_mb=%.0f steps=%d "
                     "push_hold_s=%.3f undo_hold_s=%.3f redo_hold_s=%.3f shown=%d\n",
-                    argv[i], push_s, push_cpu_s, undo_s, redo_s, step_mb, peak_mb, steps, push_hold_s, undo_hold_s,
-                    redo_hold_s, shown);
+                    argv[i], f.push_s, f.push_cpu_s, f.undo_s, f.redo_s, f.step_mb, f.peak_mb, f.steps, f.push_hold_s,
+                    f.undo_hold_s, f.redo_hold_s, f.shown);
         std::fflush(stdout);
     }
     double const rss_open = Bench::currentRssMb();
