@@ -65,11 +65,17 @@
 // "insert-rows-before-all", "insert-rows-after-all", "insert-rows-3-all",
 // "duplicate-rows-all" and "duplicate-rows-3-all" add rows next to every row
 // of the whole table (1 or 3 each), as the main window's commands do.
-// With --growth, each operation runs on two files, of n rows and of about 4n
-// rows, each in a view of its own, and one "growth" line gives both times
-// and their ratio (see measureGrowth).
+// "transpose-cells-all" and "reshape-col-4-all" (column-wise, four values
+// a column) and "transpose-table-fit" run with column fitting on, as the
+// program's settings have it by default; "row-heights-all" sets every row's
+// height. With --growth the operations run on two files, the second of four
+// times the rows of the first (as make-csv writes them), one line each:
+//   growth op=… rows=… rows4=… push_s=… push4_s=… push_ratio=… undo_s=… undo4_s=… undo_ratio=…
+//   redo_s=… redo4_s=… redo_ratio=… hold4_s=…
+// a step whose time grows with the rows shows ratios near 4, one that grows
+// with their square near 16; hold4_s is the longest hold at the larger size.
 // usage: table_ops [--read-only] FILE [OP…]   (OP: see `table_ops` without arguments)
-//        table_ops --growth FILE_N FILE_4N OP…
+//        table_ops --growth FILE FILE_OF_4X_ROWS OP…
 
 #include <algorithm>
 #include <cstdio>
@@ -263,6 +269,19 @@ void typeIntoSelectedCells(TableView& view)
 // The text of the cell that edit-after-stats writes, put back afterwards.
 QString edited_cell_text;
 
+// Column fitting on, as the program's settings have it by default (a bare
+// view has it off), with the whole table selected as Ctrl+A selects it.
+void selectEntireTableFitted(TableView& view)
+{
+    view.setAutoFitColWidth(true, false);
+    view.selectEntireTable();
+}
+
+void stopFitting(TableView& view)
+{
+    view.setAutoFitColWidth(false, false);
+}
+
 // Untimed steps around an operation: before it, after the notes column is
 // selected, and after its undo.
 struct Preparation {
@@ -293,6 +312,10 @@ std::map<std::string, Preparation> const& preparations()
         {"insert-rows-3-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         {"duplicate-rows-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         {"duplicate-rows-3-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"transpose-cells-all", {selectEntireTableFitted, stopFitting}},
+        {"reshape-col-4-all", {selectEntireTableFitted, stopFitting}},
+        {"row-heights-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"transpose-table-fit", {[](TableView& view) { view.setAutoFitColWidth(true, false); }, stopFitting}},
         {"edit-after-stats",
          {{},
           [](TableView& view) {
@@ -447,6 +470,15 @@ std::map<std::string, Operation> const& operations()
              selectBlock(view, 0, 0, 9'999, 9);
              view.transposeSelectedCells();
          }},
+        // The whole table, selected as Ctrl+A selects it, mirrored into ten
+        // rows as long as the table, and laid out as four rows; the columns
+        // that these make are fitted, as the program fits them by default.
+        {"transpose-cells-all", [](TableView& view) { view.transposeSelectedCells(); }},
+        {"reshape-col-4-all", [](TableView& view) { view.reshapeSelectionColWise(4); }},
+        // Every row of the table 30 pixels high.
+        {"row-heights-all", [](TableView& view) { view.setRowHeights(30); }},
+        // The table turned with its columns fitted.
+        {"transpose-table-fit", [](TableView& view) { view.transposeTable(); }},
     };
     return table;
 }
@@ -454,8 +486,8 @@ std::map<std::string, Operation> const& operations()
 void usage(char const* program)
 {
     std::fprintf(stderr,
-                 "usage: %s [--read-only] FILE [OP...]\n       %s --growth FILE_N FILE_4N OP...\noperations:", program,
-                 program);
+                 "usage: %s [--read-only] FILE [OP...]\n       %s --growth FILE FILE_OF_4X_ROWS OP...\noperations:",
+                 program, program);
     for (auto const& [name, op] : operations())
         std::fprintf(stderr, " %s", name.c_str());
     std::fprintf(stderr, "\n");
@@ -640,7 +672,8 @@ int compareLoadEnds(QString const& path, bool read_only)
     return 0;
 }
 
-// The figures of one operation: its push, undo and redo.
+// What one operation took: its push, undo and redo, their holds, the
+// memory it kept and the progress dialogs it showed.
 struct OpFigures {
     double push_s = 0;
     double push_cpu_s = 0;
@@ -655,14 +688,12 @@ struct OpFigures {
     int shown = 0;
 };
 
-// Runs the named operation on the notes column (or what its preparation
-// selects), undoes and redoes its step, then undoes it and empties the undo
-// stack, so that the next operation starts from the file as loaded.
-OpFigures runOperation(TableView& view, char const* name)
+// Runs the operation (prepared, pushed, undone, redone, undone again and
+// its undo stack emptied, then put back) on the view's table.
+OpFigures runOperation(TableView& view, std::string const& name, Bench::HoldWatch& hold)
 {
     TableModel& model = *view.getModel();
     QUndoStack& stack = *view.getUndoStack();
-    Bench::HoldWatch hold;
     OpFigures f;
     selectNotesColumn(model);
     auto const setting = preparations().find(name);
@@ -710,49 +741,40 @@ OpFigures runOperation(TableView& view, char const* name)
     return f;
 }
 
-// The growth of each operation's time with the table: the operation on a
-// file of n rows and on one of about 4n rows, each loaded into a view of
-// its own. One line per operation:
-//   growth op=… rows=… push_s=… undo_s=… redo_s=… hold_s=… big_rows=…
-//   big_push_s=… big_undo_s=… big_redo_s=… big_hold_s=… ratio=…
-// Each figure is of the least of three runs on that file. ratio: the larger
-// table's push, undo and redo time over the smaller's; hold_s: the longest
-// hold of the three. A step that takes time in
-// proportion to its rows stays near the rows' ratio (4); one that grows
-// with their square near 16.
-int measureGrowth(QString const& small, QString const& large, std::vector<char const*> const& ops)
+// The operations on two files, the second with four times the rows of the
+// first, each in a view of its own: one line per operation with its time at
+// both sizes and their ratio, push, undo and redo alike (about 4 for a step
+// that grows with the rows, 16 for one that grows with their square), and
+// the longest hold at the larger size.
+int compareGrowth(QString const& small, QString const& large, std::vector<std::string> const& names)
 {
-    auto total = [](OpFigures const& f) { return f.push_s + f.undo_s + f.redo_s; };
-    for (char const* name : ops) {
-        int rows[2] = {0, 0};
-        OpFigures figures[2];
-        QString const paths[2] = {small, large};
-        for (int k = 0; k < 2; ++k) {
-            auto view = makeView(false, TableModel::defaultDisplayRowsPerStep);
-            LoadEnd end;
-            if (!loadAndSettle(*view, paths[k], end)) {
-                std::fprintf(stderr, "the file did not load\n");
-                return 1;
-            }
-            rows[k] = view->getModel()->rowCountModel();
-            // The least of three runs (each undone): a busy machine only
-            // ever adds to a run's time.
-            for (int round = 0; round < 3; ++round) {
-                const OpFigures run = runOperation(*view, name);
-                if (round == 0 || run.push_s + run.undo_s + run.redo_s < total(figures[k]))
-                    figures[k] = run;
-            }
-            view.reset();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::processEvents();
-            BackgroundDisposal::waitUntilDone();
+    std::vector<OpFigures> figures[2];
+    int rows[2] = {0, 0};
+    for (int size = 0; size < 2; ++size) {
+        auto view = makeView(false, TableModel::defaultDisplayRowsPerStep);
+        LoadEnd load_end;
+        if (!loadAndSettle(*view, size == 0 ? small : large, load_end)) {
+            std::fprintf(stderr, "the file did not load\n");
+            return 1;
         }
-        auto hold = [](OpFigures const& f) { return std::max({f.push_hold_s, f.undo_hold_s, f.redo_hold_s}); };
-        std::printf("growth op=%s rows=%d push_s=%.3f undo_s=%.3f redo_s=%.3f hold_s=%.3f big_rows=%d big_push_s=%.3f "
-                    "big_undo_s=%.3f big_redo_s=%.3f big_hold_s=%.3f ratio=%.2f\n",
-                    name, rows[0], figures[0].push_s, figures[0].undo_s, figures[0].redo_s, hold(figures[0]), rows[1],
-                    figures[1].push_s, figures[1].undo_s, figures[1].redo_s, hold(figures[1]),
-                    total(figures[0]) > 0 ? total(figures[1]) / total(figures[0]) : 0.0);
+        rows[size] = view->getModel()->rowCountModel();
+        Bench::HoldWatch hold;
+        for (std::string const& name : names)
+            figures[size].push_back(runOperation(*view, name, hold));
+        view.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        BackgroundDisposal::waitUntilDone();
+    }
+    auto ratio = [](double large_s, double small_s) { return large_s / std::max(small_s, 1e-3); };
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        OpFigures const& a = figures[0][i];
+        OpFigures const& b = figures[1][i];
+        std::printf("growth op=%s rows=%d rows4=%d push_s=%.3f push4_s=%.3f push_ratio=%.2f undo_s=%.3f undo4_s=%.3f "
+                    "undo_ratio=%.2f redo_s=%.3f redo4_s=%.3f redo_ratio=%.2f hold4_s=%.3f\n",
+                    names[i].c_str(), rows[0], rows[1], a.push_s, b.push_s, ratio(b.push_s, a.push_s), a.undo_s,
+                    b.undo_s, ratio(b.undo_s, a.undo_s), a.redo_s, b.redo_s, ratio(b.redo_s, a.redo_s),
+                    std::max({b.push_hold_s, b.undo_hold_s, b.redo_hold_s}));
         std::fflush(stdout);
     }
     return 0;
@@ -765,6 +787,22 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--growth") == 0) {
+        std::vector<std::string> names;
+        for (int i = 4; i < argc; ++i) {
+            if (!operations().count(argv[i])) {
+                std::fprintf(stderr, "unknown operation: %s\n", argv[i]);
+                usage(argv[0]);
+                return 2;
+            }
+            names.emplace_back(argv[i]);
+        }
+        if (names.empty()) {
+            usage(argv[0]);
+            return 2;
+        }
+        return compareGrowth(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), names);
+    }
     int first = 1;
     bool const read_only = argc > 1 && std::strcmp(argv[1], "--read-only") == 0;
     if (read_only)
@@ -772,22 +810,6 @@ int main(int argc, char** argv)
     if (argc <= first) {
         usage(argv[0]);
         return 2;
-    }
-    if (std::strcmp(argv[first], "--growth") == 0) {
-        if (argc < first + 4) {
-            usage(argv[0]);
-            return 2;
-        }
-        std::vector<char const*> ops;
-        for (int i = first + 3; i < argc; ++i) {
-            if (!operations().count(argv[i])) {
-                std::fprintf(stderr, "unknown operation: %s\n", argv[i]);
-                usage(argv[0]);
-                return 2;
-            }
-            ops.push_back(argv[i]);
-        }
-        return measureGrowth(QString::fromLocal8Bit(argv[first + 1]), QString::fromLocal8Bit(argv[first + 2]), ops);
     }
     QString const path = QString::fromLocal8Bit(argv[first]);
     if (argc == first + 1)
@@ -818,8 +840,9 @@ int main(int argc, char** argv)
     double const file_mb = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
     std::printf("file_mb=%.0f loaded_rss_mb=%.0f\n", file_mb, Bench::currentRssMb());
 
+    Bench::HoldWatch hold;
     for (int i = first + 1; i < argc; ++i) {
-        const OpFigures f = runOperation(view, argv[i]);
+        OpFigures const f = runOperation(view, argv[i], hold);
         std::printf("op=%s push_s=%.3f push_cpu_s=%.3f undo_s=%.3f redo_s=%.3f step_mb=%.1f peak_mb=%.0f steps=%d "
                     "push_hold_s=%.3f undo_hold_s=%.3f redo_hold_s=%.3f shown=%d\n",
                     argv[i], f.push_s, f.push_cpu_s, f.undo_s, f.redo_s, f.step_mb, f.peak_mb, f.steps, f.push_hold_s,

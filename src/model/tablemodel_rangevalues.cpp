@@ -55,6 +55,106 @@ void showLinesUpTo(TableModel& model, bool rows, int last)
     }
 }
 
+// Cells written straight into storage, handed over a line of the storage at
+// a time (or every kLimit cells), so that each stored row is rebuilt once
+// per hand-over rather than once per cell.
+class StoredWriteBatch {
+public:
+    explicit StoredWriteBatch(TableData& data)
+        : m_data(data)
+    {
+    }
+    StoredWriteBatch(StoredWriteBatch const&) = delete;
+    StoredWriteBatch& operator=(StoredWriteBatch const&) = delete;
+
+    void add(int row, int col, QVariant const& value)
+    {
+        // Storage takes no negative positions.
+        if (row < 0 || col < 0)
+            return;
+        m_writes.push_back({row, col, &value});
+        if (m_writes.size() >= kLimit)
+            flush();
+    }
+    void flush()
+    {
+        m_data.setStoredValuesModel(m_writes);
+        m_writes.clear();
+    }
+
+private:
+    static constexpr std::size_t kLimit = std::size_t(1) << 16;
+    TableData& m_data;
+    std::vector<TableData::StoredWrite> m_writes;
+};
+
+// A block's cells written straight into storage as writeRangeValues writes
+// them cell by cell: its grid, then the fill for the cells the grid does
+// not cover, up to the block's end in the display (only within the stored
+// table for the second values). A stored row takes the block's model rows,
+// or its columns when the table is transposed, so the cells go a stored row
+// at a time.
+template <typename Kept>
+void writeBlockStored(TableModel& model, Range const& range, std::vector<std::vector<QVariant>> const& grid,
+                      QVariant const& fill, bool second, Kept kept)
+{
+    StoredWriteBatch batch(model.tableData);
+    bool const across = model.tableData.isTransposed();
+    if (!across) {
+        for (std::size_t i = 0; i < grid.size(); ++i) {
+            for (std::size_t j = 0; j < grid[i].size(); ++j) {
+                int const row = range.row + int(i);
+                int const col = range.col + int(j);
+                if (!kept(row, col))
+                    batch.add(row, col, grid[i][j]);
+            }
+            batch.flush();
+        }
+    } else {
+        std::size_t width = 0;
+        for (auto const& line : grid)
+            width = std::max(width, line.size());
+        for (std::size_t j = 0; j < width; ++j) {
+            for (std::size_t i = 0; i < grid.size(); ++i) {
+                int const row = range.row + int(i);
+                int const col = range.col + int(j);
+                if (j < grid[i].size() && !kept(row, col))
+                    batch.add(row, col, grid[i][j]);
+            }
+            batch.flush();
+        }
+    }
+    batch.flush();
+
+    int const row_last = lastRowIn(range, model.rowCount());
+    int const col_last = lastColIn(range, model.columnCount());
+    int const rows_stored = model.rowCountModel();
+    int const cols_stored = model.columnCountModel();
+    auto covered_to = [&](int row) {
+        const std::size_t i = std::size_t(row - range.row);
+        return range.col + int(i < grid.size() ? grid[i].size() : 0);
+    };
+    auto fill_cell = [&](int row, int col) {
+        if (!kept(row, col) && !(second && (row >= rows_stored || col >= cols_stored)))
+            batch.add(row, col, fill);
+    };
+    if (!across) {
+        for (int row = range.row; row <= row_last; ++row) {
+            for (int col = std::max(range.col, covered_to(row)); col <= col_last; ++col)
+                fill_cell(row, col);
+            batch.flush();
+        }
+    } else {
+        for (int col = range.col; col <= col_last; ++col) {
+            for (int row = range.row; row <= row_last; ++row) {
+                if (col >= covered_to(row))
+                    fill_cell(row, col);
+            }
+            batch.flush();
+        }
+    }
+}
+
 } // namespace
 
 void TableModel::writeRangeCell(Range const& range, int row, int col, QVariant const& value, bool through_set_data)
@@ -117,6 +217,11 @@ void TableModel::writeRangeValues(Range const& range, bool second, Range const& 
         writeRangeCell(range, row, col, fill, through_set_data);
     };
 
+    // Writes straight into storage go a stored row at a time; a write
+    // through setData goes cell by cell, as the view may grow the display
+    // meanwhile.
+    bool const batched = !through_set_data && model;
+
     switch (range.type) {
     case RangeType::CELL: {
         if (range == skip)
@@ -145,6 +250,31 @@ void TableModel::writeRangeValues(Range const& range, bool second, Range const& 
             return is_row ? std::pair {range.row, position} : std::pair {position, range.col};
         };
         const RangeCut cut(range);
+        if (batched) {
+            // The same cells as below, written a stored row at a time. A
+            // worker job reads the table meanwhile: nothing is written.
+            if (isWorkerJobRunning())
+                return;
+            StoredWriteBatch batch(tableData);
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                int const position = start + int(i);
+                auto const [row, col] = at(position);
+                if (!cut.cutsPosition(position) && !isSkipCell(skip, row, col))
+                    batch.add(row, col, values[i]);
+            }
+            batch.flush();
+            int const rows_stored = rowCountModel();
+            int const cols_stored = columnCountModel();
+            int const last = is_row ? lastColIn(range, columnCount()) : lastRowIn(range, rowCount());
+            for (int position = start + int(values.size()); position <= last; ++position) {
+                auto const [row, col] = at(position);
+                if (!cut.cutsPosition(position) && !isSkipCell(skip, row, col)
+                    && !(second && (row >= rows_stored || col >= cols_stored)))
+                    batch.add(row, col, fill);
+            }
+            batch.flush();
+            return;
+        }
         for (std::size_t i = 0; i < values.size(); ++i) {
             int const position = start + int(i);
             auto const [row, col] = at(position);
@@ -167,6 +297,11 @@ void TableModel::writeRangeValues(Range const& range, bool second, Range const& 
         const RangeCut cut(range);
         bool const cuts = !cut.empty();
         auto kept = [&](int row, int col) { return isSkipCell(skip, row, col) || (cuts && cut.cutsCell(row, col)); };
+        if (batched) {
+            if (!isWorkerJobRunning())
+                writeBlockStored(*this, range, grid, fill, second, kept);
+            return;
+        }
         for (std::size_t i = 0; i < grid.size(); ++i) {
             for (std::size_t j = 0; j < grid[i].size(); ++j) {
                 int const row = range.row + int(i);

@@ -279,6 +279,39 @@ CellRow CellRow::fromVectors(std::vector<std::vector<char>> const& cells)
     return fromCells(views);
 }
 
+void CellRow::setCells(std::vector<std::pair<int, std::string_view>> const& cells)
+{
+    int const n = size();
+    int count = n;
+    bool changed = false;
+    for (auto const& [i, bytes] : cells) {
+        if (i < n) {
+            changed = changed || cell(i) != bytes;
+        } else if (!bytes.empty()) {
+            count = std::max(count, i + 1);
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    if (cells.size() == 1 && cells.front().first < n) {
+        setCell(cells.front().first, cells.front().second);
+        return;
+    }
+    std::vector<std::string_view> views;
+    views.reserve(std::size_t(count));
+    for (int j = 0; j < n; ++j)
+        views.push_back(cell(j));
+    views.resize(std::size_t(count));
+    for (auto const& [i, bytes] : cells) {
+        if (i < count)
+            views[std::size_t(i)] = bytes;
+    }
+    // The views may point into this row's block: fromCells fills the new
+    // block before the old one goes.
+    *this = fromCells(views);
+}
+
 void CellRow::setCell(int i, std::string_view bytes)
 {
     int const n = size();

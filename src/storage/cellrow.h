@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class RowArena;
@@ -168,7 +169,13 @@ public:
 
     // Changes; each rebuilds the block.
     void setCell(int i, std::string_view bytes); // pads with empty cells up to i
-    void resize(int n);                          // cuts or pads with empty cells
+    // Several cells at once, as setCell would leave them written one by one
+    // (cells: (position, bytes), positions ascending and distinct; an empty
+    // cell past the row's end adds nothing), with the block rebuilt at most
+    // once: a row written cell by cell as it grows would be rebuilt for
+    // every cell.
+    void setCells(std::vector<std::pair<int, std::string_view>> const& cells);
+    void resize(int n); // cuts or pads with empty cells
     void insertCells(int at, std::vector<std::string_view> const& cells);
     void eraseCells(int at, int count);
 

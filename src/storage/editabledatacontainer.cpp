@@ -217,6 +217,19 @@ bool EditableDataContainer::setValue(int const& row, int const& col, std::vector
     return true;
 }
 
+void EditableDataContainer::setValuesInRow(int row, std::vector<std::pair<int, std::string_view>> const& cells)
+{
+    if (row < 0 || cells.empty() || cells.front().first < 0)
+        return;
+    if (!isStoredRow(row)) {
+        ensureStoredRow(row);
+        m_rowCount = std::max(m_rowCount, row + 1);
+    }
+    if (cells.back().first >= m_colCount)
+        resizeCols(cells.back().first + 1);
+    m_rows[row].setCells(cells);
+}
+
 bool EditableDataContainer::resizeRows(int n)
 {
     n = std::max(n, 0);

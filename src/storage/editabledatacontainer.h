@@ -43,6 +43,10 @@ public:
     int numEmptyRowsAtEnd() override;
     int numEmptyColsAtEnd() override;
     bool setValue(int const& row, int const& col, std::vector<char> const& bytes) override;
+    // Writes the cells of one row as setValue writes them one by one
+    // (cells: (column, bytes), columns ascending and distinct), rebuilding
+    // the stored row at most once.
+    void setValuesInRow(int row, std::vector<std::pair<int, std::string_view>> const& cells);
     bool resizeRows(int n) override;
     bool resizeCols(int n) override;
     bool clear() override;

@@ -1063,6 +1063,76 @@ bool TableData::setBytesModel(int row, int col, std::string_view bytes)
     return writeModelCell(row, col, [&](int r, int c, bool& grew) { return setBytesStorage(r, c, bytes, grew); });
 }
 
+void TableData::setStoredValuesModel(std::vector<StoredWrite> const& writes)
+{
+    if (writes.empty())
+        return;
+    if (writes.size() == 1) {
+        setStoredValueModel(writes.front().row, writes.front().col, *writes.front().value);
+        return;
+    }
+    // Each write's storage place and bytes: text is encoded as a single
+    // write encodes it, and a cell that already reads as its text keeps its
+    // bytes (no write).
+    struct Place {
+        int row;
+        int col;
+        std::string_view bytes;
+    };
+    std::vector<Place> places;
+    places.reserve(writes.size());
+    std::vector<std::vector<char>> encoded;
+    bool grew = false;
+    {
+        TableLock::Writer lock(m_tableLock);
+        auto const* const editable = static_cast<EditableDataContainer const*>(m_dataContainer);
+        for (StoredWrite const& write : writes) {
+            int row = 0;
+            int col = 0;
+            storagePlaceOfModel(write.row, write.col, row, col);
+            QByteArray const* stored = StoredCells::bytesOf(*write.value);
+            if (stored) {
+                std::string_view const bytes(stored->constData(), std::size_t(stored->size()));
+                bool cell_grew = false;
+                if (!prepareCellWrite(row, col, bytes.empty(), cell_grew))
+                    continue;
+                grew = grew || cell_grew;
+                places.push_back({row, col, bytes});
+                continue;
+            }
+            QString const text = write.value->toString();
+            bool cell_grew = false;
+            if (!prepareCellWrite(row, col, text.isEmpty(), cell_grew))
+                continue;
+            grew = grew || cell_grew;
+            std::vector<char> bytes = encodeText(text, m_encoding, m_codec);
+            std::string_view const old = editable->cellView(row, col);
+            if (old != std::string_view(bytes.data(), bytes.size()) && bytesReadAs(old, text))
+                continue;
+            if (bytes.empty()) {
+                places.push_back({row, col, std::string_view()});
+                continue;
+            }
+            encoded.push_back(std::move(bytes));
+            places.push_back({row, col, std::string_view(encoded.back().data(), encoded.back().size())});
+        }
+        // Moving the encoded vectors moves no bytes: the views stay valid.
+        std::sort(places.begin(), places.end(),
+                  [](Place const& a, Place const& b) { return a.row != b.row ? a.row < b.row : a.col < b.col; });
+        auto* const container = static_cast<EditableDataContainer*>(m_dataContainer);
+        std::vector<std::pair<int, std::string_view>> cells;
+        for (std::size_t i = 0; i < places.size();) {
+            int const row = places[i].row;
+            cells.clear();
+            for (; i < places.size() && places[i].row == row; ++i)
+                cells.emplace_back(places[i].col, places[i].bytes);
+            container->setValuesInRow(row, cells);
+        }
+    }
+    if (grew)
+        emitTableSize();
+}
+
 bool TableData::setRowUtf8(int row, std::vector<std::string_view> const& cells)
 {
     TableLock::Writer lock(m_tableLock);

@@ -204,6 +204,18 @@ public:
     bool setStoredValueModel(int row, int col, QVariant const& value);
     // Writes bytes in the table's encoding into a model cell as they are.
     bool setBytesModel(int row, int col, std::string_view bytes);
+    // One model cell and the value setStoredValueModel would write there.
+    struct StoredWrite {
+        int row = 0;
+        int col = 0;
+        QVariant const* value = nullptr;
+    };
+    // Writes the values into their model cells (each cell at most once) as
+    // setStoredValueModel writes them one by one, with every stored row
+    // that the cells lie in rebuilt once: a row that grows cell by cell
+    // would be rebuilt for every cell, which for rows as long as a table
+    // costs the square of its length.
+    void setStoredValuesModel(std::vector<StoredWrite> const& writes);
     // Replaces a whole row of an editable UTF-8 table that is not transposed
     // and conceals nothing (a table just made to receive copied cells) by
     // the given UTF-8 cells, in one write. False, and nothing written, for

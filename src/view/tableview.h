@@ -570,6 +570,9 @@ public:
     int getResizeContentsPrecision() const { return resize_contents_precision; }
     // Column auto-fit passes still allowed: -1 unlimited, 0 none. The window
     // allows one while it assembles a table.
+    // The most columns a full column pass fits at once; a wider table's
+    // columns are fitted as they are shown.
+    static constexpr int kFitEveryColumnUpTo = 1000;
     int getAutoFitAllowance() const { return col_auto_fit_count; }
     void setAutoFitAllowance(int passes) { col_auto_fit_count = passes; }
     // The size in bytes of the file at a path; tests stand in for the file
@@ -1152,6 +1155,14 @@ private:
     // first measurement: a table made for a file measures nothing before
     // its load ends.
     void ensureMeasuringTables();
+    // Fits the columns of the open column pass that are shown and not yet
+    // fitted (those under the viewport, and the header columns).
+    void fitShownColumns();
+    // fitShownColumns once control returns to the event loop, when columns
+    // wait for their fit.
+    void postFitShownColumns();
+    // Fits one column of the open pass unless it has been fitted already.
+    void fitAwaitingColumn(int col, int precision);
     QTableWidget* one_cell_table = nullptr;
     QTableWidgetItem* one_cell_item = nullptr;
     // In-cell editing: a cell too large for the cell editor went to the pane,
@@ -1196,6 +1207,13 @@ private:
     QPointer<QWidget> file_analysis_window;
     // Column auto-fit passes still allowed: -1 unlimited, 0 none.
     int col_auto_fit_count = -1;
+    // A full column pass over more columns than kFitEveryColumnUpTo fits
+    // each column when it is first shown, not all at once: the pass stays
+    // open, and cols_fitted marks the columns (display indexes) it has
+    // fitted; columns past its end were added since and wait too.
+    bool col_fit_pass_open = false;
+    std::vector<bool> cols_fitted;
+    bool shown_cols_fit_posted = false;
     int last_vertical_scroll_value = 0;
     int last_horizontal_scroll_value = 0;
     QTimer* wheel_snap_timer = nullptr;

@@ -377,6 +377,8 @@ void TableView::frozenRowResized(int row, int, int newHeight)
 void TableView::updateGeometries()
 {
     QTableView::updateGeometries();
+    // A wider viewport shows columns that may wait for their fit.
+    postFitShownColumns();
     if (!frozen_rows_table)
         return;
     setHorizontalFrozenWidth();

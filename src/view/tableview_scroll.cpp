@@ -263,6 +263,7 @@ void TableView::onWheelSnapTimerStopped()
 
 void TableView::onScrollBarValueChanged()
 {
+    postFitShownColumns();
     if ((getContext() & Context::FIND_REPLACE) != Context::NONE)
         updateFindReplaceMatches();
 }

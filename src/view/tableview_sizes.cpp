@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHeaderView>
@@ -130,6 +132,36 @@ void moveSizes(QHeaderView* header, std::vector<int> const& lines, std::vector<i
         setSectionSize(header, line, new_sizes[std::size_t(line - first)]);
 }
 
+// Holds off the updates of headers while many of their sections are
+// resized. A header whose updates are on works out where each section it
+// resizes lies in its viewport, which after any resize means counting the
+// positions of all its sections anew: a resize of every section would cost
+// the square of their count. The headers update once at the end.
+class HeldHeaderUpdates {
+public:
+    explicit HeldHeaderUpdates(std::initializer_list<QHeaderView*> headers)
+    {
+        for (QHeaderView* header : headers) {
+            if (header && header->updatesEnabled()) {
+                header->setUpdatesEnabled(false);
+                m_held.emplace_back(header);
+            }
+        }
+    }
+    ~HeldHeaderUpdates()
+    {
+        for (QPointer<QHeaderView> const& header : m_held) {
+            if (header)
+                header->setUpdatesEnabled(true);
+        }
+    }
+    HeldHeaderUpdates(HeldHeaderUpdates const&) = delete;
+    HeldHeaderUpdates& operator=(HeldHeaderUpdates const&) = delete;
+
+private:
+    std::vector<QPointer<QHeaderView>> m_held;
+};
+
 } // namespace
 
 // ---- Defaults, caps and flags -------------------------------------------------
@@ -244,14 +276,18 @@ void TableView::enforceAutoFitRowHeight(bool scroll)
         return;
     QHeaderView* const header = verticalHeader();
     int const rows = table_model->rowCount();
-    for (int row = 0; row < rows; ++row) {
-        int const height = calculateAutoFitRowHeight(row);
-        if (height > 0)
-            header->resizeSection(row, height);
+    {
+        const HeldHeaderUpdates held(
+            {header, verticalOf(frozen_rows_table), verticalOf(frozen_cols_table), verticalOf(frozen_corner_table)});
+        for (int row = 0; row < rows; ++row) {
+            int const height = calculateAutoFitRowHeight(row);
+            if (height > 0)
+                header->resizeSection(row, height);
+        }
+        enforceMinimumRowHeight();
+        enforceEmptyRowHeight();
+        enforceMaximumRowHeight();
     }
-    enforceMinimumRowHeight();
-    enforceEmptyRowHeight();
-    enforceMaximumRowHeight();
     if (scroll)
         scrollToMainCell(true, false);
 }
@@ -441,8 +477,63 @@ void TableView::resizeColumnsToContents()
     if (!table_model)
         return;
     int const precision = horizontalHeader()->resizeContentsPrecision();
-    for (int col = 0; col < table_model->columnCount(); ++col)
-        resizeColumnToContents(col, precision);
+    if (table_model->columnCount() <= kFitEveryColumnUpTo) {
+        col_fit_pass_open = false;
+        cols_fitted.clear();
+        for (int col = 0; col < table_model->columnCount(); ++col)
+            resizeColumnToContents(col, precision);
+        return;
+    }
+    // Measuring the texts of every column of a table as wide as a long
+    // table is long would hold the window for seconds: the columns are
+    // fitted as they come into view, the header columns (shown in their
+    // strip) and those shown now at once.
+    col_fit_pass_open = true;
+    cols_fitted.assign(std::size_t(table_model->columnCount()), false);
+    int const header_cols = std::min(num_header_cols, table_model->columnCount());
+    for (int col = 0; col < header_cols; ++col)
+        fitAwaitingColumn(col, precision);
+    fitShownColumns();
+}
+
+void TableView::fitAwaitingColumn(int col, int precision)
+{
+    if (!col_fit_pass_open || col < 0)
+        return;
+    if (std::size_t(col) >= cols_fitted.size())
+        cols_fitted.resize(std::size_t(col) + 1, false);
+    if (cols_fitted[std::size_t(col)])
+        return;
+    cols_fitted[std::size_t(col)] = true;
+    resizeColumnToContents(col, precision);
+}
+
+void TableView::fitShownColumns()
+{
+    shown_cols_fit_posted = false;
+    if (!col_fit_pass_open || !table_model)
+        return;
+    QHeaderView* const header = horizontalHeader();
+    int const precision = header->resizeContentsPrecision();
+    int const right = viewport()->width();
+    // From the first column shown to the right edge; each fit changes the
+    // width of its column, and so how many columns are shown after it.
+    for (int visual = std::max(0, header->visualIndexAt(0)); visual < header->count(); ++visual) {
+        int const col = header->logicalIndex(visual);
+        if (header->isSectionHidden(col))
+            continue;
+        if (header->sectionViewportPosition(col) >= right)
+            break;
+        fitAwaitingColumn(col, precision);
+    }
+}
+
+void TableView::postFitShownColumns()
+{
+    if (!col_fit_pass_open || shown_cols_fit_posted)
+        return;
+    shown_cols_fit_posted = true;
+    QTimer::singleShot(0, this, [this] { fitShownColumns(); });
 }
 
 void TableView::enforceAutoFitColWidth(bool scroll)
@@ -483,6 +574,8 @@ void TableView::setRowHeights(int height)
         weighListedLines(*table_model, table_model->selection, true);
         std::vector<int> rows;
         table_model->getOrderedSetOfSelectedRows(rows, RangeIndexType::MODEL, false);
+        const HeldHeaderUpdates held({verticalHeader(), verticalOf(frozen_rows_table), verticalOf(frozen_cols_table),
+                                      verticalOf(frozen_corner_table)});
         for (int row : rows)
             verticalHeader()->resizeSection(row, height);
     });
@@ -496,6 +589,8 @@ void TableView::setColWidths(int width)
         weighListedLines(*table_model, table_model->selection, false);
         std::vector<int> cols;
         table_model->getOrderedSetOfSelectedCols(cols, RangeIndexType::MODEL, false);
+        const HeldHeaderUpdates held({horizontalHeader(), horizontalOf(frozen_rows_table),
+                                      horizontalOf(frozen_cols_table), horizontalOf(frozen_corner_table)});
         for (int col : cols)
             horizontalHeader()->resizeSection(col, width);
     });
@@ -631,6 +726,10 @@ void TableView::warnAutoFitIfLargeFile()
 
 void TableView::columnResized(int column, int oldWidth, int newWidth)
 {
+    // A column sized otherwise (by hand, or fitted alone) keeps that size
+    // when it comes into view.
+    if (col_fit_pass_open && column >= 0 && std::size_t(column) < cols_fitted.size())
+        cols_fitted[std::size_t(column)] = true;
     if (frozen_rows_table)
         frozen_rows_table->setColumnWidth(column, newWidth);
     if (column < num_header_cols) {

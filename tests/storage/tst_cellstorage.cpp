@@ -128,6 +128,67 @@ private slots:
         }
     }
 
+    void setCellsMatchesOneByOne_data()
+    {
+        // Writes as "position=value" joined by ";", positions ascending; "*"
+        // reads the value from the row's own cell 1.
+        QTest::addColumn<QString>("writes");
+        QTest::newRow("nothing changes") << "0=aaaaaa;1=bb";
+        QTest::newRow("same lengths in place") << "0=zzzzzz;3=yyyy";
+        QTest::newRow("shorter and longer") << "0=a;2=a longer value;3=";
+        QTest::newRow("the row grows cell by cell") << "4=e;5=f;6=g;7=h;8=i";
+        QTest::newRow("an empty cell past the end adds nothing") << "5=;6=";
+        QTest::newRow("empty cells before a written one past the end") << "4=;5=;9=j";
+        QTest::newRow("every cell emptied") << "0=;1=;2=;3=";
+        QTest::newRow("one cell past the end") << "7=x";
+        QTest::newRow("grows past the one-byte limit") << "1=" + QString(300, QLatin1Char('m')) + ";6=n";
+        QTest::newRow("a value read from the row itself") << "0=*;4=*";
+    }
+
+    void setCellsMatchesOneByOne()
+    {
+        // A row written in one go must end exactly as the same cells
+        // written one after another, as a container writes single cells
+        // (an empty cell past the row's end is not written).
+        QFETCH(QString, writes);
+        for (std::size_t const thirdSize : {std::size_t(0), std::size_t(300), std::size_t(70000)}) {
+            for (bool const inArena : {false, true}) {
+                std::vector<std::string> cells {"aaaaaa", "bb", std::string(thirdSize, 'x'), "dddd"};
+                std::string packed;
+                std::vector<std::uint32_t> ends;
+                for (std::string const& c : cells) {
+                    packed += c;
+                    ends.push_back(std::uint32_t(packed.size()));
+                }
+                RowArena arena;
+                CellRow row =
+                    CellRow::fromPacked(packed.data(), ends.data(), int(ends.size()), inArena ? &arena : nullptr);
+                CellRow expected = CellRow::fromCells({"aaaaaa", "bb", cells[2], "dddd"});
+                std::vector<std::string> values;
+                std::vector<std::pair<int, std::string_view>> batch;
+                QStringList const parts = writes.split(QLatin1Char(';'));
+                values.reserve(std::size_t(parts.size()));
+                for (QString const& part : parts) {
+                    int const at = part.section(QLatin1Char('='), 0, 0).toInt();
+                    QString const value = part.section(QLatin1Char('='), 1);
+                    values.push_back(value == QLatin1String("*") ? std::string(row.cell(1)) : value.toStdString());
+                    batch.emplace_back(at, value == QLatin1String("*") ? row.cell(1) : std::string_view());
+                }
+                for (std::size_t i = 0; i < batch.size(); ++i) {
+                    if (parts[qsizetype(i)].section(QLatin1Char('='), 1) != QLatin1String("*"))
+                        batch[i].second = values[i];
+                    if (!(batch[i].first >= expected.size() && values[i].empty()))
+                        expected.setCell(batch[i].first, values[i]);
+                }
+                row.setCells(batch);
+                QCOMPARE(row.size(), expected.size());
+                QCOMPARE(row.byteCount(), expected.byteCount());
+                for (int i = 0; i < expected.size(); ++i)
+                    QCOMPARE(row.cell(i), expected.cell(i));
+            }
+        }
+    }
+
     void fromCutsKeepsEveryRow_data()
     {
         QTest::addColumn<QList<int>>("sizes"); // the cells' sizes in every row

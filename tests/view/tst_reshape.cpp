@@ -1,3 +1,4 @@
+#include <QtCore/QReadLocker>
 #include <QtTest/QtTest>
 
 #include "displaytexts.h"
@@ -16,6 +17,8 @@ private slots:
     void transposeTableTwice();
     void storedTextsComeThroughWhole_data();
     void storedTextsComeThroughWhole();
+    void cellBytesMoveWhole_data();
+    void cellBytesMoveWhole();
 };
 
 namespace {
@@ -35,6 +38,28 @@ void runReshapeOp(TableView& view, QString const& op)
 }
 
 const QByteArray kTwoByThree("a,b,c\nd,e,f\n");
+
+// The stored bytes of every model cell, a model row a line, cells joined by
+// "|".
+QList<QByteArray> modelBytes(TableModel const& model)
+{
+    QList<QByteArray> lines;
+    QReadLocker lock(&model.tableData.tableLock());
+    std::string scratch;
+    int const rows = model.tableData.numModelRowsLocked();
+    int const cols = model.tableData.numModelColsLocked();
+    for (int row = 0; row < rows; ++row) {
+        QByteArray line;
+        for (int col = 0; col < cols; ++col) {
+            if (col > 0)
+                line += '|';
+            const std::string_view bytes = model.tableData.getBytesModelLocked(row, col, scratch);
+            line += QByteArray(bytes.data(), qsizetype(bytes.size()));
+        }
+        lines << line;
+    }
+    return lines;
+}
 
 } // namespace
 
@@ -175,6 +200,98 @@ void TestReshape::storedTextsComeThroughWhole()
         text.replace(QLatin1Char('L'), long_text);
         QCOMPARE(fx.cell(i / 2, i % 2), text);
     }
+}
+
+void TestReshape::cellBytesMoveWhole_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<bool>("turned"); // the table transposed before the step
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QList<QByteArray>>("after"); // model rows, cells joined by "|"
+
+    int const utf8 = int(EncodingType::UTF_8);
+    const QByteArray ragged("a,b,c\nd\ne,f\n");
+    QTest::newRow("ragged rows transposed whole") << ragged << utf8 << false << "t0.0*0.0"
+                                                  << "transpose" << QList<QByteArray> {"a|d|e", "b||f", "c||"};
+    QTest::newRow("ragged rows, four values a column")
+        << ragged << utf8 << false << "t0.0*0.0"
+        << "colWise:4" << QList<QByteArray> {"a||", "d|f|", "e|c|", "b||"};
+    QTest::newRow("ragged rows, two values a row")
+        << ragged << utf8 << false << "t0.0*0.0"
+        << "rowWise:2" << QList<QByteArray> {"a|b|", "c|d|", "||", "e|f|", "||"};
+    QTest::newRow("undecodable bytes move with their cells")
+        << QByteArray("x,\xE9\n\xE9t\xE9,y\n") << utf8 << false << "t0.0*0.0"
+        << "transpose" << QList<QByteArray> {"x|\xE9t\xE9", "\xE9|y"};
+    // The replacement character's own bytes move as they are, over bytes
+    // that read as it.
+    QTest::newRow("the replacement character moves as its bytes")
+        << QByteArray("x,\xE9\n\xEF\xBF\xBD,b\n") << utf8 << false << "t0.0-1.0*0.0"
+        << "transpose" << QList<QByteArray> {"x|\xEF\xBF\xBD", "|b"};
+    // In Shift_JIS ED 40 reads as the character that FA 5C writes: FA 5C
+    // written over ED 40 leaves the cell's text as it was, so its bytes stay.
+    QTest::newRow("a cell that reads as its new text keeps its bytes")
+        << QByteArray("x,\xED\x40\n\xFA\x5C,b\n") << int(EncodingType::SHIFT_JIS) << false << "t0.0-1.0*0.0"
+        << "transpose" << QList<QByteArray> {"x|\xED\x40", "|b"};
+    QTest::newRow("Shift_JIS cells transposed")
+        << QByteArray("\x82\xA0,\x80\nz,\x82\xA2\n") << int(EncodingType::SHIFT_JIS) << false << "t0.0*0.0"
+        << "transpose" << QList<QByteArray> {"\x82\xA0|z", "\x80|\x82\xA2"};
+    QTest::newRow("past the table's end") << QByteArray("a,b,c\n") << utf8 << false << "t0.0-0.2*0.0"
+                                          << "transpose" << QList<QByteArray> {"a||", "b||", "c||"};
+    QTest::newRow("past the end, four values a column")
+        << QByteArray("a,b,c,d,e,f\n") << utf8 << false << "r0.0*0"
+        << "colWise:4" << QList<QByteArray> {"a|e||||", "b|f||||", "c|||||", "d|||||"};
+    // The table turned: its model rows are stored columns.
+    QTest::newRow("a turned table transposed") << kTwoByThree << utf8 << true << "t0.0*0.0"
+                                               << "transpose" << QList<QByteArray> {"a|b|c", "d|e|f", "||"};
+    QTest::newRow("a turned table, three values a row") << kTwoByThree << utf8 << true << "t0.0*0.0"
+                                                        << "rowWise:3" << QList<QByteArray> {"a|d|b", "e|c|f", "||"};
+    QTest::newRow("a turned table, past its end") << QByteArray("a\nb\nc\n") << utf8 << true << "r0.0*0"
+                                                  << "transpose" << QList<QByteArray> {"a||", "b||", "c||"};
+
+    // Long rows: 300 rows of two cells turned into two rows of 300.
+    QByteArray many;
+    QByteArray first;
+    QByteArray second;
+    for (int i = 0; i < 300; ++i) {
+        many += "r" + QByteArray::number(i) + ",s" + QByteArray::number(i) + "\n";
+        first += (i > 0 ? "|r" : "r") + QByteArray::number(i);
+        second += (i > 0 ? "|s" : "s") + QByteArray::number(i);
+    }
+    QList<QByteArray> turned {first, second};
+    for (int i = 2; i < 300; ++i)
+        turned << QByteArray(299, '|');
+    QTest::newRow("300 rows transposed whole") << many << utf8 << false << "t0.0*0.0"
+                                               << "transpose" << turned;
+}
+
+void TestReshape::cellBytesMoveWhole()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(int, encoding);
+    QFETCH(bool, turned);
+    QFETCH(QString, selection);
+    QFETCH(QString, op);
+    QFETCH(QList<QByteArray>, after);
+
+    TableOpsFixture fx;
+    QVERIFY(fx.load(csv, EncodingType(encoding)));
+    if (turned)
+        fx.view().transposeTable();
+    fx.select(selection);
+    QList<QByteArray> const before = modelBytes(fx.model());
+    int const rows = fx.model().rowCountRaw();
+    int const cols = fx.model().columnCountRaw();
+    CHECK_ONE_STEP(fx, 1, runReshapeOp(fx.view(), op));
+    QCOMPARE(modelBytes(fx.model()), after);
+    // Undo puts back every byte and the table's size; redo the step's bytes.
+    fx.view().undo();
+    QCOMPARE(modelBytes(fx.model()), before);
+    QCOMPARE(fx.model().rowCountRaw(), rows);
+    QCOMPARE(fx.model().columnCountRaw(), cols);
+    fx.view().redo();
+    QCOMPARE(modelBytes(fx.model()), after);
 }
 
 QTEST_MAIN(TestReshape)

@@ -6,6 +6,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableWidget>
 
 #include "frozentableview.h"
@@ -133,6 +134,9 @@ private slots:
     void rowSampling();
     void rowHeights();
     void explicitSizes();
+    void explicitSizesOfManyLines_data();
+    void explicitSizesOfManyLines();
+    void wideTableFitsColumnsAsShown();
     void stripsFollowSectionSizes();
     void widthsFollowColumns_data();
     void widthsFollowColumns();
@@ -366,6 +370,107 @@ void TestSizes::explicitSizes()
     QCOMPARE(view->rowHeight(6), view->rowHeight(7));
     QCOMPARE(view->columnWidth(0), 300);
     QCOMPARE(view->columnWidth(1), 300);
+}
+
+void TestSizes::explicitSizesOfManyLines_data()
+{
+    QTest::addColumn<bool>("frozen");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::newRow("every line, strips frozen") << true << 0 << 2999;
+    QTest::newRow("every line, nothing frozen") << false << 0 << 2999;
+    QTest::newRow("a block inside, strips frozen") << true << 700 << 2100;
+}
+
+void TestSizes::explicitSizesOfManyLines()
+{
+    // Thousands of lines set at once, as the prompts set them: each selected
+    // line gets the size, the strips that show it copy it, no other line
+    // changes, and the headers take updates again afterwards.
+    QFETCH(bool, frozen);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    auto view = viewOver(makeModel(3000, 3000));
+    view->setNumberOfHeaderRows(1, false);
+    view->setNumberOfHeaderColumns(1, false);
+    view->setFreezeHeaderRows(frozen, false);
+    view->setFreezeHeaderColumns(frozen, false);
+    view->show();
+    QCoreApplication::processEvents();
+    int const row_before = view->rowHeight(2999);
+    int const col_before = view->columnWidth(2999);
+    Range block(RangeType::TABLE, RangeIndexType::MODEL);
+    block.row = first;
+    block.col = first;
+    block.end_row = last;
+    block.end_col = last;
+    block.has_main_cell = true;
+    block.main_cell_row = 0;
+    block.main_cell_col = 0;
+    view->getModel()->setSelection(block);
+    view->setRowHeights(61);
+    view->setColWidths(123);
+    FrozenTableView* cols_strip = view->getVerticalFrozenTable();
+    FrozenTableView* rows_strip = view->getHorizontalFrozenTable();
+    for (int line = 0; line < 3000; ++line) {
+        bool const selected = line >= first && line <= last;
+        QCOMPARE(view->rowHeight(line), selected ? 61 : row_before);
+        QCOMPARE(view->columnWidth(line), selected ? 123 : col_before);
+        if (frozen) {
+            QCOMPARE(cols_strip->rowHeight(line), view->rowHeight(line));
+            QCOMPARE(rows_strip->columnWidth(line), view->columnWidth(line));
+        }
+    }
+    for (QTableView* table : std::initializer_list<QTableView*> {view.get(), cols_strip, rows_strip}) {
+        QVERIFY(table->verticalHeader()->updatesEnabled());
+        QVERIFY(table->horizontalHeader()->updatesEnabled());
+    }
+    // Positions follow the new sizes.
+    int position = 0;
+    for (int row = 0; row < 2999; ++row)
+        position += view->rowHeight(row);
+    QCOMPARE(view->verticalHeader()->sectionPosition(2999), position);
+}
+
+void TestSizes::wideTableFitsColumnsAsShown()
+{
+    // A full pass over a table wider than the pass fits at once: the columns
+    // shown are fitted now, the others as they come into view, and a column
+    // sized by hand meanwhile keeps its size.
+    int const cols = TableView::kFitEveryColumnUpTo * 3;
+    QString const text(40, QLatin1Char('m'));
+    auto const filled = [&text](int width) {
+        CountingModel* model = makeModel(3, width, text);
+        for (int row = 1; row < 3; ++row) {
+            for (int col = 1; col < width; ++col)
+                model->tableData.setValueRaw(row, col, text, false);
+        }
+        return model;
+    };
+    auto view = viewOver(filled(cols));
+    view->show();
+    QCoreApplication::processEvents();
+    // Shown from the left edge once scrolled to, the hand-sized one right
+    // after it.
+    int const far = cols / 2;
+    int const by_hand = far + 1;
+    for (int col : {0, 1, far, by_hand})
+        view->setColumnWidth(col, 33);
+    view->resizeColumnsToContents();
+    int const fitted = view->columnWidth(1);
+    QVERIFY(fitted > 33);
+    QCOMPARE(view->columnWidth(far), 33);
+    view->setColumnWidth(by_hand, 44);
+    view->horizontalScrollBar()->setValue(view->horizontalHeader()->sectionPosition(far));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(view->columnWidth(far), fitted);
+    QCOMPARE(view->columnWidth(by_hand), 44);
+    // A table narrow enough is fitted whole at once.
+    auto narrow = viewOver(filled(TableView::kFitEveryColumnUpTo));
+    narrow->setColumnWidth(TableView::kFitEveryColumnUpTo - 1, 33);
+    narrow->resizeColumnsToContents();
+    QCOMPARE(narrow->columnWidth(TableView::kFitEveryColumnUpTo - 1), fitted);
 }
 
 void TestSizes::stripsFollowSectionSizes()
