@@ -70,10 +70,12 @@
 // program's settings have it by default; "row-heights-all" sets every row's
 // height. With --growth the operations run on two files, the second of four
 // times the rows of the first (as make-csv writes them), one line each:
-//   growth op=… rows=… rows4=… push_s=… push4_s=… push_ratio=… undo_s=… undo4_s=… undo_ratio=…
+//   growth op=… rows=… rows4=… push_s=… push4_s=… push_ratio=… push_cpu_ratio=… undo_s=… undo4_s=… undo_ratio=…
 //   redo_s=… redo4_s=… redo_ratio=… hold4_s=…
 // a step whose time grows with the rows shows ratios near 4, one that grows
-// with their square near 16; hold4_s is the longest hold at the larger size.
+// with their square near 16 (push_cpu_ratio: that of the push's processor
+// time, steadier on a busy machine); hold4_s is the longest hold at the
+// larger size.
 // usage: table_ops [--read-only] FILE [OP…]   (OP: see `table_ops` without arguments)
 //        table_ops --growth FILE FILE_OF_4X_ROWS OP…
 
@@ -770,11 +772,11 @@ int compareGrowth(QString const& small, QString const& large, std::vector<std::s
     for (std::size_t i = 0; i < names.size(); ++i) {
         OpFigures const& a = figures[0][i];
         OpFigures const& b = figures[1][i];
-        std::printf("growth op=%s rows=%d rows4=%d push_s=%.3f push4_s=%.3f push_ratio=%.2f undo_s=%.3f undo4_s=%.3f "
-                    "undo_ratio=%.2f redo_s=%.3f redo4_s=%.3f redo_ratio=%.2f hold4_s=%.3f\n",
-                    names[i].c_str(), rows[0], rows[1], a.push_s, b.push_s, ratio(b.push_s, a.push_s), a.undo_s,
-                    b.undo_s, ratio(b.undo_s, a.undo_s), a.redo_s, b.redo_s, ratio(b.redo_s, a.redo_s),
-                    std::max({b.push_hold_s, b.undo_hold_s, b.redo_hold_s}));
+        std::printf("growth op=%s rows=%d rows4=%d push_s=%.3f push4_s=%.3f push_ratio=%.2f push_cpu_ratio=%.2f "
+                    "undo_s=%.3f undo4_s=%.3f undo_ratio=%.2f redo_s=%.3f redo4_s=%.3f redo_ratio=%.2f hold4_s=%.3f\n",
+                    names[i].c_str(), rows[0], rows[1], a.push_s, b.push_s, ratio(b.push_s, a.push_s),
+                    ratio(b.push_cpu_s, a.push_cpu_s), a.undo_s, b.undo_s, ratio(b.undo_s, a.undo_s), a.redo_s,
+                    b.redo_s, ratio(b.redo_s, a.redo_s), std::max({b.push_hold_s, b.undo_hold_s, b.redo_hold_s}));
         std::fflush(stdout);
     }
     return 0;

@@ -56,8 +56,10 @@ void showLinesUpTo(TableModel& model, bool rows, int last)
 }
 
 // Cells written straight into storage, handed over a line of the storage at
-// a time (or every kLimit cells), so that each stored row is rebuilt once
-// per hand-over rather than once per cell.
+// a time, so that each stored row is rebuilt once per hand-over rather than
+// once per cell. A line of more than kLimit cells goes in parts, which
+// bounds what the hand-over holds (about 80 bytes a cell); each part
+// rebuilds the whole row, so rows that long cost a rebuild per part.
 class StoredWriteBatch {
 public:
     explicit StoredWriteBatch(TableData& data)
@@ -83,7 +85,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kLimit = std::size_t(1) << 16;
+    static constexpr std::size_t kLimit = std::size_t(1) << 20;
     TableData& m_data;
     std::vector<TableData::StoredWrite> m_writes;
 };
