@@ -21,6 +21,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "analysisbuttonbar.h"
+#include "analysisstep.h"
 #include "analysistablemodel.h"
 #include "analysistableview.h"
 #include "colors.h"
@@ -251,9 +252,15 @@ void UniqueValuesWidget::populateTableWithValues(int counted_column)
         // Counted, and its grid made aside, before anything shown changes: a
         // count or a grid that the system refuses memory leaves the panel
         // as it was.
+        // A large column is counted beside the window; a count that is
+        // stopped leaves the panel as it was too.
         std::vector<UniqueValue> values;
         std::int32_t largest = 0;
-        countValues(counted_column, values, largest);
+        bool const exclude_empty = excludeEmptyCells();
+        if (!AnalysisStep::run(*table_model, QStringLiteral("Counting values..."), [&](std::atomic<bool> const& stop) {
+                countValues(counted_column, exclude_empty, stop, values, largest);
+            }))
+            return;
         QString counted_title;
         table_model->getColumnLabel(counted_title, counted_column);
         AnalysisTableModel grid;
@@ -291,11 +298,15 @@ void UniqueValuesWidget::populateTableWithValues(int counted_column)
     });
 }
 
-void UniqueValuesWidget::countValues(int counted_column, std::vector<UniqueValue>& values, std::int32_t& largest) const
+void UniqueValuesWidget::countValues(int counted_column, bool excludeEmpty, std::atomic<bool> const& stop,
+                                     std::vector<UniqueValue>& values, std::int32_t& largest) const
 {
     values.clear();
     largest = 0;
-    int const rows = table_model->rowCountModel();
+    TableData const& table = table_model->tableData;
+    QReadLocker lock(&table.tableLock());
+    int const rows = table.numModelRowsLocked();
+    // Set by the GUI thread only, which waits while this runs.
     int const first_row = std::max(table_model->numVisibleHeaderRows, 0);
     if (rows <= 0 || first_row >= rows)
         return;
@@ -306,8 +317,6 @@ void UniqueValuesWidget::countValues(int counted_column, std::vector<UniqueValue
     // merge texts it holds equivalent, such as "a7" and "a07".) The read
     // lock stays until the list holds texts of its own: the counter keeps
     // views into the table's storage.
-    TableData const& table = table_model->tableData;
-    QReadLocker lock(&table.tableLock());
     // What the count will hold grows with the distinct texts, which only
     // the count finds: it is weighed as they are found, every so many of
     // them and once more at the end, against the memory there was at the
@@ -325,19 +334,34 @@ void UniqueValuesWidget::countValues(int counted_column, std::vector<UniqueValue
             throw std::bad_alloc();
     };
     std::int64_t empty = 0;
-    AnalysisColumns::forEachCellUtf8Locked(table, counted_column, first_row, [&](std::string_view bytes, bool lasting) {
+    // The loop of AnalysisColumns::forEachCellUtf8Locked, with looks at the
+    // stop flag: a stopped count hands back no list.
+    bool const inside = counted_column >= 0 && counted_column < table.numModelColsLocked();
+    std::string scratch;
+    int next_look = first_row + AnalysisStep::kRowsPerLook;
+    for (int row = first_row; row < rows; ++row) {
+        if (row == next_look) {
+            if (stop.load())
+                return;
+            AnalysisStep::progress(row - first_row, rows - first_row, 0.0f, 0.9f);
+            next_look += AnalysisStep::kRowsPerLook;
+        }
+        std::string_view const bytes =
+            inside ? table.getValueModelUtf8Locked(row, counted_column, scratch) : std::string_view();
         if (bytes.empty()) {
             ++empty;
-            return;
+            continue;
         }
-        counter.add(bytes, lasting);
+        counter.add(bytes, bytes.data() != scratch.data());
         if (counter.size() >= next_weighing) {
             weigh();
             next_weighing += weighing_step;
         }
-    });
+    }
     weigh();
-    if (excludeEmptyCells())
+    if (stop.load())
+        return;
+    if (excludeEmpty)
         empty = 0;
     std::vector<DistinctTextCounter::Entry>& entries = counter.entries();
 
