@@ -112,10 +112,19 @@ private:
                      std::int32_t& largest) const;
     void setHeaderTexts();
     // Writes a row of grid for each of values, largest being the largest
-    // count; percentages with `percentText`.
+    // count; percentages with `percentText`. With stop, looks at it as it
+    // goes and gives up, false back, once it is set. Any thread, for a grid
+    // of its own.
     template <typename PercentText>
-    static void writeRows(AnalysisTableModel& grid, std::vector<UniqueValue> const& values, std::int32_t largest,
-                          PercentText&& percentText);
+    static bool writeRows(AnalysisTableModel& grid, std::vector<UniqueValue> const& values, std::int32_t largest,
+                          PercentText&& percentText, std::atomic<bool> const* stop = nullptr);
+    // Writes the count of each of values in the locale's form, with group
+    // separators when group is set, into grid's Count column. Any thread,
+    // for a grid of its own.
+    static void writeCountTexts(AnalysisTableModel& grid, std::vector<UniqueValue> const& values, bool group);
+    // Shows the Count texts just written: the view hears of them, and the
+    // grid is fitted to them.
+    void countColumnWritten();
     // The filter of the selected values: each term escaped and lower-cased,
     // with `prefix`, joined by `joiner`.
     void emitFilterOfSelectedValues(QString const& prefix, QString const& joiner);

@@ -67,14 +67,15 @@ void TestTableExport::largeTableBesideTheWindow()
 
     QString const written = path(QStringLiteral("written") + suffix);
     ConversionResult result;
-    StepTurn const seen = firstTurnDuring(model, [&] { result = Conversion().convertFromTable(type, view.get(), written); });
+    StepTurn const seen =
+        firstTurnDuring(model, [&] { result = Conversion().convertFromTable(type, view.get(), written); });
     QVERIFY(result.success);
     QVERIFY(seen.during);
     QVERIFY(seen.busy);
     QVERIFY(seen.holding);
     QVERIFY(seen.stoppable);
-    QCOMPARE(seen.progress, type == FileType::JSON ? QStringLiteral("Exporting to JSON...")
-                                                   : QStringLiteral("Exporting to XML..."));
+    QCOMPARE(seen.progress,
+             type == FileType::JSON ? QStringLiteral("Exporting to JSON...") : QStringLiteral("Exporting to XML..."));
     QVERIFY(!model.isWorkerJobRunning());
     QVERIFY(!WaitProgress::isActive());
     QCOMPARE(bytesOf(written), expected);
