@@ -1,15 +1,17 @@
 // Loads a make-csv file into a table model (not timed) and times the
 // analysis panels on it, then prints one line of figures:
-//   rows=… loaded_rss_mb=… stats_all_s=… stats_col_s=… stats_extra_mb=… columns_all_s=…
-//   unique_city_s=… unique_uuid_s=… unique_extra_mb=… pivot_page_s=… pivot_tables=…
+//   rows=… loaded_rss_mb=… stats_all_s=… stats_all_hold_s=… stats_col_s=… stats_extra_mb=… columns_all_s=…
+//   unique_city_s=… unique_uuid_s=… unique_uuid_hold_s=… unique_extra_mb=… pivot_page_s=… pivot_tables=…
 //   pivot_command_s=… pivot_ids_s=… pivot_ids_refused=… peak_rss_mb=…
 // stats_all_s is the statistics of every column, stats_col_s those of the
-// decimal amounts (column 5) alone; stats_extra_mb is the highest resident
+// decimal amounts (column 5) alone; stats_all_hold_s is the longest the
+// event loop went without turning during stats_all_s; stats_extra_mb is the highest resident
 // size while they ran (the load's own peak set aside) minus loaded_rss_mb:
 // what the analyses needed beyond the loaded table. columns_all_s is the
 // column analysis of every column; unique_city_s and unique_uuid_s are the
 // unique values of the city column (column 7, a few values) and of the uuid
-// column (column 1, every value distinct), each with its grid filled;
+// column (column 1, every value distinct), each with its grid filled, and
+// unique_uuid_hold_s the longest the event loop went without turning then;
 // unique_extra_mb is the highest resident size during the uuid count minus
 // loaded_rss_mb. pivot_page_s is the pivot page from the controls' change
 // to the tables placed: Left city, Top status, Data amount and quantity, all
@@ -30,6 +32,7 @@
 #include "benchmodel.h"
 #include "benchutil.h"
 #include "columnanalysiswidget.h"
+#include "holdwatch.h"
 #include "pivottablecontrolswidget.h"
 #include "pivottablewidget.h"
 #include "settings.h"
@@ -63,10 +66,13 @@ int main(int argc, char** argv)
     Bench::resetPeakRss();
 
     StatisticsWidget statistics(&model, Settings());
+    Bench::HoldWatch hold;
     QElapsedTimer timer;
+    hold.start();
     timer.start();
     statistics.populateTableWithStats(StatisticsWidget::ALL_COLUMNS);
     double const all_s = Bench::secondsSince(timer);
+    double const all_hold_s = hold.stop();
 
     timer.restart();
     statistics.populateTableWithStats(std::vector<int> {5});
@@ -85,9 +91,11 @@ int main(int argc, char** argv)
     double const city_s = Bench::secondsSince(timer);
 
     Bench::resetPeakRss();
+    hold.start();
     timer.restart();
     unique.populateTableWithValues(1);
     double const uuid_s = Bench::secondsSince(timer);
+    double const uuid_hold_s = hold.stop();
     double const unique_peak_mb = Bench::peakRssSinceResetMb();
 
     PivotTableWidget pivot(&model, Settings());
@@ -132,10 +140,13 @@ int main(int argc, char** argv)
     bool const ids_refused =
         ids.getTables().empty() && ids.getEmptyText() == QStringLiteral("The pivot table is too large to show.");
 
-    std::printf("rows=%d loaded_rss_mb=%.1f stats_all_s=%.3f stats_col_s=%.3f stats_extra_mb=%.1f columns_all_s=%.3f "
-                "unique_city_s=%.3f unique_uuid_s=%.3f unique_extra_mb=%.1f pivot_page_s=%.3f pivot_tables=%d "
-                "pivot_command_s=%.3f pivot_ids_s=%.3f pivot_ids_refused=%d peak_rss_mb=%.1f\n",
-                model.rowCountModel(), loaded_mb, all_s, column_s, stats_peak_mb - loaded_mb, columns_s, city_s, uuid_s,
-                unique_peak_mb - loaded_mb, pivot_s, tables, command_s, ids_s, int(ids_refused), Bench::peakRssMb());
+    std::printf(
+        "rows=%d loaded_rss_mb=%.1f stats_all_s=%.3f stats_all_hold_s=%.3f stats_col_s=%.3f stats_extra_mb=%.1f "
+        "columns_all_s=%.3f unique_city_s=%.3f unique_uuid_s=%.3f unique_uuid_hold_s=%.3f unique_extra_mb=%.1f "
+        "pivot_page_s=%.3f pivot_tables=%d pivot_command_s=%.3f pivot_ids_s=%.3f pivot_ids_refused=%d "
+        "peak_rss_mb=%.1f\n",
+        model.rowCountModel(), loaded_mb, all_s, all_hold_s, column_s, stats_peak_mb - loaded_mb, columns_s, city_s,
+        uuid_s, uuid_hold_s, unique_peak_mb - loaded_mb, pivot_s, tables, command_s, ids_s, int(ids_refused),
+        Bench::peakRssMb());
     return 0;
 }

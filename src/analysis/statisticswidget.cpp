@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <new>
 #include <string>
+#include <type_traits>
 
 #include <QtCore/QReadLocker>
 #include <QtGui/QCloseEvent>
@@ -16,6 +17,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "analysisbuttonbar.h"
+#include "analysisstep.h"
 #include "analysistablemodel.h"
 #include "analysistableview.h"
 #include "colors.h"
@@ -249,7 +251,9 @@ void StatisticsWidget::populateTableWithStats(std::vector<int> columns)
         if (columns.empty())
             columns = table_model->getOrderedSetOfSelectedCols(RangeIndexType::MODEL, false);
         // Header rows are never counted; the numbers are read straight from
-        // the storage, one column at a time, into one reused vector.
+        // the storage, one column at a time, into one reused vector. A large
+        // table is read beside the window; a read that is stopped leaves the
+        // grid, the remembered columns and the template records as they were.
         QList<QString> const titles = table_model->getColumnLabels(columns);
         std::vector<Records> computed;
         if (!titles.isEmpty()) {
@@ -257,11 +261,20 @@ void StatisticsWidget::populateTableWithStats(std::vector<int> columns)
             weigh(statisticsBytes(StatisticsSource::WholeColumns, std::max(table_model->rowCountModel() - first_row, 0),
                                   0));
             computed.reserve(columns.size());
-            std::vector<double> numbers;
-            for (int column : columns) {
-                readColumnNumbers(column, first_row, numbers);
-                computed.push_back(recordsOf(numbers));
-            }
+            Records current = records;
+            bool const read = AnalysisStep::run(
+                *table_model, QStringLiteral("Computing statistics..."), [&](std::atomic<bool> const& stop) {
+                    std::vector<double> numbers;
+                    std::int64_t const count = std::int64_t(columns.size());
+                    for (std::int64_t i = 0; i < count && !stop.load(); ++i) {
+                        readColumnNumbers(columns[std::size_t(i)], first_row, numbers, stop, i, count);
+                        fillRecords(current, numbers);
+                        computed.push_back(current);
+                    }
+                });
+            if (!read)
+                return;
+            records = current;
         }
 
         remembered_columns = columns;
@@ -284,7 +297,8 @@ void StatisticsWidget::weigh(std::int64_t bytes) const
         throw std::bad_alloc();
 }
 
-void StatisticsWidget::readColumnNumbers(int column, int firstRow, std::vector<double>& numbers) const
+void StatisticsWidget::readColumnNumbers(int column, int firstRow, std::vector<double>& numbers,
+                                         std::atomic<bool> const& stop, std::int64_t done, std::int64_t all) const
 {
     numbers.clear();
     TableData const& table = table_model->tableData;
@@ -295,7 +309,15 @@ void StatisticsWidget::readColumnNumbers(int column, int firstRow, std::vector<d
     numbers.reserve(std::size_t(std::max(rows - firstRow, 0)));
     std::string scratch;
     std::string buffer;
+    int next_look = firstRow + AnalysisStep::kRowsPerLook;
     for (int row = firstRow; row < rows; ++row) {
+        if (row == next_look) {
+            if (stop.load())
+                return;
+            // The columns done, and this one's rows read.
+            AnalysisStep::progress(done * rows + row, all * rows);
+            next_look += AnalysisStep::kRowsPerLook;
+        }
         double const value = readStatisticsNumber(table.getValueModelUtf8Locked(row, column, scratch), buffer);
         if (!std::isnan(value))
             numbers.push_back(value);
@@ -396,33 +418,48 @@ StatisticsWidget::Records StatisticsWidget::recordsOfValues(std::vector<QVariant
 
 StatisticsWidget::Records StatisticsWidget::recordsOf(std::vector<double>& numbers)
 {
+    fillRecords(records, numbers);
+    return records;
+}
+
+void StatisticsWidget::fillRecords(Records& filled, std::vector<double>& numbers)
+{
     if (numbers.empty()) {
-        for (Statistic& record : records)
+        for (Statistic& record : filled)
             record.noData = true;
-        return records;
+        return;
     }
 
+    auto const set = [&filled](StatisticType type, auto value) {
+        Statistic& record = filled[std::size_t(type)];
+        if constexpr (std::is_same_v<decltype(value), int>) {
+            record.intValue = value;
+            record.valueKind = 1;
+        } else {
+            record.doubleValue = value;
+            record.valueKind = 0;
+        }
+    };
     int const n = int(numbers.size());
     double const sum = Utilities::computeSum(numbers);
     double const mean = sum / double(n);
     double const variance = Utilities::computeVariance(numbers, mean);
-    setValue(StatisticType::NUMBER_OF_DATA_POINTS, n);
-    setValue(StatisticType::SUM, sum);
-    setValue(StatisticType::MEAN, mean);
-    setValue(StatisticType::VARIANCE, variance);
-    setValue(StatisticType::STANDARD_DEVIATION, std::sqrt(variance));
+    set(StatisticType::NUMBER_OF_DATA_POINTS, n);
+    set(StatisticType::SUM, sum);
+    set(StatisticType::MEAN, mean);
+    set(StatisticType::VARIANCE, variance);
+    set(StatisticType::STANDARD_DEVIATION, std::sqrt(variance));
 
     placeOrderStatistics(numbers, {50, 0, 100, 20, 40, 60, 80});
-    setValue(StatisticType::MEDIAN, Utilities::computePercentile(numbers, 50));
-    setValue(StatisticType::MIN, Utilities::computePercentile(numbers, 0));
-    setValue(StatisticType::MAX, Utilities::computePercentile(numbers, 100));
-    setValue(StatisticType::PERCENTILE_20, Utilities::computePercentile(numbers, 20));
-    setValue(StatisticType::PERCENTILE_40, Utilities::computePercentile(numbers, 40));
-    setValue(StatisticType::PERCENTILE_60, Utilities::computePercentile(numbers, 60));
-    setValue(StatisticType::PERCENTILE_80, Utilities::computePercentile(numbers, 80));
-    for (Statistic& record : records)
+    set(StatisticType::MEDIAN, Utilities::computePercentile(numbers, 50));
+    set(StatisticType::MIN, Utilities::computePercentile(numbers, 0));
+    set(StatisticType::MAX, Utilities::computePercentile(numbers, 100));
+    set(StatisticType::PERCENTILE_20, Utilities::computePercentile(numbers, 20));
+    set(StatisticType::PERCENTILE_40, Utilities::computePercentile(numbers, 40));
+    set(StatisticType::PERCENTILE_60, Utilities::computePercentile(numbers, 60));
+    set(StatisticType::PERCENTILE_80, Utilities::computePercentile(numbers, 80));
+    for (Statistic& record : filled)
         record.noData = false;
-    return records;
 }
 
 void StatisticsWidget::writeColumn(int column, QString const& title, Records const& column_records)

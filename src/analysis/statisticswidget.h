@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -22,9 +23,10 @@ class ToggleButton;
 // The "Statistics" tab of a table's analysis window: descriptive statistics
 // of whole table columns, of the selected cells taken together, or of the
 // selected cells column by column, one grid column per analysed column and
-// one grid row per statistic. It computes synchronously, only when asked (by
-// the table view's statistics commands or its own buttons), and does not
-// follow later edits of the table. Reads the table model it is given (not
+// one grid row per statistic. It computes only when asked (by the table
+// view's statistics commands or its own buttons), and does not follow later
+// edits of the table; whole columns of a large table are read beside the
+// window, shown as progress that can be stopped. Reads the table model it is given (not
 // owned); owns its grid. GUI thread only.
 class StatisticsWidget : public QWidget {
     Q_OBJECT
@@ -101,11 +103,16 @@ private:
     // can be given, as if the system refused it (std::bad_alloc).
     void weigh(std::int64_t bytes) const;
     // Reads the numbers of a whole model column below its header rows,
-    // straight from the table's storage.
-    void readColumnNumbers(int column, int firstRow, std::vector<double>& numbers) const;
+    // straight from the table's storage, under its lock: any thread. Gives up
+    // once stop is set; reports progress as column done of all.
+    void readColumnNumbers(int column, int firstRow, std::vector<double>& numbers, std::atomic<bool> const& stop,
+                           std::int64_t done, std::int64_t all) const;
     // The statistics of numbers already read (put in order in part), and of
     // the numbers among values from firstIndex on.
     Records recordsOf(std::vector<double>& numbers);
+    // Sets the statistics of the numbers in `filled` (their noData when there
+    // are none, the values kept): any thread.
+    static void fillRecords(Records& filled, std::vector<double>& numbers);
     Records recordsOfValues(std::vector<QVariant> const& values, int firstIndex);
     // Fills grid column `column`.
     void writeColumn(int column, QString const& title, Records const& column_records);

@@ -12,6 +12,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QReadLocker>
+#include <QtCore/QThread>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -21,6 +22,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "analysisbuttonbar.h"
+#include "analysisstep.h"
 #include "analysistablemodel.h"
 #include "analysistableview.h"
 #include "colors.h"
@@ -250,23 +252,40 @@ void UniqueValuesWidget::populateTableWithValues(int counted_column)
     runUnlessOutOfMemory(QStringLiteral("count these values"), [&] {
         // Counted, and its grid made aside, before anything shown changes: a
         // count or a grid that the system refuses memory leaves the panel
-        // as it was.
+        // as it was. A large column is counted, and its grid made, beside
+        // the window; a count that is stopped leaves the panel as it was too.
         std::vector<UniqueValue> values;
         std::int32_t largest = 0;
-        countValues(counted_column, values, largest);
+        bool const exclude_empty = excludeEmptyCells();
+        bool const group = useThousandsSeparators();
+        QThread* const home = thread();
+        std::unique_ptr<AnalysisTableModel> grid;
+        if (!AnalysisStep::run(*table_model, QStringLiteral("Counting values..."), [&](std::atomic<bool> const& stop) {
+                countValues(counted_column, exclude_empty, stop, values, largest);
+                if (stop.load())
+                    return;
+                // Made on this thread, which its own signals stay on, and
+                // handed to the panel's thread once filled.
+                auto made = std::make_unique<AnalysisTableModel>();
+                made->setColumnCount(kNumValueGridColumns);
+                made->setRowCount(int(values.size()));
+                if (!writeRows(
+                        *made, values, largest,
+                        [](double percentage) { return Utilities::convertNumberToString(percentage, false); }, &stop))
+                    return;
+                writeCountTexts(*made, values, group);
+                made->moveToThread(home);
+                grid = std::move(made);
+            }))
+            return;
         QString counted_title;
         table_model->getColumnLabel(counted_title, counted_column);
-        AnalysisTableModel grid;
-        grid.setColumnCount(kNumValueGridColumns);
-        grid.setRowCount(int(values.size()));
-        writeRows(grid, values, largest,
-                  [](double percentage) { return Utilities::convertNumberToString(percentage, false); });
         try {
-            grid_model->swapRows(grid);
+            grid_model->swapRows(*grid);
         } catch (...) {
             // The view could not take the new rows: it gets the old ones
             // back.
-            grid_model->swapRows(grid);
+            grid_model->swapRows(*grid);
             throw;
         }
 
@@ -286,16 +305,21 @@ void UniqueValuesWidget::populateTableWithValues(int counted_column)
         grid_view->setColumnWidth(kPercentColumn, std::max(view->sizeHintForColumn(kPercentColumn) + 30, 80));
         grid_view->setColumnWidth(kHistogramColumn, 250);
 
-        refreshCountColumn();
+        // The grid was made with the count texts of the switch's setting.
+        countColumnWritten();
         grid_view->show();
     });
 }
 
-void UniqueValuesWidget::countValues(int counted_column, std::vector<UniqueValue>& values, std::int32_t& largest) const
+void UniqueValuesWidget::countValues(int counted_column, bool excludeEmpty, std::atomic<bool> const& stop,
+                                     std::vector<UniqueValue>& values, std::int32_t& largest) const
 {
     values.clear();
     largest = 0;
-    int const rows = table_model->rowCountModel();
+    TableData const& table = table_model->tableData;
+    QReadLocker lock(&table.tableLock());
+    int const rows = table.numModelRowsLocked();
+    // Set by the GUI thread only, which waits while this runs.
     int const first_row = std::max(table_model->numVisibleHeaderRows, 0);
     if (rows <= 0 || first_row >= rows)
         return;
@@ -306,8 +330,6 @@ void UniqueValuesWidget::countValues(int counted_column, std::vector<UniqueValue
     // merge texts it holds equivalent, such as "a7" and "a07".) The read
     // lock stays until the list holds texts of its own: the counter keeps
     // views into the table's storage.
-    TableData const& table = table_model->tableData;
-    QReadLocker lock(&table.tableLock());
     // What the count will hold grows with the distinct texts, which only
     // the count finds: it is weighed as they are found, every so many of
     // them and once more at the end, against the memory there was at the
@@ -325,19 +347,34 @@ void UniqueValuesWidget::countValues(int counted_column, std::vector<UniqueValue
             throw std::bad_alloc();
     };
     std::int64_t empty = 0;
-    AnalysisColumns::forEachCellUtf8Locked(table, counted_column, first_row, [&](std::string_view bytes, bool lasting) {
+    // The loop of AnalysisColumns::forEachCellUtf8Locked, with looks at the
+    // stop flag: a stopped count hands back no list.
+    bool const inside = counted_column >= 0 && counted_column < table.numModelColsLocked();
+    std::string scratch;
+    int next_look = first_row + AnalysisStep::kRowsPerLook;
+    for (int row = first_row; row < rows; ++row) {
+        if (row == next_look) {
+            if (stop.load())
+                return;
+            AnalysisStep::progress(row - first_row, rows - first_row, 0.0f, 0.9f);
+            next_look += AnalysisStep::kRowsPerLook;
+        }
+        std::string_view const bytes =
+            inside ? table.getValueModelUtf8Locked(row, counted_column, scratch) : std::string_view();
         if (bytes.empty()) {
             ++empty;
-            return;
+            continue;
         }
-        counter.add(bytes, lasting);
+        counter.add(bytes, bytes.data() != scratch.data());
         if (counter.size() >= next_weighing) {
             weigh();
             next_weighing += weighing_step;
         }
-    });
+    }
     weigh();
-    if (excludeEmptyCells())
+    if (stop.load())
+        return;
+    if (excludeEmpty)
         empty = 0;
     std::vector<DistinctTextCounter::Entry>& entries = counter.entries();
 
@@ -403,8 +440,8 @@ void UniqueValuesWidget::countValues(int counted_column, std::vector<UniqueValue
 }
 
 template <typename PercentText>
-void UniqueValuesWidget::writeRows(AnalysisTableModel& grid, std::vector<UniqueValue> const& values,
-                                   std::int32_t largest, PercentText&& percentText)
+bool UniqueValuesWidget::writeRows(AnalysisTableModel& grid, std::vector<UniqueValue> const& values,
+                                   std::int32_t largest, PercentText&& percentText, std::atomic<bool> const* stop)
 {
     // Rows of one count share their count, percent and bar: each text is made
     // once per count and shared, which keeps a list of a million distinct
@@ -417,6 +454,11 @@ void UniqueValuesWidget::writeRows(AnalysisTableModel& grid, std::vector<UniqueV
     QHash<int, CountCells> by_count;
     int const rows = std::min(grid.rowCount(), int(values.size()));
     for (int row = 0; row < rows; ++row) {
+        if (stop && row % AnalysisStep::kRowsPerLook == 0 && row > 0) {
+            if (stop->load())
+                return false;
+            AnalysisStep::progress(row, rows, 0.9f, 1.0f);
+        }
         UniqueValue const& entry = values[std::size_t(row)];
         auto cells = by_count.find(entry.count);
         if (cells == by_count.end()) {
@@ -429,16 +471,26 @@ void UniqueValuesWidget::writeRows(AnalysisTableModel& grid, std::vector<UniqueV
         grid.setData(grid.index(row, kPercentColumn), cells->percent, Qt::EditRole);
         grid.setData(grid.index(row, kHistogramColumn), cells->bar, AnalysisTableModel::PercentRole);
     }
+    return true;
+}
+
+void UniqueValuesWidget::writeCountTexts(AnalysisTableModel& grid, std::vector<UniqueValue> const& values, bool group)
+{
+    CountTexts texts(group);
+    for (std::size_t row = 0; row < values.size(); ++row)
+        grid.setData(grid.index(int(row), kCountColumn), texts.text(values[row].count), Qt::EditRole);
 }
 
 void UniqueValuesWidget::refreshCountColumn()
 {
     if (!grid_model || grid_model->rowCount() < int(unique_values.size()) || grid_model->columnCount() < 2)
         return;
-    CountTexts texts(useThousandsSeparators());
-    for (std::size_t row = 0; row < unique_values.size(); ++row)
-        grid_model->setData(grid_model->index(int(row), kCountColumn), texts.text(unique_values[row].count),
-                            Qt::EditRole);
+    writeCountTexts(*grid_model, unique_values, useThousandsSeparators());
+    countColumnWritten();
+}
+
+void UniqueValuesWidget::countColumnWritten()
+{
     // The cells were written without signals: the view learns of them here,
     // also when a sort or a recount leaves the grid's shape as it was.
     grid_model->notifyAllDataChanged();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -23,9 +24,10 @@ class ToggleButton;
 // of one table column with its count, its share of the counted cells and a
 // bar, sortable by any of the four grid columns. The values selected in the
 // list become a filter on that column (keeping them or dropping them), and
-// the column's filter can be removed again. It counts synchronously, only
-// when a command, a button or a header double click asks, and does not follow
-// later edits of the table. Reads the table model it is given (not owned);
+// the column's filter can be removed again. It counts only when a command, a
+// button or a header double click asks, and does not follow later edits of
+// the table; a large column is counted beside the window, shown as progress
+// that can be stopped. Reads the table model it is given (not owned);
 // owns its grid. The application style sheet selects it by its class name.
 // GUI thread only.
 class UniqueValuesWidget : public QWidget {
@@ -102,14 +104,27 @@ private:
     // memory ends with the memory message naming action, false back.
     bool runUnlessOutOfMemory(QString const& action, std::function<void()> const& step);
     // Counts the column's texts below the header rows into values, in
-    // descending order of their UTF-16 code units, with the largest count.
-    void countValues(int column, std::vector<UniqueValue>& values, std::int32_t& largest) const;
+    // descending order of their UTF-16 code units, with the largest count,
+    // straight from the table's storage under its lock: any thread. The
+    // empty texts are left out with excludeEmpty. Gives up, with no values,
+    // once stop is set.
+    void countValues(int column, bool excludeEmpty, std::atomic<bool> const& stop, std::vector<UniqueValue>& values,
+                     std::int32_t& largest) const;
     void setHeaderTexts();
     // Writes a row of grid for each of values, largest being the largest
-    // count; percentages with `percentText`.
+    // count; percentages with `percentText`. With stop, looks at it as it
+    // goes and gives up, false back, once it is set. Any thread, for a grid
+    // of its own.
     template <typename PercentText>
-    static void writeRows(AnalysisTableModel& grid, std::vector<UniqueValue> const& values, std::int32_t largest,
-                          PercentText&& percentText);
+    static bool writeRows(AnalysisTableModel& grid, std::vector<UniqueValue> const& values, std::int32_t largest,
+                          PercentText&& percentText, std::atomic<bool> const* stop = nullptr);
+    // Writes the count of each of values in the locale's form, with group
+    // separators when group is set, into grid's Count column. Any thread,
+    // for a grid of its own.
+    static void writeCountTexts(AnalysisTableModel& grid, std::vector<UniqueValue> const& values, bool group);
+    // Shows the Count texts just written: the view hears of them, and the
+    // grid is fitted to them.
+    void countColumnWritten();
     // The filter of the selected values: each term escaped and lower-cased,
     // with `prefix`, joined by `joiner`.
     void emitFilterOfSelectedValues(QString const& prefix, QString const& joiner);

@@ -10,6 +10,9 @@
 
 #include "mainwindow.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -259,7 +262,9 @@ void MainWindow::exportFiles(std::vector<TableView*> table_views, FileType type,
         outcome.target = found->second;
         Conversion conversion;
         ConversionResult const result = conversion.convertFromTable(type, table, outcome.target);
-        if (!result.success)
+        if (result.canceled)
+            outcome.error = QStringLiteral("the export was stopped");
+        else if (!result.success)
             outcome.error = result.error.isEmpty() ? QStringLiteral("the document could not be written") : result.error;
         else if (!QFileInfo(outcome.target).isFile())
             outcome.error = QStringLiteral("the document was not written");
@@ -267,6 +272,16 @@ void MainWindow::exportFiles(std::vector<TableView*> table_views, FileType type,
         if (!outcome.written())
             export_targets.erase(found);
         export_outcomes.push_back(outcome);
+        // A stop ends the whole export: the tables after this one are not
+        // written, and their targets stay as they were.
+        if (result.canceled) {
+            for (auto it = export_targets.begin(); it != export_targets.end();) {
+                bool const done = std::any_of(export_outcomes.begin(), export_outcomes.end(),
+                                              [&](ExportOutcome const& o) { return o.target == it->second; });
+                it = done ? std::next(it) : export_targets.erase(it);
+            }
+            break;
+        }
     }
 }
 

@@ -11,13 +11,16 @@
 #include "analysistestutil.h"
 #include "englishlocale.h"
 #include "numbertext.h"
+#include "offthreadsignals.h"
 #include "settings.h"
 #include "statistics.h"
 #include "statisticswidget.h"
+#include "stepturn.h"
 #include "tablemodel.h"
 #include "testutil.h"
 #include "togglebutton.h"
 #include "togglebuttonbase.h"
+#include "waitbeginhook.h"
 
 // The statistics panel on small tables loaded from files into a real table
 // model, under an English locale (fixed in main() before anything reads it).
@@ -44,6 +47,8 @@ private slots:
     void thousandsSwitchRerendersWithoutRecomputing();
     void switchClickOnlyReports();
     void recountShowsRewrittenTexts();
+    void largeTableBesideTheWindow_data();
+    void largeTableBesideTheWindow();
 
 private:
     std::unique_ptr<TableModel> load(QByteArray const& csv);
@@ -401,6 +406,83 @@ void TestStatisticsWidget::recountShowsRewrittenTexts()
             || (top_left.row() <= 2 && top_left.column() <= 0 && bottom_right.row() >= 2 && bottom_right.column() >= 0);
     }
     QVERIFY(covered);
+}
+
+void TestStatisticsWidget::largeTableBesideTheWindow_data()
+{
+    QTest::addColumn<QString>("run");
+    QTest::newRow("all columns") << QStringLiteral("all columns");
+    QTest::newRow("selected columns") << QStringLiteral("selected columns");
+    QTest::newRow("same columns") << QStringLiteral("same columns");
+}
+
+// A computation over a large table reads it beside the window, which turns
+// its event loop meanwhile with the step shown as progress that can be
+// stopped; its figures are those of the computation done at once. A stopped
+// computation leaves the grid and the remembered columns as they were.
+void TestStatisticsWidget::largeTableBesideTheWindow()
+{
+    QFETCH(QString, run);
+    // Rows enough for the computation to leave the GUI thread.
+    constexpr int rows = 60000;
+    QByteArray csv = "n,w\n";
+    for (int row = 1; row <= rows; ++row)
+        csv += QByteArray::number(row) + ",w\n";
+    auto model = load(csv);
+    QVERIFY(model);
+    StatisticsWidget widget(model.get(), Settings());
+    OffThreadSignals widget_signals(&widget);
+    OffThreadSignals model_signals(model.get());
+    OffThreadSignals grid_signals(widget.gridModel());
+    select(*model, {columnRange(0), columnRange(1)});
+
+    auto const compute = [&] {
+        if (run == QStringLiteral("all columns"))
+            widget.populateTableWithStats(StatisticsWidget::ALL_COLUMNS);
+        else if (run == QStringLiteral("selected columns"))
+            widget.populateTableWithStats(StatisticsWidget::SELECTED_COLUMNS);
+        else
+            widget.onRefreshSameColsButtonClicked();
+    };
+    StepTurn const seen = firstTurnDuring(*model, compute);
+    QVERIFY(seen.during);
+    QVERIFY(seen.busy);
+    QVERIFY(seen.holding);
+    QVERIFY(seen.stoppable);
+    QCOMPARE(seen.progress, QStringLiteral("Computing statistics..."));
+    QVERIFY(!model->isWorkerJobRunning());
+    QVERIFY(!WaitProgress::isActive());
+
+    QStringList const numbers = {"60000", "1800030000", "30000.5", "299999999.91667", "17320.50807", "30000.5",
+                                 "1",     "60000",      "12000.8", "24000.6",         "36000.4",     "48000.2"};
+    QCOMPARE(statisticTexts(widget, 0), numbers);
+    QCOMPARE(statisticTexts(widget, 1), noData());
+    QCOMPARE(columnHeaders(widget), (QStringList {"0", "1"}));
+    QCOMPARE(titleText(widget, 0), QStringLiteral("n"));
+
+    // Stopped at its start: another column list, and a recount of the same
+    // columns after an edit, change nothing shown or remembered.
+    QVERIFY(model->setData(model->index(1, 0), QStringLiteral("7"), Qt::EditRole));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        WaitBeginHook stop([] { WaitProgress::stop(); });
+        if (attempt == 0)
+            widget.populateTableWithStats(std::vector<int> {1});
+        else
+            widget.onRefreshSameColsButtonClicked();
+        QVERIFY(stop.ran());
+        QCOMPARE(columnHeaders(widget), (QStringList {"0", "1"}));
+        QCOMPARE(statisticTexts(widget, 0), numbers);
+        QCOMPARE(statisticTexts(widget, 1), noData());
+        QVERIFY(!model->isWorkerJobRunning());
+    }
+    widget.onRefreshSameColsButtonClicked();
+    QCOMPARE(columnHeaders(widget), (QStringList {"0", "1"}));
+    QCOMPARE(statisticTexts(widget, 0).at(1), QStringLiteral("1800030006"));
+
+    QVERIFY(widget_signals.watchedSignals() > 0);
+    QCOMPARE(widget_signals.offThread(), QStringList());
+    QCOMPARE(model_signals.offThread(), QStringList());
+    QCOMPARE(grid_signals.offThread(), QStringList());
 }
 
 QTEST_MAIN(TestStatisticsWidget)

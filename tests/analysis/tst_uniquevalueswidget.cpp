@@ -12,12 +12,15 @@
 #include "analysistestutil.h"
 #include "englishlocale.h"
 #include "filterdata.h"
+#include "offthreadsignals.h"
 #include "settings.h"
+#include "stepturn.h"
 #include "tablemodel.h"
 #include "testutil.h"
 #include "togglebutton.h"
 #include "togglebuttonbase.h"
 #include "uniquevalueswidget.h"
+#include "waitbeginhook.h"
 
 // The unique values panel on small tables loaded from files into a real
 // table model, under an English locale (fixed in main() before anything
@@ -46,6 +49,7 @@ private slots:
     void removeFilterEmitsTheModelColumn();
     void nothingBeforeTheFirstCount();
     void rewrittenCellsReachTheView();
+    void largeColumnBesideTheWindow();
 
 private:
     std::unique_ptr<TableModel> load(QByteArray const& csv);
@@ -481,6 +485,64 @@ void TestUniqueValuesWidget::rewrittenCellsReachTheView()
     widget.onRefreshSameColsButtonClicked();
     QCOMPARE(gridRows(widget).at(1), QStringLiteral("b|2|66.66667"));
     QVERIFY(covers_grid(recounted));
+}
+
+// A count over a large column reads it beside the window, which turns its
+// event loop meanwhile with the step shown as progress that can be stopped;
+// its list is that of the count done at once. A stopped count leaves the
+// list, the grid and the analysed column as they were.
+void TestUniqueValuesWidget::largeColumnBesideTheWindow()
+{
+    // Rows enough for the count to leave the GUI thread.
+    constexpr int rows = 60000;
+    QByteArray csv = "key,other\n";
+    for (int row = 0; row < rows; ++row)
+        csv += "k" + QByteArray::number(row % 3) + ",x\n";
+    auto model = load(csv);
+    QVERIFY(model);
+    model->setNumberOfHeaderRows(1);
+    UniqueValuesWidget widget(model.get(), Settings());
+    OffThreadSignals widget_signals(&widget);
+    OffThreadSignals model_signals(model.get());
+    OffThreadSignals grid_signals(widget.gridModel());
+
+    StepTurn const seen = firstTurnDuring(*model, [&] { widget.populateTableWithValues(0); });
+    QVERIFY(seen.during);
+    QVERIFY(seen.busy);
+    QVERIFY(seen.holding);
+    QVERIFY(seen.stoppable);
+    QCOMPARE(seen.progress, QStringLiteral("Counting values..."));
+    QVERIFY(!model->isWorkerJobRunning());
+    QVERIFY(!WaitProgress::isActive());
+    QStringList const counted = {"k2|20000|33.33333", "k1|20000|33.33333", "k0|20000|33.33333"};
+    QCOMPARE(gridRows(widget), counted);
+    QCOMPARE(headers(widget), (QStringList {"key", "Count", "Percent", "Histogram"}));
+
+    // Stopped at its start: another column, a recount after an edit and a
+    // recount asked by the exclude switch change nothing.
+    QVERIFY(model->setData(model->index(1, 0), QStringLiteral("new"), Qt::EditRole));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        WaitBeginHook stop([] { WaitProgress::stop(); });
+        if (attempt == 0)
+            widget.populateTableWithValues(1);
+        else if (attempt == 1)
+            widget.onRefreshSameColsButtonClicked();
+        else
+            widget.setExcludeEmptyCells(true, true);
+        QVERIFY(stop.ran());
+        QCOMPARE(gridRows(widget), counted);
+        QCOMPARE(int(widget.uniqueValues().size()), 3);
+        QCOMPARE(headers(widget), (QStringList {"key", "Count", "Percent", "Histogram"}));
+        QCOMPARE(widget.analysedColumn(), std::optional<int>(0));
+        QVERIFY(!model->isWorkerJobRunning());
+    }
+    widget.onRefreshSameColsButtonClicked();
+    QCOMPARE(gridRows(widget).size(), 4);
+
+    QVERIFY(widget_signals.watchedSignals() > 0);
+    QCOMPARE(widget_signals.offThread(), QStringList());
+    QCOMPARE(model_signals.offThread(), QStringList());
+    QCOMPARE(grid_signals.offThread(), QStringList());
 }
 
 QTEST_MAIN(TestUniqueValuesWidget)

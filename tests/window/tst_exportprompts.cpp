@@ -10,6 +10,8 @@
 #include "optionwidget.h"
 #include "paneview.h"
 #include "savetestutil.h"
+#include "waitbeginhook.h"
+#include "waitprogress.h"
 #include "windowtestaccess.h"
 
 using namespace SaveTest;
@@ -83,6 +85,7 @@ private slots:
     void singularOriginatingFolderDescribesTheFirstTable();
     void clashingTargetsAreRefusedBeforeWriting();
     void failedConversionIsListedApart();
+    void stopEndsTheWholeExport();
 
 private:
     QString path(QString const& name) const { return QDir::cleanPath(dir->filePath(name)); }
@@ -379,6 +382,37 @@ void TestExportPrompts::failedConversionIsListedApart()
     window->exportFiles({window->getTableView(path("blocked.csv"))}, FileType::JSON, true);
     window->exportCompleteMessageBox();
     QCOMPARE(boxes.texts.value(1), QStringLiteral("The following exports failed:"));
+    QCOMPARE(boxes.checks.value(1), QString());
+}
+
+// A stop of one table's export ends the export: that table's target keeps
+// its bytes, no later table is written, and the message lists the table as
+// stopped.
+void TestExportPrompts::stopEndsTheWholeExport()
+{
+    // Rows enough for each export to run beside the window, where it can be
+    // stopped.
+    QByteArray const rows = "h\n" + QByteArray("1\n").repeated(60000);
+    QVERIFY(open(path("first.csv"), rows));
+    QVERIFY(open(path("second.csv"), rows));
+    QVERIFY(writeFile(path("first.json"), "old"));
+    QVERIFY(writeFile(path("second.json"), "old"));
+    ExportPromptsTest::Boxes boxes;
+    boxes.script << QStringLiteral("&Overwrite");
+    WaitBeginHook stop([] { WaitProgress::stop(); });
+    QVERIFY(window->commandExport());
+    answer(QStringLiteral("All Open Files"));
+    answer(QStringLiteral("JSON"));
+    answer(QStringLiteral("Originating Folders"));
+    QVERIFY(stop.ran());
+    QCOMPARE(readFile(path("first.json")), QByteArray("old"));
+    QCOMPARE(readFile(path("second.json")), QByteArray("old"));
+    waitForMessage();
+    QCOMPARE(boxes.texts.size(), 2);
+    QCOMPARE(boxes.texts.value(1), QStringLiteral("The following exports failed:"));
+    QString const listed = boxes.informative.value(1);
+    QCOMPARE(listed.count(QStringLiteral("(the export was stopped)")), 1);
+    QCOMPARE(listed.count(QStringLiteral(".csv -&gt; ")), 1);
     QCOMPARE(boxes.checks.value(1), QString());
 }
 
