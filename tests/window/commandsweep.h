@@ -441,6 +441,9 @@ struct Outcome {
     double open_ms = 0;           // opening the table
     double select_ms = 0;         // selecting, the status bar's figures included
     bool called = true;           // the slot was found
+    // What the step weighed with the memory guard: its largest figure and
+    // the last it refused.
+    MemoryGuard::Weighings weighed;
     QStringList messages;         // the message boxes' texts
     State before;
     State after;
@@ -575,6 +578,7 @@ public:
         std::int64_t const base = residentBytes(false);
         resetPeak();
         MemoryGuard::setAvailableBytesForTesting(room);
+        MemoryGuard::keepWeighingsForTesting(true);
         if (m_around)
             m_around(true);
         QElapsedTimer timer;
@@ -592,6 +596,8 @@ public:
         outcome.ms = double(timer.nsecsElapsed()) / 1e6;
         if (m_around)
             m_around(false);
+        outcome.weighed = MemoryGuard::weighingsForTesting();
+        MemoryGuard::keepWeighingsForTesting(false);
         MemoryGuard::setAvailableBytesForTesting(-1);
         outcome.peak_growth = residentBytes(true) - base;
 
