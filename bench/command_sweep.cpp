@@ -133,7 +133,7 @@ Timed timeStep(CommandSweep::Runner& runner, double& hold, QString const& file, 
 struct TimeSweep {
     QString small;
     QString large;
-    QString largest; // empty: the hold on it is only estimated
+    QString largest;               // empty: the hold on it is only estimated
     double large_rows_factor = 10; // the largest file's rows over the large one's
     double small_limit_s = 30;     // a step slower at n is not run at 4n
 };
@@ -287,9 +287,10 @@ int main(int argc, char** argv)
         timeSweep.large = QString::fromLocal8Bit(positional[1]);
         // The largest file's rows over the large one's, as make-csv's rows
         // are all near one length.
-        timeSweep.large_rows_factor = timeSweep.largest.isEmpty()
-            ? bigFactor
-            : double(QFileInfo(timeSweep.largest).size()) / double(std::max<qint64>(1, QFileInfo(timeSweep.large).size()));
+        timeSweep.large_rows_factor = bigFactor;
+        if (!timeSweep.largest.isEmpty())
+            timeSweep.large_rows_factor = double(QFileInfo(timeSweep.largest).size())
+                / double(std::max<qint64>(1, QFileInfo(timeSweep.large).size()));
     }
     QTemporaryDir work;
     UrlSink sink;

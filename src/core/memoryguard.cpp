@@ -32,7 +32,10 @@ std::atomic<std::int64_t> weighed_last_refused {-1};
 void keepWeighing(std::int64_t bytes, bool fitted)
 {
     std::int64_t largest = weighed_largest.load(std::memory_order_relaxed);
-    while (bytes > largest && !weighed_largest.compare_exchange_weak(largest, bytes, std::memory_order_relaxed)) { }
+    // A failed exchange reads the figure another thread kept meanwhile.
+    bool kept = bytes <= largest;
+    while (!kept)
+        kept = weighed_largest.compare_exchange_weak(largest, bytes, std::memory_order_relaxed) || bytes <= largest;
     if (!fitted)
         weighed_last_refused.store(bytes, std::memory_order_relaxed);
 }
@@ -417,8 +420,7 @@ bool fits(std::int64_t bytes, std::int64_t available)
     std::int64_t const need = std::max<std::int64_t>(bytes, 0);
     // Compared alone first, so that the sum cannot overflow.
     bool const fitted = available < 0
-        || (need < kSmallStep ? need <= available
-                              : need <= available && need + need / 4 + kWindowRoom <= available);
+        || (need < kSmallStep ? need <= available : need <= available && need + need / 4 + kWindowRoom <= available);
     if (weighings_kept.load(std::memory_order_relaxed))
         keepWeighing(need, fitted);
     return fitted;

@@ -441,10 +441,10 @@ struct Outcome {
     double open_ms = 0;           // opening the table
     double select_ms = 0;         // selecting, the status bar's figures included
     bool called = true;           // the slot was found
+    QStringList messages;         // the message boxes' texts
     // What the step weighed with the memory guard: its largest figure and
     // the last it refused.
     MemoryGuard::Weighings weighed;
-    QStringList messages;         // the message boxes' texts
     State before;
     State after;
 };
