@@ -16,11 +16,11 @@
 // was refused; refused_peak_over: 1 when that is a mebibyte or more (a
 // step that builds before it weighs).
 // weighed_mb: the largest figure the step weighed with the memory guard with
-// no limit (-1: none), which is what it must be given to go on;
-// refused_at_mb: the last figure refused in the run with too little room;
-// weighed_over_peak, refused_at_over_peak: those over peak_mb; weighed_off:
-// for a refused step, "under" when even weighed_mb is under its peak (a step
-// let go with less than it takes), "over" when refused_at_mb is more than
+// no limit (-1: none), which is what it must be given to go on; refused_at_mb:
+// the last figure refused in the run with too little room; weighed_over_peak,
+// refused_at_over_peak: those over peak_mb; weighed_off: for a refused step,
+// "under" when even weighed_mb is under its peak by more than a mebibyte (a
+// step let go with less than it takes), "over" when refused_at_mb is more than
 // twice it (a refusal of what fits), 0 otherwise. (A rough first figure that
 // fits spares a step its exact one: weighed_mb may be far over the peak with
 // no refusal of what fits.)
@@ -49,7 +49,7 @@
 // (4n rows), and on the --big file (N rows) where needed, and prints, after a
 // line that names the run:
 //   step=… selection=… ms_n=… ms_4n=… ratio=… hold_n_s=… hold_4n_s=… hold_big_s=…
-//   hold_big=run|estimate|none ms_big=… grows=0|1 holds=0|1
+//   hold_big=run|estimate|none ms_big=… refused=RRR grows=0|1 holds=0|1
 // ms: the step's time; ratio: ms_4n over ms_n; hold: the longest time the
 // window's event loop went without turning during the step. grows: the
 // ratio is over 6 (judged from 20 ms at 4n rows up), or the step took more
@@ -57,8 +57,12 @@
 // hold_big_s: the hold on N rows, run on the --big file unless the holds at n
 // and 4n rows, grown at least linearly to N rows, stay under 0.25 s; with no
 // --big file, that estimate for --big-factor (default 10) times 4n rows;
-// holds: hold_big_s is over half a second. A step that grows is not run on
-// the --big file. --skip REGEX leaves out the steps whose names match.
+// refused: for n, 4n and N rows, 1 where the step was refused with the
+// memory message (its time and hold are then the refusal's, not the step's:
+// run it again where it has room); holds: hold_big_s is over half a second
+// (estimated when the step was refused on the --big file). A step that grows
+// is not run on the --big file. --skip REGEX leaves out the steps whose names
+// match.
 
 #include <sys/resource.h>
 
@@ -114,6 +118,7 @@ struct Timed {
     double ms = -1;
     double hold_s = -1;
     bool stuck = false;
+    bool refused = false;
 };
 
 // Runs the step on the file with no limit, the longest hold of the event
@@ -124,7 +129,7 @@ Timed timeStep(CommandSweep::Runner& runner, double& hold, QString const& file, 
     runner.setSourceFile(file);
     hold = -1;
     CommandSweep::Outcome const outcome = runner.run(step, selection, -1, false);
-    return {outcome.ms, hold, outcome.stuck};
+    return {outcome.ms, hold, outcome.stuck, outcome.refused};
 }
 
 // The time sweep: each step at n rows and at 4n, its time at both, their
@@ -173,13 +178,15 @@ void sweepTime(CommandSweep::Runner& runner, TimeSweep const& sweep, CommandSwee
         // the line: a fixed part of the hold makes the estimate high, not low.
         if (!sweep.largest.isEmpty() && !grows && (estimate < 0 || estimate > 0.25))
             largest = timeStep(runner, hold, sweep.largest, step, selection);
-        double const hold1m = largest.hold_s >= 0 ? largest.hold_s : estimate;
+        // A refusal there tells nothing of the step's hold: the estimate stands.
+        bool const ranBig = largest.hold_s >= 0 && !largest.refused;
+        double const hold1m = ranBig ? largest.hold_s : estimate;
         bool const holds = hold1m < 0 || hold1m > 0.5;
         std::printf("step=%s selection=%s ms_n=%.0f ms_4n=%.0f ratio=%.2f hold_n_s=%.3f hold_4n_s=%.3f "
-                    "hold_big_s=%.3f hold_big=%s ms_big=%.0f grows=%d holds=%d%s\n",
+                    "hold_big_s=%.3f hold_big=%s ms_big=%.0f refused=%d%d%d grows=%d holds=%d%s\n",
                     qPrintable(figureName(step)), selected, small.ms, large.ms, ratio, small.hold_s, large.hold_s,
-                    hold1m, largest.hold_s >= 0 ? "run" : (estimate >= 0 ? "estimate" : "none"), largest.ms,
-                    grows ? 1 : 0, holds ? 1 : 0, small.stuck || large.stuck || largest.stuck ? " stuck=1" : "");
+                    hold1m, ranBig ? "run" : (estimate >= 0 ? "estimate" : "none"), largest.ms,
+                    int(small.refused), int(large.refused), int(largest.refused), grows ? 1 : 0, holds ? 1 : 0, small.stuck || large.stuck || largest.stuck ? " stuck=1" : "");
         std::fflush(stdout);
     }
     runner.setAroundStep({});
@@ -339,14 +346,15 @@ int main(int argc, char** argv)
                 CommandSweep::Outcome const free = runner.run(step, selection, -1, false);
                 double const cells = double(std::max<std::int64_t>(1, free.selected));
                 // Under: even the largest figure the step weighed with room
-                // is less than it took. Over: the figure that refused it is
+                // is less than it took, by more than the noise a mebibyte
+                // allows. Over: the figure that refused it is
                 // more than twice what it takes (a first rough figure that
                 // fits spares a step its exact one, and is no refusal).
                 std::int64_t const figure = free.weighed.largest;
                 std::int64_t const refusedAt = weighed.weighed.last_refused;
                 std::int64_t const peak = std::max<std::int64_t>(free.peak_growth, 1);
                 bool const overPeak = weighed.refused && weighed.peak_growth >= refusedPeakLine;
-                bool const under = figure < free.peak_growth;
+                bool const under = figure + refusedPeakLine < free.peak_growth;
                 bool const over = refusedAt > 2 * peak;
                 bool const off = weighed.refused && (under || over);
                 std::printf("step=%s selection=%s cells=%lld peak_mb=%.1f peak_b_per_cell=%.2f ms=%.0f weighed=%d "
