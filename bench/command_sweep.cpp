@@ -185,8 +185,9 @@ void sweepTime(CommandSweep::Runner& runner, TimeSweep const& sweep, CommandSwee
         std::printf("step=%s selection=%s ms_n=%.0f ms_4n=%.0f ratio=%.2f hold_n_s=%.3f hold_4n_s=%.3f "
                     "hold_big_s=%.3f hold_big=%s ms_big=%.0f refused=%d%d%d grows=%d holds=%d%s\n",
                     qPrintable(figureName(step)), selected, small.ms, large.ms, ratio, small.hold_s, large.hold_s,
-                    hold1m, ranBig ? "run" : (estimate >= 0 ? "estimate" : "none"), largest.ms,
-                    int(small.refused), int(large.refused), int(largest.refused), grows ? 1 : 0, holds ? 1 : 0, small.stuck || large.stuck || largest.stuck ? " stuck=1" : "");
+                    hold1m, ranBig ? "run" : (estimate >= 0 ? "estimate" : "none"), largest.ms, int(small.refused),
+                    int(large.refused), int(largest.refused), grows ? 1 : 0, holds ? 1 : 0,
+                    small.stuck || large.stuck || largest.stuck ? " stuck=1" : "");
         std::fflush(stdout);
     }
     runner.setAroundStep({});
