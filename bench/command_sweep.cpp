@@ -5,7 +5,7 @@
 // and prints one line of figures for each:
 //   step=… selection=whole|scattered cells=… peak_mb=… peak_b_per_cell=… ms=… weighed=0|1
 //   weighed_peak_mb=… refused_peak_over=0|1 weighed_mb=… refused_at_mb=… weighed_over_peak=…
-//   refused_at_over_peak=… weighed_off=0|under|over
+//   refused_at_over_peak=… weighed_off=0|under|over free_refused=0|1
 // ms: the step's time with no limit, its prompts answered.
 // peak: the growth of the resident high-water mark over the resident size
 // before the step, with no limit; per_cell: that over the selected cells.
@@ -21,9 +21,10 @@
 // refused_at_over_peak: those over peak_mb; weighed_off: for a refused step,
 // "under" when even weighed_mb is under its peak by more than a mebibyte (a
 // step let go with less than it takes), "over" when refused_at_mb is more than
-// twice it (a refusal of what fits), 0 otherwise. (A rough first figure that
-// fits spares a step its exact one: weighed_mb may be far over the peak with
-// no refusal of what fits.)
+// twice it (a refusal of what fits), 0 otherwise and for a step refused with
+// no limit too (free_refused=1). (A rough first figure that fits spares a step
+// its exact one: weighed_mb may be far over the peak with no refusal of what
+// fits.)
 // usage: command_sweep [--as-room MB] [--part K/N] FILE [REGEX] (a file
 // written by make-csv; REGEX picks the steps whose names match; --part K/N
 // runs the steps whose place in the list is K modulo N, to share a sweep
@@ -357,10 +358,11 @@ int main(int argc, char** argv)
                 bool const overPeak = weighed.refused && weighed.peak_growth >= refusedPeakLine;
                 bool const under = figure + refusedPeakLine < free.peak_growth;
                 bool const over = refusedAt > 2 * peak;
-                bool const off = weighed.refused && (under || over);
+                // A step refused with no limit too has no peak to judge by.
+                bool const off = weighed.refused && !free.refused && (under || over);
                 std::printf("step=%s selection=%s cells=%lld peak_mb=%.1f peak_b_per_cell=%.2f ms=%.0f weighed=%d "
                             "weighed_peak_mb=%.1f refused_peak_over=%d weighed_mb=%.1f refused_at_mb=%.1f "
-                            "weighed_over_peak=%.2f refused_at_over_peak=%.2f weighed_off=%s%s\n",
+                            "weighed_over_peak=%.2f refused_at_over_peak=%.2f weighed_off=%s free_refused=%d%s\n",
                             qPrintable(figureName(step)), selected, static_cast<long long>(free.selected),
                             mebibytes(free.peak_growth), double(free.peak_growth) / cells, free.ms,
                             weighed.refused ? 1 : 0, mebibytes(weighed.peak_growth), overPeak ? 1 : 0,
@@ -368,7 +370,7 @@ int main(int argc, char** argv)
                             weighed.weighed.last_refused < 0 ? -1.0 : mebibytes(weighed.weighed.last_refused),
                             figure < 0 ? -1.0 : double(figure) / double(peak),
                             refusedAt < 0 ? -1.0 : double(refusedAt) / double(peak),
-                            !off ? "0" : (under ? (over ? "under,over" : "under") : "over"),
+                            !off ? "0" : (under ? (over ? "under,over" : "under") : "over"), free.refused ? 1 : 0,
                             free.stuck || weighed.stuck ? " stuck=1" : "");
                 std::fflush(stdout);
             }
