@@ -23,6 +23,23 @@ namespace {
 
 std::atomic<std::int64_t> testing_available {-1};
 
+// What fits was asked while a benchmark keeps count: the largest figure and
+// the last one refused (negative: none). Off, the count costs fits one load.
+std::atomic<bool> weighings_kept {false};
+std::atomic<std::int64_t> weighed_largest {-1};
+std::atomic<std::int64_t> weighed_last_refused {-1};
+
+void keepWeighing(std::int64_t bytes, bool fitted)
+{
+    std::int64_t largest = weighed_largest.load(std::memory_order_relaxed);
+    // A failed exchange reads the figure another thread kept meanwhile.
+    bool kept = bytes <= largest;
+    while (!kept)
+        kept = weighed_largest.compare_exchange_weak(largest, bytes, std::memory_order_relaxed) || bytes <= largest;
+    if (!fitted)
+        weighed_last_refused.store(bytes, std::memory_order_relaxed);
+}
+
 // The claims of the running steps: what they still expect to add, what they
 // hold, and what claimed steps have taken in all (it grows as they hold more
 // and falls as they give back, and keeps what a step held when it ended: its
@@ -400,13 +417,13 @@ std::int64_t availableBytes()
 
 bool fits(std::int64_t bytes, std::int64_t available)
 {
-    if (available < 0)
-        return true;
     std::int64_t const need = std::max<std::int64_t>(bytes, 0);
-    if (need < kSmallStep)
-        return need <= available;
     // Compared alone first, so that the sum cannot overflow.
-    return need <= available && need + need / 4 + kWindowRoom <= available;
+    bool const fitted = available < 0
+        || (need < kSmallStep ? need <= available : need <= available && need + need / 4 + kWindowRoom <= available);
+    if (weighings_kept.load(std::memory_order_relaxed))
+        keepWeighing(need, fitted);
+    return fitted;
 }
 
 bool roomForAThread(std::int64_t available)
@@ -446,6 +463,18 @@ std::int64_t processLimitRoomBytes()
 void setAvailableBytesForTesting(std::int64_t bytes)
 {
     testing_available.store(bytes, std::memory_order_relaxed);
+}
+
+void keepWeighingsForTesting(bool keep)
+{
+    weighed_largest.store(-1, std::memory_order_relaxed);
+    weighed_last_refused.store(-1, std::memory_order_relaxed);
+    weighings_kept.store(keep, std::memory_order_relaxed);
+}
+
+Weighings weighingsForTesting()
+{
+    return {weighed_largest.load(std::memory_order_relaxed), weighed_last_refused.load(std::memory_order_relaxed)};
 }
 
 Claim::Claim(std::int64_t expectedBytes)

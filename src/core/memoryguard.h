@@ -62,6 +62,17 @@ std::int64_t processLimitRoomBytes();
 // negative figure goes back to asking the system.
 void setAvailableBytesForTesting(std::int64_t bytes);
 
+// Benchmarks and tests only: what steps weighed with fits, for comparing the
+// figures with what the steps then take.
+struct Weighings {
+    std::int64_t largest = -1;      // the largest figure weighed (negative: none)
+    std::int64_t last_refused = -1; // the last figure that did not fit (negative: none)
+};
+// Keeps count of the figures weighed from now on (true), from nothing, or
+// stops (false).
+void keepWeighingsForTesting(bool keep);
+Weighings weighingsForTesting();
+
 // A running step's share of the room: what it expects to hold in all and
 // what it holds so far. Other steps count what it still expects to add (the
 // rest is already gone from the room they measure); the step itself weighs

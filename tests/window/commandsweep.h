@@ -442,6 +442,9 @@ struct Outcome {
     double select_ms = 0;         // selecting, the status bar's figures included
     bool called = true;           // the slot was found
     QStringList messages;         // the message boxes' texts
+    // What the step weighed with the memory guard: its largest figure and
+    // the last it refused.
+    MemoryGuard::Weighings weighed;
     State before;
     State after;
 };
@@ -575,6 +578,7 @@ public:
         std::int64_t const base = residentBytes(false);
         resetPeak();
         MemoryGuard::setAvailableBytesForTesting(room);
+        MemoryGuard::keepWeighingsForTesting(true);
         if (m_around)
             m_around(true);
         QElapsedTimer timer;
@@ -592,6 +596,8 @@ public:
         outcome.ms = double(timer.nsecsElapsed()) / 1e6;
         if (m_around)
             m_around(false);
+        outcome.weighed = MemoryGuard::weighingsForTesting();
+        MemoryGuard::keepWeighingsForTesting(false);
         MemoryGuard::setAvailableBytesForTesting(-1);
         outcome.peak_growth = residentBytes(true) - base;
 
