@@ -52,7 +52,7 @@
 //   find_all_example_s, find_all_example_hold_s   find all of "example" (one
 //       match a row), listed and shown in the find-all list
 //   find_all_a_s, find_all_a_hold_s   find all of "a", whose list replaces
-//       that one
+//       that one; list_a_s the part spent filling and showing the list
 //   remove_dups_s, remove_dups_hold_s   "Remove Duplicate Row(s)" over the
 //       whole table selected as Ctrl+A selects it
 //   matches_example, matches_a, rows, peak_rss_mb
@@ -262,11 +262,16 @@ int runHold(QString const& path)
         list.show();
     });
     std::size_t matches_a = 0;
+    double list_a_s = 0;
     auto const [a_s, a_hold_s] = timedWithHold([&] {
         std::vector<FindResult> found = view.findAll(findQuery(QStringLiteral("a")));
         matches_a = found.size();
+        QElapsedTimer list_timer;
+        list_timer.start();
         list.setResults(std::move(found));
         list.show();
+        QCoreApplication::processEvents();
+        list_a_s = Bench::secondsSince(list_timer);
     });
     list.setResults({});
     QCoreApplication::processEvents();
@@ -276,9 +281,9 @@ int runHold(QString const& path)
     auto const [dups_s, dups_hold_s] = timedWithHold([&] { view.removeDuplicateRows(false); });
 
     std::printf("find_all_example_s=%.3f find_all_example_hold_s=%.3f find_all_a_s=%.3f find_all_a_hold_s=%.3f "
-                "remove_dups_s=%.3f remove_dups_hold_s=%.3f matches_example=%zu matches_a=%zu rows=%d "
+                "list_a_s=%.3f remove_dups_s=%.3f remove_dups_hold_s=%.3f matches_example=%zu matches_a=%zu rows=%d "
                 "peak_rss_mb=%.0f\n",
-                example_s, example_hold_s, a_s, a_hold_s, dups_s, dups_hold_s, matches_example, matches_a,
+                example_s, example_hold_s, a_s, a_hold_s, list_a_s, dups_s, dups_hold_s, matches_example, matches_a,
                 model.rowCountModel(), Bench::peakRssMb());
     return 0;
 }
