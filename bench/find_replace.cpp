@@ -46,10 +46,21 @@
 // once each, with the table read a cell at a time, as the searches read it
 // before they read blocks. --in-selection (after --read-only, and after
 // --cell-reads if given) leaves out the searches of the whole table.
-// usage: find_replace [--read-only [--cell-reads] [--in-selection]] FILE
+// With --hold the file is loaded editable and three steps run as the window
+// runs them, each timed with the longest the window's event loop went
+// without turning meanwhile (its hold, HoldWatch), on one line:
+//   find_all_example_s, find_all_example_hold_s   find all of "example" (one
+//       match a row), listed and shown in the find-all list
+//   find_all_a_s, find_all_a_hold_s   find all of "a", whose list replaces
+//       that one; list_a_s the part spent filling and showing the list
+//   remove_dups_s, remove_dups_hold_s   "Remove Duplicate Row(s)" over the
+//       whole table selected as Ctrl+A selects it
+//   matches_example, matches_a, rows, peak_rss_mb
+// usage: find_replace [--read-only [--cell-reads] [--in-selection] | --hold] FILE
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
@@ -209,6 +220,74 @@ int runReadOnly(QString const& path, bool cell_reads, bool selection_only)
     return 0;
 }
 
+// One step timed, with the longest the event loop went without turning
+// while it ran and until the events it left behind were handled.
+template <typename Step> std::pair<double, double> timedWithHold(Step step)
+{
+    Bench::HoldWatch hold;
+    QElapsedTimer timer;
+    hold.start();
+    timer.start();
+    step();
+    QCoreApplication::processEvents();
+    double const seconds = Bench::secondsSince(timer);
+    return {seconds, hold.stop()};
+}
+
+int runHold(QString const& path)
+{
+    TableView view;
+    view.resize(1280, 700);
+    view.setModel(new TableModel(true));
+    view.setItemDelegate(new TableDelegate);
+    view.show();
+    FindResultsWidget list;
+    list.resize(1280, 200);
+    list.setup();
+    list.show();
+    QCoreApplication::processEvents();
+    if (!Bench::loadIntoView(view, path)) {
+        std::fprintf(stderr, "the file did not load\n");
+        return 1;
+    }
+    TableModel& model = *view.getModel();
+    QCoreApplication::processEvents();
+
+    // As the find-all command shows the list: the search, then the list.
+    std::size_t matches_example = 0;
+    auto const [example_s, example_hold_s] = timedWithHold([&] {
+        std::vector<FindResult> found = view.findAll(findQuery(QStringLiteral("example")));
+        matches_example = found.size();
+        list.setResults(std::move(found));
+        list.show();
+    });
+    std::size_t matches_a = 0;
+    double list_a_s = 0;
+    auto const [a_s, a_hold_s] = timedWithHold([&] {
+        std::vector<FindResult> found = view.findAll(findQuery(QStringLiteral("a")));
+        matches_a = found.size();
+        QElapsedTimer list_timer;
+        list_timer.start();
+        list.setResults(std::move(found));
+        list.show();
+        QCoreApplication::processEvents();
+        list_a_s = Bench::secondsSince(list_timer);
+    });
+    list.setResults({});
+    QCoreApplication::processEvents();
+
+    view.selectEntireTable();
+    QCoreApplication::processEvents();
+    auto const [dups_s, dups_hold_s] = timedWithHold([&] { view.removeDuplicateRows(false); });
+
+    std::printf("find_all_example_s=%.3f find_all_example_hold_s=%.3f find_all_a_s=%.3f find_all_a_hold_s=%.3f "
+                "list_a_s=%.3f remove_dups_s=%.3f remove_dups_hold_s=%.3f matches_example=%zu matches_a=%zu rows=%d "
+                "peak_rss_mb=%.0f\n",
+                example_s, example_hold_s, a_s, a_hold_s, list_a_s, dups_s, dups_hold_s, matches_example, matches_a,
+                model.rowCountModel(), Bench::peakRssMb());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -227,8 +306,10 @@ int main(int argc, char** argv)
         if (at == argc - 1)
             return runReadOnly(QString::fromLocal8Bit(argv[at]), cell_reads, selection_only);
     }
+    if (argc == 3 && QByteArray(argv[1]) == "--hold")
+        return runHold(QString::fromLocal8Bit(argv[2]));
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s [--read-only [--cell-reads] [--in-selection]] FILE\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--read-only [--cell-reads] [--in-selection] | --hold] FILE\n", argv[0]);
         return 2;
     }
 

@@ -22,6 +22,9 @@ namespace {
     qRegisterMetaType<std::atomic<quint64> const*>("const std::atomic<quint64>*");
 [[maybe_unused]] int const find_request_type_id = qRegisterMetaType<TableData::FindRequest>("TableData::FindRequest");
 [[maybe_unused]] int const find_answer_type_id = qRegisterMetaType<SharedFindAnswer>("SharedFindAnswer");
+[[maybe_unused]] int const repeats_request_type_id = qRegisterMetaType<RepeatedLinesRequest>("RepeatedLinesRequest");
+[[maybe_unused]] int const repeats_answer_type_id =
+    qRegisterMetaType<SharedRepeatedLinesAnswer>("SharedRepeatedLinesAnswer");
 [[maybe_unused]] int const cancel_flag_pointer_type_id =
     qRegisterMetaType<std::atomic<bool> const*>("const std::atomic<bool>*");
 
@@ -76,6 +79,7 @@ TableModel::TableModel(bool is_table_of_open_file, QObject* parent)
     connect(worker, &TableModelWorker::selectionStatsFinishedSignal, this, &TableModel::onSelectionStatsFinished,
             Qt::QueuedConnection);
     connect(this, &TableModel::findSignal, worker, &TableModelWorker::find, Qt::QueuedConnection);
+    connect(this, &TableModel::repeatedLinesSignal, worker, &TableModelWorker::repeatedLines, Qt::QueuedConnection);
     connect(this, &TableModel::selectionStatsSignal, worker, &TableModelWorker::computeSelectionStats,
             Qt::QueuedConnection);
     connect(worker, &Worker::updateProgressSignal, this, &TableModel::updateProgressSignal, Qt::QueuedConnection);
@@ -91,6 +95,7 @@ TableModel::~TableModel()
     // is stopped first; nothing is left to take its answer.
     ++statsRequestGeneration;
     findCancel.store(true);
+    repeatsCancel.store(true);
     modelThread.quit();
     modelThread.wait();
     ThreadHandoff::acquire(worker);

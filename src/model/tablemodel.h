@@ -314,6 +314,9 @@ public:
     Range getModelFromRawRange(Range range, bool nearest) const;
     Range getRawFromUserRange(Range range) const;
     Range getUserFromRawRange(Range range) const;
+    // The same with the first row and column index given: any thread, for
+    // a job that numbers its answer as the user does.
+    static Range userFromRawRange(Range range, int first_row, int first_col);
     Range getModelFromUserRange(Range range) const;
     Range getUserFromModelRange(Range range) const;
     // By the range's own index type. A range without one: getRawRange takes
@@ -691,15 +694,28 @@ public:
     Range replaceNextMatch(FindReplaceQuery query, bool include_start);
     Range replacePrevMatch(FindReplaceQuery query, bool include_start);
     Range replace(FindReplaceQuery query, Range cell, std::vector<int> positions, bool all);
-    // Every match (every replaced cell) in raw indexes.
-    std::vector<FindResult> findAll(FindReplaceQuery query);
+    // Every match (every replaced cell) in raw indexes, or for findAll in
+    // user indexes when asked. A find all of a read-only table, or of one of
+    // TableData::kOffThreadRows rows (kOffThreadCells cells) or more, runs on
+    // the worker as the read-only finds do, and can be stopped alike.
+    std::vector<FindResult> findAll(FindReplaceQuery query, bool user_indexes = false);
     RangeVector replaceAll(FindReplaceQuery query);
     // Stops the search under way on the worker thread; GUI thread.
     void cancelFind();
+    // The repeated lines of the request (TableModelWorker::repeatedLinesOf).
+    // On a table of TableData::kOffThreadRows rows (kOffThreadCells cells)
+    // or more the search runs on the worker while the call waits (input
+    // held), reporting its progress by updateProgressSignal between
+    // repeatedLinesJobStartedSignal and repeatedLinesJobEndedSignal;
+    // cancelRepeatedLines stops it, and the answer is then not completed.
+    // Edits are refused meanwhile, and nothing is changed. A search that runs
+    // out of memory, here or on the worker, throws std::bad_alloc.
+    RepeatedLinesAnswer findRepeatedLines(RepeatedLinesRequest request);
+    void cancelRepeatedLines();
     // False when the last search (a find or replace step, a find of all
     // matches) was stopped before it ended, or a find of all matches was
-    // refused for want of memory. Only a read-only table's search, on the
-    // worker, can be stopped; every other search sets it back.
+    // refused for want of memory. Only a search on the worker can be
+    // stopped; every other search sets it back.
     bool lastFindCompleted() const { return lastFindDone; }
     // True when the last find or replace step ended on a match: false after
     // a miss and after a stopped search, which finds nothing.
@@ -761,9 +777,13 @@ signals:
     void updateProgressSignal(float proportion);
     void findJobStartedSignal();
     void findJobEndedSignal();
+    void repeatedLinesJobStartedSignal();
+    void repeatedLinesJobEndedSignal();
     // Requests to the worker: plain values and the storage, never the model.
     void findSignal(TableData::FindRequest request, TableData const* table, std::atomic<bool> const* cancel,
                     quint64 generation);
+    void repeatedLinesSignal(RepeatedLinesRequest request, TableData const* table, std::atomic<bool> const* cancel,
+                             quint64 generation);
     void selectionStatsSignal(TableModelWorker::SharedStatsSelection selection, quint64 generation,
                               TableData const* table, std::atomic<quint64> const* latest_generation);
     void getModelWithColModelSubsetSignal(TableData* new_table, TableData* table_data, std::vector<int> col_model_list,
@@ -1241,6 +1261,9 @@ private:
     // Set to stop the find job under way; read by it on the worker thread.
     std::atomic<bool> findCancel {false};
     bool findJobRunning = false;
+    // The same for the search for repeated lines.
+    std::atomic<bool> repeatsCancel {false};
+    bool repeatsJobRunning = false;
     bool lastFindDone = true;
     bool lastFindMatch = false;
     // Runs a search of the table on the worker thread and waits for it.

@@ -175,15 +175,22 @@ Range TableModel::replace(FindReplaceQuery query, Range cell, std::vector<int> p
     return tableData.replace(std::move(query), std::move(cell), std::move(positions), all);
 }
 
-std::vector<FindResult> TableModel::findAll(FindReplaceQuery query)
+std::vector<FindResult> TableModel::findAll(FindReplaceQuery query, bool user_indexes)
 {
-    if (tableData.isReadOnly()) {
+    // A read-only table is read from its file, and a large editable one
+    // holds the window for seconds: both are searched, and their list
+    // numbered, on the worker.
+    if (tableData.isReadOnly() || rowCountRaw() >= TableData::kOffThreadRows
+        || std::int64_t(rowCountRaw()) * columnCountRaw() >= kOffThreadCells) {
         TableData::FindRequest request;
         request.all = true;
         request.inSelection = query.in_selected_cells;
         if (request.inSelection)
             request.selection = getRawRange(selection);
         request.query = std::move(query);
+        request.userIndexes = user_indexes;
+        request.firstUserRow = firstRowIndex;
+        request.firstUserCol = firstColIndex;
         return runFindJob(std::move(request)).results;
     }
     // Not ended until the list is whole: a search refused for want of
@@ -195,6 +202,10 @@ std::vector<FindResult> TableModel::findAll(FindReplaceQuery query)
         results = tableData.findAll(std::move(query), raw_selection);
     } else {
         results = tableData.findAll(std::move(query));
+    }
+    if (user_indexes) {
+        for (FindResult& result : results)
+            result.range = getUserFromRawRange(std::move(result.range));
     }
     lastFindDone = true;
     return results;

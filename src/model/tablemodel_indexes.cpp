@@ -241,14 +241,19 @@ Range TableModel::getRawFromUserRange(Range range) const
 
 Range TableModel::getUserFromRawRange(Range range) const
 {
-    range.row = rawToUser(range.row, firstRowIndex);
-    range.col = rawToUser(range.col, firstColIndex);
+    return userFromRawRange(std::move(range), firstRowIndex, firstColIndex);
+}
+
+Range TableModel::userFromRawRange(Range range, int first_row, int first_col)
+{
+    range.row = rawToUser(range.row, first_row);
+    range.col = rawToUser(range.col, first_col);
     convertExtents(
-        range, [this](int r) { return rawToUser(r, firstRowIndex); },
-        [this](int c) { return rawToUser(c, firstColIndex); });
+        range, [first_row](int r) { return rawToUser(r, first_row); },
+        [first_col](int c) { return rawToUser(c, first_col); });
     convertExclusions(
-        range, [this](int r) { return rawToUser(r, firstRowIndex); },
-        [this](int c) { return rawToUser(c, firstColIndex); });
+        range, [first_row](int r) { return rawToUser(r, first_row); },
+        [first_col](int c) { return rawToUser(c, first_col); });
     range.index_type = RangeIndexType::USER;
     return range;
 }

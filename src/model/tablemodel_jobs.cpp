@@ -289,6 +289,50 @@ void TableModel::cancelFind()
         findCancel.store(true);
 }
 
+// ---- Repeated lines ------------------------------------------------------------------
+
+RepeatedLinesAnswer TableModel::findRepeatedLines(RepeatedLinesRequest request)
+{
+    int const across_count = request.rows ? columnCountRaw() : rowCountRaw();
+    if (rowCountRaw() < TableData::kOffThreadRows && std::int64_t(across_count) * request.count < kOffThreadCells)
+        return TableModelWorker::repeatedLinesOf(tableData, request);
+    RepeatedLinesAnswer answer;
+    answer.completed = false;
+    // A second search from within this one's wait is refused.
+    if (repeatsJobRunning)
+        return answer;
+    repeatsJobRunning = true;
+    repeatsCancel.store(false);
+    quint64 const generation = tableData.loadGeneration();
+    {
+        WorkerJobScope job(*this, false);
+        emit repeatedLinesJobStartedSignal();
+        waitForWorkerJob(
+            worker, &TableModelWorker::repeatedLinesFinishedSignal, job.generation(),
+            [&] { emit repeatedLinesSignal(std::move(request), &tableData, &repeatsCancel, job.generation()); },
+            [&](SharedRepeatedLinesAnswer found, quint64) {
+                if (found)
+                    answer = std::move(*found);
+            });
+    }
+    // A load during the wait replaced the table searched: its lines are gone.
+    if (tableData.loadGeneration() != generation) {
+        answer = RepeatedLinesAnswer();
+        answer.completed = false;
+    }
+    repeatsJobRunning = false;
+    emit repeatedLinesJobEndedSignal();
+    if (answer.outOfMemory)
+        throw std::bad_alloc();
+    return answer;
+}
+
+void TableModel::cancelRepeatedLines()
+{
+    if (repeatsJobRunning)
+        repeatsCancel.store(true);
+}
+
 // ---- Selection statistics ----------------------------------------------------------
 
 QString TableModel::getSelectionSumMeanStr()

@@ -6,6 +6,8 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include <QtCore/QReadLocker>
@@ -16,6 +18,7 @@
 #include "tabledata.h"
 #include "tabledataworker.h"
 #include "tablelock.h"
+#include "tablemodel.h"
 #include "threadhandoff.h"
 
 namespace {
@@ -470,7 +473,16 @@ void TableModelWorker::find(TableData::FindRequest request, TableData const* tab
     // Made first: a find that runs out of memory has its answer to give.
     auto answer = std::make_shared<TableData::FindAnswer>();
     try {
+        if (onTableLocked)
+            onTableLocked();
+        bool const user_indexes = request.userIndexes;
+        int const first_row = request.firstUserRow;
+        int const first_col = request.firstUserCol;
         *answer = table->find(std::move(request), report);
+        if (user_indexes) {
+            for (FindResult& result : answer->results)
+                result.range = TableModel::userFromRawRange(std::move(result.range), first_row, first_col);
+        }
     } catch (std::bad_alloc const&) {
         *answer = TableData::FindAnswer();
         answer->completed = false;
@@ -478,4 +490,84 @@ void TableModelWorker::find(TableData::FindRequest request, TableData const* tab
     }
     ThreadHandoff::release(this);
     emit findFinishedSignal(std::move(answer), generation);
+}
+
+RepeatedLinesAnswer TableModelWorker::repeatedLinesOf(TableData const& table, RepeatedLinesRequest const& request,
+                                                      std::function<bool(float)> const& report)
+{
+    RepeatedLinesAnswer answer;
+    bool const rows = request.rows;
+    auto const stopped = [&](float done) {
+        if (!report || report(done))
+            return false;
+        answer = RepeatedLinesAnswer();
+        answer.completed = false;
+        return true;
+    };
+    std::vector<int> across;
+    across.reserve(request.across.size());
+    for (int line : request.across)
+        across.push_back(rows ? table.getRawFromModelCol(line, false) : table.getRawFromModelRow(line, false));
+
+    // The keys are read in batches, so that a stop is heard within one;
+    // each key moves into its line's place, built once.
+    constexpr int kBatch = 16384;
+    int const count = std::max(request.count, 0);
+    std::vector<std::string> keys(static_cast<std::size_t>(count));
+    std::vector<int> batch;
+    std::vector<std::string> batch_keys;
+    batch.reserve(std::size_t(std::min(count, kBatch)));
+    for (int first = 0; first < count; first += kBatch) {
+        // Reading the keys is most of the work: four fifths of the bar.
+        if (stopped(0.8f * float(first) / float(count)))
+            return answer;
+        int const end = std::min(count, first + kBatch);
+        batch.clear();
+        for (int line = first; line < end; ++line)
+            batch.push_back(rows ? table.getRawFromModelRow(line, false) : table.getRawFromModelCol(line, false));
+        if (rows)
+            table.getRowKeys(batch_keys, batch, request.mask, across, false);
+        else
+            table.getColKeys(batch_keys, batch, request.mask, across, false);
+        for (std::size_t i = 0; i < batch_keys.size(); ++i)
+            keys[std::size_t(first) + i] = std::move(batch_keys[i]);
+    }
+    std::vector<std::string>().swap(batch_keys);
+
+    // Grouping by hash in line order keeps the first line of each group and
+    // needs no sorted copy of the keys.
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (i % kBatch == 0 && stopped(0.8f + 0.2f * float(i) / float(count)))
+            return answer;
+        if (!seen.insert(keys[i]).second)
+            answer.repeats.push_back(int(i));
+    }
+    return answer;
+}
+
+void TableModelWorker::repeatedLines(RepeatedLinesRequest request, TableData const* table,
+                                     std::atomic<bool> const* cancel, quint64 generation)
+{
+    ThreadHandoff::acquire(this);
+    initiateProgressUpdate();
+    auto const report = [this, cancel](float done) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return false;
+        return !readyForUpdate() || updateProgress(done);
+    };
+    // Made first: a search that runs out of memory has its answer to give.
+    auto answer = std::make_shared<RepeatedLinesAnswer>();
+    try {
+        if (onTableLocked)
+            onTableLocked();
+        *answer = repeatedLinesOf(*table, request, report);
+    } catch (std::bad_alloc const&) {
+        *answer = RepeatedLinesAnswer();
+        answer->completed = false;
+        answer->outOfMemory = true;
+    }
+    ThreadHandoff::release(this);
+    emit repeatedLinesFinishedSignal(std::move(answer), generation);
 }

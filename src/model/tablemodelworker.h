@@ -40,6 +40,27 @@ Q_DECLARE_METATYPE(SortedRowEdges)
 using SharedFindAnswer = std::shared_ptr<TableData::FindAnswer>;
 Q_DECLARE_METATYPE(SharedFindAnswer)
 
+// A search for repeated lines: the model rows (or columns) 0 to count - 1,
+// each compared by its cells in the model lines across that `across` lists
+// (with ONLY_LISTED) or in every shown one (ALL_EXCEPT_CONCEALED).
+struct RepeatedLinesRequest {
+    bool rows = true;
+    int count = 0;
+    GetRowColMaskType mask = GetRowColMaskType::ALL_EXCEPT_CONCEALED;
+    std::vector<int> across;
+};
+Q_DECLARE_METATYPE(RepeatedLinesRequest)
+
+// The model lines whose cells an earlier line already had, ascending.
+// Empty unless completed.
+struct RepeatedLinesAnswer {
+    std::vector<int> repeats;
+    bool completed = true;
+    bool outOfMemory = false;
+};
+using SharedRepeatedLinesAnswer = std::shared_ptr<RepeatedLinesAnswer>;
+Q_DECLARE_METATYPE(SharedRepeatedLinesAnswer)
+
 // Runs the table-wide jobs of one TableModel on the model's worker thread:
 // whether a column holds only numbers, a copy of some columns into a new
 // table, the sorts by key columns with the rows where their values change,
@@ -77,9 +98,9 @@ public:
     bool lastJobRanOutOfMemory() const { return m_outOfMemory.load(); }
 
     // Called on the worker thread by each job once it holds the table lock,
-    // before it reads (the statistics, which take the lock as they read: as
-    // they start): lets a test look at the table from inside a job, or hold
-    // the job there.
+    // before it reads (the statistics, the finds and the repeated lines,
+    // which take the lock as they read: as they start): lets a test look at
+    // the table from inside a job, or hold the job there.
     std::function<void()> onTableLocked;
 
     // The status-bar text of the numbers among the model cells that
@@ -120,6 +141,16 @@ public:
     static std::int64_t statsSelectionBytes(RangeVector const& selection);
     static QString selectionSumMeanText(TableData const& table, StatsSelection const& selection,
                                         std::function<bool()> const& superseded = {});
+
+    // The lines of the request whose key (TableData::getRowKeys) an earlier
+    // line's key equals: the first line of each group of equal lines is no
+    // repeat. The keys are read a batch of lines at a time, each batch under
+    // the table's read lock; report, when given, hears of the part done (0
+    // to 1) between batches and stops the search by answering false (the
+    // answer is then not completed). Any thread; throws std::bad_alloc when
+    // the keys do not fit (the caller weighs them first).
+    static RepeatedLinesAnswer repeatedLinesOf(TableData const& table, RepeatedLinesRequest const& request,
+                                               std::function<bool(float)> const& report = {});
     // The statistics of the selection given; a request that a newer one has
     // replaced (latest_generation moved on) stops early and sends nothing.
     // Queued to this thread by the model.
@@ -141,9 +172,14 @@ public slots:
     void getEdgeIndexesOfSortedColumns(std::vector<int> col_model_list, bool include_end_index, int num_header_rows,
                                        int first_row, TableData* table, quint64 generation);
     // A find step or find all (see TableData::find); stops, answering an
-    // incomplete search, once *cancel is set.
+    // incomplete search, once *cancel is set. A find all asked in user
+    // indexes has its results numbered so here.
     void find(TableData::FindRequest request, TableData const* table, std::atomic<bool> const* cancel,
               quint64 generation);
+    // The repeated lines of the request (see repeatedLinesOf); stops,
+    // answering an incomplete search, once *cancel is set.
+    void repeatedLines(RepeatedLinesRequest request, TableData const* table, std::atomic<bool> const* cancel,
+                       quint64 generation);
 
 signals:
     void isColumnAllNumbersFinishedSignal(bool completed, bool all_numbers, quint64 generation);
@@ -151,6 +187,7 @@ signals:
     void getEdgeIndexesOfSortedColumnsFinishedSignal(bool completed, SortedRowEdges result, quint64 generation);
     void selectionStatsFinishedSignal(QString stats_str, quint64 generation);
     void findFinishedSignal(SharedFindAnswer answer, quint64 generation);
+    void repeatedLinesFinishedSignal(SharedRepeatedLinesAnswer answer, quint64 generation);
 
 private:
     // Sorts for the edge-index job on this thread: the table's own sort

@@ -2,9 +2,17 @@
 
 #include <QtGui/QBrush>
 
+#include "backgrounddisposal.h"
+
 void FindResultsModel::setResults(std::vector<FindResult> new_results)
 {
     beginResetModel();
+    // A list of millions of results takes seconds to free, a few heap
+    // blocks each: the list replaced goes beside the window.
+    std::vector<FindResult> replaced;
+    replaced.swap(results);
+    if (replaced.size() >= kDisposedBeside)
+        BackgroundDisposal::dispose(std::move(replaced));
     results = std::move(new_results);
     chosen_row = 0;
     endResetModel();

@@ -20,8 +20,11 @@ class FindResultsModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Replaces every line; no line is chosen afterwards.
+    // Replaces every line; no line is chosen afterwards. A long list
+    // replaced (kDisposedBeside results or more) is freed on the disposal
+    // thread (BackgroundDisposal).
     void setResults(std::vector<FindResult> new_results);
+    static constexpr std::size_t kDisposedBeside = 100000;
     std::vector<FindResult> const& getResults() const { return results; }
     QString headingText() const;
 

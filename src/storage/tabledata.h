@@ -489,6 +489,12 @@ public:
         bool all = false; // find all: start and direction are not read
         bool inSelection = false;
         RangeVector selection; // raw ranges, when inSelection
+        // Find all: the worker that runs the request numbers the results'
+        // cells as the user does (raw plus these first indexes), so that
+        // the waiting thread need not walk a list of millions again.
+        bool userIndexes = false;
+        int firstUserRow = 0;
+        int firstUserCol = 0;
     };
     struct FindAnswer {
         Range match;

@@ -1671,6 +1671,13 @@ Range TableData::findPrevMatch(FindReplaceQuery query, Range start, bool include
 
 // ---------------------------------------------------------------- find all
 
+namespace {
+
+// How many results a find all makes between two asks whether to go on.
+constexpr std::size_t kListedPerAsk = 4096;
+
+} // namespace
+
 std::vector<FindResult> TableData::findAllLocked(FindReplaceQuery const& query, RangeVector* selection, bool replacing,
                                                  FindReport const* report, bool* completed) const
 try {
@@ -1722,7 +1729,15 @@ try {
         if (!weight.fits())
             refuse();
         results.reserve(matches.size());
+        // Making millions of results takes seconds: a stop asked meanwhile
+        // is heard, as during the search.
+        std::size_t made = 0;
         for (; !matches.empty(); matches.pop_front()) {
+            if (report && *report && ++made % kListedPerAsk == 0 && !(*report)(1.0f)) {
+                if (completed)
+                    *completed = false;
+                return std::vector<FindResult>();
+            }
             Match& match = matches.front();
             FindResult& result = results.emplace_back();
             result.range = matchRange(match.row, match.col, match.text);

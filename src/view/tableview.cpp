@@ -306,6 +306,8 @@ void TableView::connectSignalsWithModel()
         {SIGNAL(undoStackCleanChangedSignal(bool)), SLOT(onUndoStackCleanChanged(bool))},
         {SIGNAL(findJobStartedSignal()), SLOT(onFindJobStarted())},
         {SIGNAL(findJobEndedSignal()), SLOT(onFindJobEnded())},
+        {SIGNAL(repeatedLinesJobStartedSignal()), SLOT(onRepeatedLinesJobStarted())},
+        {SIGNAL(repeatedLinesJobEndedSignal()), SLOT(onRepeatedLinesJobEnded())},
     };
     if (!table_model)
         return;

@@ -936,10 +936,13 @@ private slots:
     // heights from the grid.
     void headerRowsEntered(int first, int last);
     void onUndoStackCleanChanged(bool is_clean);
-    // A search of a read-only table runs on the model's worker: its progress
-    // is shown once it lasts, and Escape stops it.
+    // A search of a read-only or large table, and a search for repeated
+    // lines of a large one, run on the model's worker: their progress is
+    // shown once they last, and Escape or Cancel stops them.
     void onFindJobStarted();
     void onFindJobEnded();
+    void onRepeatedLinesJobStarted();
+    void onRepeatedLinesJobEnded();
 
     // ---- Animated insertion and removal ---------------------------------------
     void insertRowsSlot(std::vector<int>& rows);
@@ -1204,6 +1207,7 @@ private:
     FindReplaceQuery find_replace_query;
     // The progress display and the Escape key of the search under way.
     std::unique_ptr<QObject> find_job_progress;
+    std::unique_ptr<QObject> repeats_job_progress;
     QPointer<QWidget> file_analysis_window;
     // Column auto-fit passes still allowed: -1 unlimited, 0 none.
     int col_auto_fit_count = -1;

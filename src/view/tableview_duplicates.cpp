@@ -1,14 +1,12 @@
 // Repeated rows and columns: each shown line gets one key, built once, that
 // compares it cell by cell with the others; the lines whose key an earlier
-// line already had are the repeats. They are removed as one step or
-// selected. The first line of each group of equal lines always stays.
+// line already had are the repeats (found by the model, beside the window on
+// a large table). They are removed as one step or selected. The first line
+// of each group of equal lines always stays.
 
 #include "tableview.h"
 
 #include <algorithm>
-#include <string>
-#include <string_view>
-#include <unordered_set>
 
 #include "removecommands.h"
 #include "tablemodel.h"
@@ -16,11 +14,13 @@
 namespace {
 
 // The model rows (columns) whose key equals that of an earlier one,
-// ascending. The keys hold each counted cell's length before its bytes, so
-// that lines repeat only when every cell does: a row holding "ab" and "c"
-// does not repeat one holding "a" and "bc". Grouping by hash in line order
-// keeps the first line of each group and needs no sorted copy of the keys.
-std::vector<int> repeatedLines(TableModel const& model, bool rows, bool selected_only)
+// ascending, as TableModelWorker::repeatedLinesOf finds them: the keys hold
+// each counted cell's length before its bytes, so that lines repeat only
+// when every cell does (a row holding "ab" and "c" does not repeat one
+// holding "a" and "bc"). On a large table the search runs beside the window,
+// which shows its progress and can stop it: a stopped search answers
+// nothing (false), and the step then changes nothing.
+bool repeatedLines(TableModel& model, bool rows, bool selected_only, std::vector<int>& repeats)
 {
     int const count = rows ? model.rowCountModel() : model.columnCountModel();
     // A key for each line holds its cells' lengths and bytes, beside the
@@ -28,42 +28,33 @@ std::vector<int> repeatedLines(TableModel const& model, bool rows, bool selected
     // measured. Weighed before any is built.
     int const across_count = rows ? model.columnCountModel() : model.rowCountModel();
     TableView::weighCellStep(count, std::int64_t(across_count) * 24 + 96);
-    std::vector<int> lines(std::size_t(std::max(count, 0)));
-    for (int i = 0; i < count; ++i)
-        lines[std::size_t(i)] = i;
 
+    RepeatedLinesRequest request;
+    request.rows = rows;
+    request.count = std::max(count, 0);
     // The selected columns (rows), or every shown one.
-    std::vector<int> across;
-    GetRowColMaskType mask = GetRowColMaskType::ALL_EXCEPT_CONCEALED;
     if (selected_only) {
         if (rows)
-            model.getOrderedSetOfSelectedCols(across, RangeIndexType::MODEL, false);
+            model.getOrderedSetOfSelectedCols(request.across, RangeIndexType::MODEL, false);
         else
-            model.getOrderedSetOfSelectedRows(across, RangeIndexType::MODEL, false);
-        mask = GetRowColMaskType::ONLY_LISTED;
+            model.getOrderedSetOfSelectedRows(request.across, RangeIndexType::MODEL, false);
+        request.mask = GetRowColMaskType::ONLY_LISTED;
     }
-    std::vector<std::string> keys;
-    if (rows)
-        model.getRowKeys(keys, lines, mask, across);
-    else
-        model.getColumnKeys(keys, lines, mask, across);
-
-    std::vector<int> repeats;
-    std::unordered_set<std::string_view> seen;
-    seen.reserve(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (!seen.insert(keys[i]).second)
-            repeats.push_back(int(i));
-    }
-    return repeats;
+    RepeatedLinesAnswer answer = model.findRepeatedLines(std::move(request));
+    if (!answer.completed)
+        return false;
+    repeats = std::move(answer.repeats);
+    return true;
 }
 
 void removeRepeats(TableView& view, bool rows, bool selected_only)
 {
     TableModel& model = *view.getModel();
     std::vector<int> repeats;
+    bool completed = false;
     if (!view.runUnlessOutOfMemory(QStringLiteral("remove the repeated lines"),
-                                   [&] { repeats = repeatedLines(model, rows, selected_only); }))
+                                   [&] { completed = repeatedLines(model, rows, selected_only, repeats); })
+        || !completed)
         return;
     std::vector<int> raw = rows ? model.getRawFromModelRows(repeats) : model.getRawFromModelCols(repeats);
     std::sort(raw.begin(), raw.end());
@@ -80,8 +71,10 @@ void selectRepeats(TableView& view, bool rows, bool selected_only)
 {
     TableModel& model = *view.getModel();
     std::vector<int> repeats;
+    bool completed = false;
     if (!view.runUnlessOutOfMemory(QStringLiteral("select the repeated lines"),
-                                   [&] { repeats = repeatedLines(model, rows, selected_only); }))
+                                   [&] { completed = repeatedLines(model, rows, selected_only, repeats); })
+        || !completed)
         return;
     if (repeats.empty())
         return;

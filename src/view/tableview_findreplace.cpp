@@ -136,11 +136,8 @@ std::vector<FindResult> TableView::findAll(FindReplaceQuery query)
     if (!table_model)
         return {};
     std::vector<FindResult> results;
-    if (!runUnlessOutOfMemory(QStringLiteral("find every match"), [&] {
-            results = table_model->findAll(std::move(query));
-            for (FindResult& result : results)
-                result.range = table_model->getUserRange(std::move(result.range));
-        }))
+    if (!runUnlessOutOfMemory(QStringLiteral("find every match"),
+                              [&] { results = table_model->findAll(std::move(query), true); }))
         return {};
     return results;
 }
@@ -230,25 +227,25 @@ namespace {
 // dialog's Cancel button stop the search (ProgressCancelFilter, made after
 // the hold). The dialog blocks no window, so that Escape reaches the filter
 // whichever window has the focus.
-class FindJobProgress : public QObject {
+class WorkerSearchProgress : public QObject {
 public:
-    FindJobProgress(TableView& view, TableModel& model)
+    WorkerSearchProgress(TableView& view, TableModel& model, QString const& label, void (TableModel::*cancel)())
     {
-        m_dialog = new ProgressDialog(QStringLiteral("Finding..."), QStringLiteral("Cancel"), 0, 100, &view);
+        m_dialog = new ProgressDialog(label, QStringLiteral("Cancel"), 0, 100, &view);
         m_dialog->setWindowModality(Qt::NonModal);
         m_dialog->setMinimumDuration(kShowAfterMs);
         // Starts the wait before the dialog shows itself.
         m_dialog->setValue(0);
-        QObject::connect(m_dialog, &QProgressDialog::canceled, &model, &TableModel::cancelFind);
+        QObject::connect(m_dialog, &QProgressDialog::canceled, &model, cancel);
         QPointer<ProgressDialog> dialog = m_dialog;
         m_progress = QObject::connect(&model, &TableModel::updateProgressSignal, m_dialog, [dialog](float done) {
             if (dialog)
                 dialog->setValue(std::clamp(int(done * 100.0f), 0, 99));
         });
-        m_cancelFilter.emplace([&model] { model.cancelFind(); }, m_dialog);
+        m_cancelFilter.emplace([&model, cancel] { (model.*cancel)(); }, m_dialog);
     }
 
-    ~FindJobProgress() override
+    ~WorkerSearchProgress() override
     {
         m_cancelFilter.reset();
         QObject::disconnect(m_progress);
@@ -271,12 +268,25 @@ private:
 void TableView::onFindJobStarted()
 {
     if (table_model)
-        find_job_progress = std::make_unique<FindJobProgress>(*this, *table_model);
+        find_job_progress = std::make_unique<WorkerSearchProgress>(*this, *table_model, QStringLiteral("Finding..."),
+                                                                   &TableModel::cancelFind);
 }
 
 void TableView::onFindJobEnded()
 {
     find_job_progress.reset();
+}
+
+void TableView::onRepeatedLinesJobStarted()
+{
+    if (table_model)
+        repeats_job_progress = std::make_unique<WorkerSearchProgress>(
+            *this, *table_model, QStringLiteral("Finding repeated lines..."), &TableModel::cancelRepeatedLines);
+}
+
+void TableView::onRepeatedLinesJobEnded()
+{
+    repeats_job_progress.reset();
 }
 
 void TableView::onFindReplaceEdited(FindReplaceQuery query)

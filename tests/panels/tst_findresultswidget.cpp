@@ -3,6 +3,8 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableView>
 
+#include "backgrounddisposal.h"
+#include "findresultsmodel.h"
 #include "findresultswidget.h"
 
 namespace {
@@ -68,6 +70,7 @@ private slots:
     void themeRecoloursTextsNotChosenLine();
     void newResultsDropHighlight();
     void beyondWidgetHeightLimit();
+    void longListReplacedBesideWindow();
 };
 
 void TestFindResultsWidget::setupOnce()
@@ -240,6 +243,22 @@ void TestFindResultsWidget::beyondWidgetHeightLimit()
     QVERIFY(!list.tableScrollsItself());
     QCOMPARE(table->height(), 75);
     QCOMPARE(list.height(), 75);
+}
+
+// A long list that a new one replaces is freed on the disposal thread, not
+// on the window's; the new list shows at once.
+void TestFindResultsWidget::longListReplacedBesideWindow()
+{
+    FindResultsWidget list;
+    list.setup();
+    list.setResults(results(int(FindResultsModel::kDisposedBeside)));
+    BackgroundDisposal::waitUntilDone();
+    std::int64_t const disposed = BackgroundDisposal::disposedCount();
+    list.setResults(results(3));
+    QCOMPARE(textAt(list, 0, 0), QStringLiteral("3 matches found:"));
+    QCOMPARE(textAt(list, 3, 1), QStringLiteral("v2"));
+    BackgroundDisposal::waitUntilDone();
+    QVERIFY(BackgroundDisposal::disposedCount() > disposed);
 }
 
 QTEST_MAIN(TestFindResultsWidget)

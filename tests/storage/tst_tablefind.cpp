@@ -416,6 +416,32 @@ private slots:
         QCOMPARE(cellsOf(table.findAll(StorageTest::findQuery("a", ""))), (Cells {{0, 0}, {0, 2}, {1, 1}, {2, 3}}));
     }
 
+    // A find all stopped while it makes its list of results, the search
+    // itself run to its end, lists nothing and says it did not end.
+    void findAllStoppedWhileListing()
+    {
+        TableData table;
+        // More matches than are listed between two asks, in a number of rows
+        // that the search's reports never reach 1 in.
+        QStringList rows;
+        for (int r = 0; r < 100; ++r)
+            rows << QStringList(50, QStringLiteral("x")).join(QLatin1Char(','));
+        fill(table, rows);
+        TableData::FindRequest request;
+        request.all = true;
+        request.query = StorageTest::findQuery("x", "");
+        int listing_asks = 0;
+        TableData::FindAnswer const answer = table.find(request, [&](float done) {
+            if (done < 1.0f)
+                return true;
+            ++listing_asks;
+            return false;
+        });
+        QCOMPARE(listing_asks, 1);
+        QVERIFY(!answer.completed);
+        QVERIFY(answer.results.empty());
+    }
+
     void findAllAndReplaceAll()
     {
         TableData table;

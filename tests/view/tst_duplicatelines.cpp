@@ -1,6 +1,7 @@
 #include <QtTest/QtTest>
 
 #include "tableopssetup.h"
+#include "workerjobwatch.h"
 
 // Repeated rows and columns: removal is one undo step (also when nothing
 // repeats) and keeps the first line of each group; selection marks one cell
@@ -13,6 +14,10 @@ private slots:
     void remove();
     void select_data();
     void select();
+    void largeTableOnWorker_data();
+    void largeTableOnWorker();
+    void stopChangesNothing_data();
+    void stopChangesNothing();
 };
 
 namespace {
@@ -151,6 +156,102 @@ void TestDuplicateLines::select()
     QCOMPARE(fx.stack().count(), steps);
     QCOMPARE(fx.cells(), before);
     QCOMPARE(fx.selection(), selected);
+}
+
+namespace {
+
+// A table a fifth larger than the searches that run beside the window start
+// at: row i holds "r<i mod n>", "v<i mod 1000>" and again "r<i mod n>", with
+// n its row count less a quarter. The rows from n on repeat rows 0 to n - 1;
+// column 2 repeats column 0.
+constexpr int kLargeRows = TableData::kOffThreadRows + TableData::kOffThreadRows / 5;
+constexpr int kDistinctRows = kLargeRows - kLargeRows / 4;
+
+QString largeRow(int row)
+{
+    QString const key = QStringLiteral("r%1").arg(row % kDistinctRows);
+    return QStringLiteral("%1|v%2|%1").arg(key).arg(row % 1000);
+}
+
+QByteArray largeTable()
+{
+    QByteArray csv;
+    for (int row = 0; row < kLargeRows; ++row)
+        csv += largeRow(row).toUtf8().replace('|', ',') + '\n';
+    return csv;
+}
+
+QStringList largeRows(int count)
+{
+    QStringList rows;
+    for (int row = 0; row < count; ++row)
+        rows << largeRow(row);
+    return rows;
+}
+
+} // namespace
+
+// On a large table the repeats are found on the model's worker, with the
+// same lines removed or selected as on a small one, in one step.
+void TestDuplicateLines::largeTableOnWorker_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QString>("selected");
+
+    QStringList removed_cols;
+    for (int row = 0; row < kLargeRows; ++row)
+        removed_cols << largeRow(row).section(QLatin1Char('|'), 0, 1);
+    QStringList repeats;
+    for (int row = kDistinctRows; row < kLargeRows; ++row)
+        repeats << QStringLiteral("c%1.0").arg(row) + (row == kDistinctRows ? QStringLiteral("*") : QString());
+    QTest::newRow("remove rows") << "removeRows" << 1 << largeRows(kDistinctRows) << "k0.1*0";
+    QTest::newRow("remove rows by the selected column 1") << "removeRowsBySelected" << 1 << largeRows(1000) << "k0.1*0";
+    QTest::newRow("remove columns") << "removeCols" << 1 << removed_cols << "k0.1*0";
+    QTest::newRow("select rows") << "selectRows" << 0 << largeRows(kLargeRows) << repeats.join(QLatin1Char(' '));
+}
+
+void TestDuplicateLines::largeTableOnWorker()
+{
+    QFETCH(QString, op);
+    QFETCH(int, steps);
+    QFETCH(QStringList, cells);
+    QFETCH(QString, selected);
+
+    TableOpsFixture fx;
+    QVERIFY(fx.load(largeTable()));
+    fx.select(QStringLiteral("k0.1*0"));
+    WorkerJobWatch const watch(fx.view(), false);
+    if (steps == 1)
+        CHECK_ONE_STEP(fx, 1, runDuplicatesOperation(fx.view(), op));
+    else
+        runDuplicatesOperation(fx.view(), op);
+    QCOMPARE(watch.onWorker(), 1);
+    QCOMPARE(watch.elsewhere(), 0);
+    QCOMPARE(fx.cells(), cells);
+    QCOMPARE(fx.selection(), selected);
+}
+
+// A search stopped on the worker removes and selects nothing and adds no
+// step.
+void TestDuplicateLines::stopChangesNothing_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::newRow("remove rows") << "removeRows";
+    QTest::newRow("remove columns") << "removeCols";
+    QTest::newRow("select rows") << "selectRows";
+}
+
+void TestDuplicateLines::stopChangesNothing()
+{
+    QFETCH(QString, op);
+    TableOpsFixture fx;
+    QVERIFY(fx.load(largeTable()));
+    fx.select(QStringLiteral("k0.1*0"));
+    WorkerJobWatch const watch(fx.view(), true);
+    CHECK_ONE_STEP(fx, 0, runDuplicatesOperation(fx.view(), op));
+    QCOMPARE(watch.escapes(), 1);
 }
 
 QTEST_MAIN(TestDuplicateLines)

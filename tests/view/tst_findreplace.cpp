@@ -5,6 +5,7 @@
 #include <QtTest/QtTest>
 
 #include "tableopsfixture.h"
+#include "workerjobwatch.h"
 
 // Find and replace on one table: where the selection and the main cell go,
 // the undo steps of replacements, the no-match report, find-all's index
@@ -30,6 +31,9 @@ private slots:
     void highlightVisibleWindow_data();
     void highlightVisibleWindow();
     void escapeStopsReadOnlyFind();
+    void findAllOfLargeTableOnWorker_data();
+    void findAllOfLargeTableOnWorker();
+    void stoppedFindAllChangesNothing();
 };
 
 namespace {
@@ -416,6 +420,100 @@ void TestFindReplace::escapeStopsReadOnlyFind()
     view.findNextMatch(query(QStringLiteral("needle")), true);
     QVERIFY(model.lastFindCompleted());
     QCOMPARE(view.getMainCell(false).row, 3000);
+}
+
+namespace {
+
+// An editable table as large as the searches that run beside the window
+// start at: row i holds "r<i>", "hit <i>" in every seventh row (else "x")
+// and "a hit" in every fifth (else "y").
+QByteArray largeFindTable()
+{
+    QByteArray csv;
+    for (int row = 0; row < TableData::kOffThreadRows; ++row) {
+        csv += 'r' + QByteArray::number(row) + ',';
+        csv += row % 7 == 0 ? "hit " + QByteArray::number(row) : QByteArray("x");
+        csv += row % 5 == 0 ? ",a hit\n" : ",y\n";
+    }
+    return csv;
+}
+
+// A find all's results as text, one line each: the cell, its index space,
+// its text and where the matches start.
+QStringList describe(std::vector<FindResult> const& results)
+{
+    QStringList lines;
+    for (FindResult const& result : results) {
+        QStringList positions;
+        for (int position : result.positions)
+            positions << QString::number(position);
+        lines << QStringLiteral("%1.%2 %3 %4 @%5")
+                     .arg(result.range.row)
+                     .arg(result.range.col)
+                     .arg(int(result.range.index_type))
+                     .arg(result.range.value.toString(), positions.join(QLatin1Char(',')));
+    }
+    return lines;
+}
+
+} // namespace
+
+// A large editable table is searched on the model's worker, not on the
+// window's thread, and the list comes back in the user's numbers, in table
+// order, as a search on the window's thread gives it.
+void TestFindReplace::findAllOfLargeTableOnWorker_data()
+{
+    QTest::addColumn<bool>("in_selection");
+    QTest::newRow("whole table") << false;
+    QTest::newRow("in the selected column") << true;
+}
+
+void TestFindReplace::findAllOfLargeTableOnWorker()
+{
+    QFETCH(bool, in_selection);
+    TableOpsFixture fx;
+    QVERIFY(fx.load(largeFindTable()));
+    fx.view().setFirstRowIndex(1, false);
+    fx.view().setFirstColIndex(1, false);
+    if (in_selection)
+        fx.select(QStringLiteral("k0.1*0"));
+    QStringList expected;
+    for (int row = 0; row < TableData::kOffThreadRows; ++row) {
+        int const user = int(RangeIndexType::USER);
+        if (row % 7 == 0)
+            expected << QStringLiteral("%1.2 %2 hit %3 @0").arg(row + 1).arg(user).arg(row);
+        if (row % 5 == 0 && !in_selection)
+            expected << QStringLiteral("%1.3 %2 a hit @2").arg(row + 1).arg(user);
+    }
+    WorkerJobWatch const watch(fx.view(), false);
+    QSignalSpy started(&fx.model(), &TableModel::findJobStartedSignal);
+    std::vector<FindResult> results;
+    CHECK_ONE_STEP(fx, 0, results = fx.view().findAll(query(QStringLiteral("hit"), QString(), in_selection)));
+    QCOMPARE(watch.onWorker(), 1);
+    QCOMPARE(watch.elsewhere(), 0);
+    QCOMPARE(started.count(), 1);
+    QVERIFY(fx.model().lastFindCompleted());
+    QCOMPARE(describe(results), expected);
+}
+
+// A find all stopped on the worker lists nothing and changes nothing; the
+// next one finds everything.
+void TestFindReplace::stoppedFindAllChangesNothing()
+{
+    TableOpsFixture fx;
+    QVERIFY(fx.load(largeFindTable()));
+    std::vector<FindResult> results;
+    {
+        WorkerJobWatch const watch(fx.view(), true);
+        CHECK_ONE_STEP(fx, 0, results = fx.view().findAll(query(QStringLiteral("hit"))));
+        QCOMPARE(watch.escapes(), 1);
+    }
+    QVERIFY(results.empty());
+    QVERIFY(!fx.model().lastFindCompleted());
+    results = fx.view().findAll(query(QStringLiteral("hit")));
+    QVERIFY(fx.model().lastFindCompleted());
+    int const hits = (TableData::kOffThreadRows + 6) / 7 + (TableData::kOffThreadRows + 4) / 5;
+    QCOMPARE(int(results.size()), hits);
 }
 
 QTEST_MAIN(TestFindReplace)
