@@ -4,7 +4,9 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include "addresslimit.h"
 #include "filledmodel.h"
+#include "memoryguard.h"
 #include "modeltestaccess.h"
 #include "modeltestutil.h"
 #include "tablemodel.h"
@@ -88,6 +90,7 @@ private slots:
     void extendByBlock_data();
     void extendByBlock();
     void extendRefusesOtherAxis();
+    void extendRefusedBySystemKeepsItsState();
     void extendStateResetBySetters();
 
     void moveRelative_data();
@@ -272,6 +275,49 @@ void TestNavigation::extendRefusesOtherAxis()
     QCOMPARE(ordered(model->selection), before);
     QCOMPARE(access(*model).shiftSelectHistory(), history);
     QCOMPARE(access(*model).shiftSelectDirection(), int(Direction::DOWN));
+}
+
+// A step that the system refuses memory while it sets the selection (its
+// weighing let it go on) leaves the selection and the extension's state as
+// they were: the next step goes on from them as if it had not been tried.
+void TestNavigation::extendRefusedBySystemKeepsItsState()
+{
+    if (!AddressSpaceLimit::supported())
+        QSKIP("the sanitizers cannot run under an address-space limit");
+    // A block step up from a lone cell at the bottom of a long empty column
+    // adds a cell range for each row it passes: tens of megabytes.
+    constexpr int rows = 200'000;
+    auto model = emptyModel(rows, 3, QStringLiteral("t1.0-3.0*0.0 c%1.2").arg(rows - 1));
+    const QString before = ordered(model->selection);
+    auto const history = access(*model).shiftSelectHistory();
+    const QString base = ordered(access(*model).shiftSelectBase());
+    int const direction = access(*model).shiftSelectDirection();
+
+    bool threw = false;
+    {
+        MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 50);
+        AddressSpaceLimit limit(std::int64_t(64) << 10);
+        QVERIFY(limit.active());
+        try {
+            model->selectUpOrDown(Direction::UP, false, true, nullptr);
+        } catch (std::bad_alloc const&) {
+            threw = true;
+        }
+        limit.lift();
+        MemoryGuard::setAvailableBytesForTesting(-1);
+    }
+    QVERIFY2(threw, qPrintable(QString::number(model->selection.size())));
+    QCOMPARE(ordered(model->selection), before);
+    QCOMPARE(access(*model).shiftSelectHistory(), history);
+    QCOMPARE(ordered(access(*model).shiftSelectBase()), base);
+    QCOMPARE(access(*model).shiftSelectDirection(), direction);
+
+    // With room the same step goes on from the same state: a fresh
+    // extension over the column.
+    QVERIFY(model->selectUpOrDown(Direction::UP, false, true, nullptr));
+    QCOMPARE(access(*model).shiftSelectHistory().size(), std::size_t(1));
+    QCOMPARE(ordered(access(*model).shiftSelectBase()), before);
+    QVERIFY(model->selection.size() > std::size_t(rows / 2));
 }
 
 void TestNavigation::extendStateResetBySetters()
