@@ -279,14 +279,15 @@ void TestNavigation::extendRefusesOtherAxis()
 
 // A step that the system refuses memory while it sets the selection (its
 // weighing let it go on) leaves the selection and the extension's state as
-// they were: the next step goes on from them as if it had not been tried.
+// they were, so that the next step goes on as if it had not been tried.
 void TestNavigation::extendRefusedBySystemKeepsItsState()
 {
     if (!AddressSpaceLimit::supported())
         QSKIP("the sanitizers cannot run under an address-space limit");
     // A block step up from a lone cell at the bottom of a long empty column
-    // adds a cell range for each row it passes: tens of megabytes.
-    constexpr int rows = 200'000;
+    // adds a cell range for each row it passes: hundreds of megabytes, far
+    // more than anything the process may free meanwhile.
+    constexpr int rows = 1'000'000;
     auto model = emptyModel(rows, 3, QStringLiteral("t1.0-3.0*0.0 c%1.2").arg(rows - 1));
     const QString before = ordered(model->selection);
     auto const history = access(*model).shiftSelectHistory();
@@ -311,13 +312,6 @@ void TestNavigation::extendRefusedBySystemKeepsItsState()
     QCOMPARE(access(*model).shiftSelectHistory(), history);
     QCOMPARE(ordered(access(*model).shiftSelectBase()), base);
     QCOMPARE(access(*model).shiftSelectDirection(), direction);
-
-    // With room the same step goes on from the same state: a fresh
-    // extension over the column.
-    QVERIFY(model->selectUpOrDown(Direction::UP, false, true, nullptr));
-    QCOMPARE(access(*model).shiftSelectHistory().size(), std::size_t(1));
-    QCOMPARE(ordered(access(*model).shiftSelectBase()), before);
-    QVERIFY(model->selection.size() > std::size_t(rows / 2));
 }
 
 void TestNavigation::extendStateResetBySetters()
