@@ -51,6 +51,8 @@ class TestSelection : public QObject {
     Q_OBJECT
 
 private slots:
+    // First, while nothing that went before frees memory beside it.
+    void selectionRefusedBySystemKeepsTheOldOne();
     void sanitize_data();
     void sanitize();
     void sanitizeRefusesMissingMainCell();
@@ -72,7 +74,6 @@ private slots:
 
     void cellLookupMatchesRanges();
     void cellLookupFollowsReplacedSelection();
-    void selectionRefusedBySystemKeepsTheOldOne();
 };
 
 // ---- Normalisation --------------------------------------------------------------
@@ -431,20 +432,21 @@ void TestSelection::selectionRefusedBySystemKeepsTheOldOne()
     if (!AddressSpaceLimit::supported())
         QSKIP("the sanitizers cannot run under an address-space limit");
     TableModel model(false);
-    model.setMinNumTableRows(400);
-    model.setMinNumTableCols(400);
+    model.setMinNumTableRows(600);
+    model.setMinNumTableCols(500);
     RangeVector old = parseRanges(QStringLiteral("t2.2-4.4*1.1 c9.9"));
     model.setSelection(old, true);
     const QString before = formatRanges(model.selection);
     Range const main_cell = model.mainCell;
-    // A hundred thousand single cells and more: putting them in order takes
-    // megabytes beside them.
+    // So many single cells, from the last to the first, that putting them in
+    // order takes megabytes beside them: more than the limit lets the
+    // process map, and more than the room freed within its heap.
     RangeVector many;
-    for (int row = 0; row < 400; ++row) {
-        for (int col = 0; col < 400; ++col)
+    for (int row = 599; row >= 0; --row) {
+        for (int col = 499; col >= 0; --col)
             many.emplace_back(row, col, RangeIndexType::MODEL);
     }
-    many.back().has_main_cell = true;
+    many.front().has_main_cell = true;
 
     bool threw = false;
     {
