@@ -342,6 +342,9 @@ QString TableModel::getSelectionSumMeanStr()
 
 void TableModel::updateStatusBarStats()
 {
+    // The text computed here belongs to the selection of now: a sum still
+    // running beside for an older one is moot, and its result is dropped.
+    ++statsRequestGeneration;
     if (readOnly)
         return;
     emit updateStatsLabelSignal(getSelectionSumMeanStr());

@@ -12,6 +12,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
+#include <string>
+
+#include <QtCore/QReadLocker>
 
 #include "celllines.h"
 #include "duplicatecellcontentscommand.h"
@@ -192,22 +196,128 @@ Range readLine(TableModel& model, bool by_rows, int index, int start)
     return line;
 }
 
-// The cells from each line's first selected cell to its shown end: what
-// reading the lines keeps, for the step and for its undo.
-std::int64_t lineCells(TableModel& model, CellLines const& groups, bool by_rows)
+// What a shift holds at its height, by what it holds it for (see
+// weighShift): each line, each place read as one value, and each data cell
+// beside its text. Measured on tables of ten columns with and without buffer
+// lines (the step took 800 to 1,200 bytes a line, 32 to 36 a place read for
+// each value, 40 to 50 a data cell beside), with about a third more.
+constexpr std::int64_t kShiftLineBytes = 1600;
+constexpr std::int64_t kShiftReadBytes = 40;
+constexpr std::int64_t kShiftDataCellBytes = 40;
+
+// The lines that a shift reads, each from its first selected cell to the
+// shown end (the empty cells of buffer lines included), counted from the
+// ranges without listing a line: the lines, the places read, and the data
+// cells among them. The ranges reach as far as CellLines takes them: a
+// single cell wherever it is, lines and blocks within the data. Lines that
+// two ranges share count twice, up to the data cells the table holds.
+struct ShiftedLines {
+    std::int64_t lines = 0;
+    std::int64_t places = 0;
+    std::int64_t data_cells = 0;
+};
+
+ShiftedLines countShiftedLines(TableModel const& model, RangeVector const& ranges, bool by_rows)
 {
-    std::int64_t const length = by_rows ? model.columnCount() : model.rowCount();
-    std::int64_t total = 0;
-    for (CellLines::Line const& line : groups.lines())
-        total += std::max<std::int64_t>(length - line.first(), 0);
-    return total;
+    int const rows = model.rowCountModel();
+    int const cols = model.columnCountModel();
+    std::int64_t const data_lines = by_rows ? rows : cols;
+    std::int64_t const data_along = by_rows ? cols : rows;
+    std::int64_t const shown_along = by_rows ? model.columnCount() : model.rowCount();
+    ShiftedLines count;
+    for (Range const& range : ranges) {
+        if (range.type == RangeType::INVALID)
+            continue;
+        int const r0 = std::max(range.row, 0);
+        int const c0 = std::max(range.col, 0);
+        int const r1 = range.type == RangeType::CELL ? range.row : std::min(lastRowIn(range, rows), rows - 1);
+        int const c1 = range.type == RangeType::CELL ? range.col : std::min(lastColIn(range, cols), cols - 1);
+        if (r0 > r1 || c0 > c1)
+            continue;
+        std::int64_t const first_line = by_rows ? r0 : c0;
+        std::int64_t const last_line = by_rows ? r1 : c1;
+        std::int64_t const start = by_rows ? c0 : r0;
+        std::int64_t const lines = last_line - first_line + 1;
+        std::int64_t const data_lines_in =
+            std::max<std::int64_t>(std::min(last_line, data_lines - 1) - first_line + 1, 0);
+        count.lines += lines;
+        count.places += lines * std::max<std::int64_t>(shown_along - start, 1);
+        count.data_cells += data_lines_in * std::max<std::int64_t>(data_along - start, 0);
+    }
+    count.data_cells = std::min(count.data_cells, data_lines * data_along);
+    return count;
 }
 
-// What a move or duplicate of cell contents holds for each selected cell
-// until its step is built: the values read for the sources and for undo,
-// the targets' stores and the command's own lists, up to 2,000 bytes
-// measured.
-constexpr std::int64_t kShiftCellBytes = 2048;
+// The mean size of a data cell's text in bytes, from cells spread evenly
+// over the table (at most 128 rows by 128 columns of them).
+std::int64_t meanCellBytes(TableModel const& model)
+{
+    int const rows = model.rowCountModel();
+    int const cols = model.columnCountModel();
+    if (rows <= 0 || cols <= 0)
+        return 0;
+    constexpr int sampled = 128;
+    int const row_step = std::max(1, rows / sampled);
+    int const col_step = std::max(1, cols / sampled);
+    std::int64_t cells = 0;
+    std::int64_t bytes = 0;
+    std::string scratch;
+    QReadLocker lock(&model.tableData.tableLock());
+    for (int row = 0; row < rows; row += row_step) {
+        for (int col = 0; col < cols; col += col_step) {
+            bytes += std::int64_t(model.tableData.getValueModelUtf8Locked(row, col, scratch).size());
+            ++cells;
+        }
+    }
+    return (bytes + cells - 1) / cells;
+}
+
+// Throws std::bad_alloc, before anything is listed or read, when a shift of
+// the lines holding the ranges' cells cannot be given what it holds at its
+// height: for each line its entries in the cell lines, in the step's lists
+// and in the selections it keeps; for each place read a value for the old
+// contents kept for undo, and one more for the new contents where the step
+// builds them (remove and insert; emptying the rest of lines writes none);
+// and for each data cell its text, as UTF-16, and its bytes stored anew.
+// An insert's lines grow by the cells inserted. Measured on tables of ten
+// columns with and without buffer lines, with room for longer texts.
+void weighShift(TableModel const& model, RangeVector const& ranges, bool by_rows, bool new_values, bool inserts)
+{
+    ShiftedLines const count = countShiftedLines(model, ranges, by_rows);
+    constexpr std::int64_t per_line = kShiftLineBytes;
+    std::int64_t const per_place = new_values ? 2 * kShiftReadBytes : kShiftReadBytes;
+    std::int64_t const per_cell = kShiftDataCellBytes + 2 * meanCellBytes(model);
+    std::int64_t const places = count.places + (inserts ? count.data_cells : 0);
+    std::int64_t const bytes = count.lines * per_line + places * per_place + count.data_cells * per_cell;
+    if (!MemoryGuard::fits(bytes, MemoryGuard::availableBytes()))
+        throw std::bad_alloc();
+}
+
+// What a move or duplicate of cell contents holds until its step is built,
+// for each selected place (the empty places of buffer lines included: the
+// values read for the sources and for undo, the targets' stores and the
+// command's own lists) and, beside that, for each data cell among them (its
+// texts in those lists). Measured on tables of ten columns with and without
+// buffer lines, with about a third more: a move by one step, a duplicate by
+// one step, and a move or duplicate to a named cell (whose own weighing then
+// counts the moved texts).
+constexpr std::int64_t kShiftPlaceBytes = 100;
+constexpr std::int64_t kShiftCellBytes = 900;
+constexpr std::int64_t kDuplicatePlaceBytes = 130;
+constexpr std::int64_t kDuplicateCellBytes = 1400;
+constexpr std::int64_t kMoveToPlaceBytes = 128;
+constexpr std::int64_t kMoveToCellBytes = 352;
+
+// Throws std::bad_alloc, before anything is read, when a move of the
+// selected cells, data_cells of them within the stored rows and columns,
+// cannot be given place_bytes for each selected place and cell_bytes more
+// for each data cell.
+void weighMovedCells(TableModel& model, std::int64_t data_cells, std::int64_t place_bytes, std::int64_t cell_bytes)
+{
+    std::int64_t const places = std::max<std::int64_t>(model.numSelectedCells(), data_cells);
+    if (!MemoryGuard::fits(places * place_bytes + data_cells * cell_bytes, MemoryGuard::availableBytes()))
+        throw std::bad_alloc();
+}
 
 } // namespace
 
@@ -221,7 +331,7 @@ void TableView::removeCells(bool up, bool select, RangeVector cells)
     if (cells.empty() && cells.last_row == -1 && cells.last_col == -1) {
         runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
             RangeVector selected = table_model->getModelRange(table_model->selection);
-            weighCellStep(lineCells(*table_model, CellLines(*table_model, selected, !up), !up), kCellByCellEditBytes);
+            weighShift(*table_model, selected, !up, true, false);
             removeCellsOf(up, select, std::move(selected));
         });
         return;
@@ -330,8 +440,7 @@ void TableView::insertCells(bool down)
     if (!table_model)
         return;
     runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
-        RangeVector const selected = table_model->getModelRange(table_model->selection);
-        weighCellStep(lineCells(*table_model, CellLines(*table_model, selected, !down), !down), kCellByCellEditBytes);
+        weighShift(*table_model, table_model->getModelRange(table_model->selection), !down, true, true);
         insertCells(table_model->selection, down);
     });
 }
@@ -340,21 +449,21 @@ void TableView::removeRestOfRowsOrCols(bool columns)
 {
     if (!table_model)
         return;
-    const RangeVector selection = table_model->selection;
-    const CellLines groups(*table_model, selection, !columns);
-    // The command reads each line from its first selected cell on.
-    if (!runUnlessOutOfMemory(QStringLiteral("change these cells"),
-                              [&] { weighCellStep(lineCells(*table_model, groups, !columns), kCellByCellEditBytes); }))
-        return;
-    RangeVector lines;
-    lines.reserve(groups.lines().size());
-    // An empty write store: the whole line from its first selected cell is
-    // emptied. The command reads the old contents.
-    for (CellLines::Line const& group : groups.lines())
-        lines.push_back(lineFrom(!columns, group.index, group.first()));
-    auto* command = new SetModelDataCommand(table_model, std::move(lines), true, true);
-    command->setSelectionCells(selection);
-    pushUndoCommand(command);
+    runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
+        const RangeVector selection = table_model->selection;
+        // The command reads each line from its first selected cell on.
+        weighShift(*table_model, selection, !columns, false, false);
+        const CellLines groups(*table_model, selection, !columns);
+        RangeVector lines;
+        lines.reserve(groups.lines().size());
+        // An empty write store: the whole line from its first selected cell
+        // is emptied. The command reads the old contents.
+        for (CellLines::Line const& group : groups.lines())
+            lines.push_back(lineFrom(!columns, group.index, group.first()));
+        auto* command = new SetModelDataCommand(table_model, std::move(lines), true, true);
+        command->setSelectionCells(selection);
+        pushUndoCommand(command);
+    });
 }
 
 void TableView::moveCellContentsRelative(int d_row, int d_col)
@@ -362,7 +471,7 @@ void TableView::moveCellContentsRelative(int d_row, int d_col)
     if (!table_model || (d_row != 0 && d_col != 0))
         return;
     runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
-        weighCellStep(selectedDataCells(), kShiftCellBytes);
+        weighMovedCells(*table_model, selectedDataCells(), kShiftPlaceBytes, kShiftCellBytes);
         RangeVector cells = table_model->selection;
         table_model->populateCellDataValues(cells, false, true);
         // The command clamps a move up (left) at the edge and refuses one
@@ -376,7 +485,7 @@ void TableView::duplicateCellContentsRelative(Direction direction)
     if (!table_model)
         return;
     runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
-        weighCellStep(selectedDataCells(), kShiftCellBytes);
+        weighMovedCells(*table_model, selectedDataCells(), kDuplicatePlaceBytes, kDuplicateCellBytes);
         RangeVector cells = table_model->selection;
         table_model->populateCellDataValues(cells, false, true);
         pushUndoCommand(new DuplicateCellContentsCommand(table_model, std::move(cells), direction, true));
@@ -434,7 +543,7 @@ bool TableView::moveCellContentsAbsolute(int row, int col)
         return true;
     bool moved = true;
     runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
-        weighCellStep(selectedDataCells(), kShiftCellBytes);
+        weighMovedCells(*table_model, selectedDataCells(), kMoveToPlaceBytes, kMoveToCellBytes);
         moved = moveCellContentsAbsolute(table_model->selection, table_model->mainCell, row, col);
     });
     return moved;
@@ -449,7 +558,11 @@ void TableView::onMoveCellContentsAbsolute(RangeVector selection, Range main_cel
     int const d_col = col_model == -1 ? 0 : col_model - main_cell.col;
     if (d_row == 0 && d_col == 0)
         return;
-    moveCellContentsAbsolute(std::move(selection), std::move(main_cell), row_model, col_model);
+    // Called from the event loop: what runs out of memory on the way ends
+    // here, with the message.
+    runUnlessOutOfMemory(move_action, [&] {
+        moveCellContentsAbsolute(std::move(selection), std::move(main_cell), row_model, col_model);
+    });
 }
 
 void TableView::duplicateCellContentsAbsolute(int row, int col)
@@ -457,7 +570,7 @@ void TableView::duplicateCellContentsAbsolute(int row, int col)
     if (!table_model || (row == -1 && col == -1))
         return;
     runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
-        weighCellStep(selectedDataCells(), kShiftCellBytes);
+        weighMovedCells(*table_model, selectedDataCells(), kMoveToPlaceBytes, kMoveToCellBytes);
         duplicateCellContentsAbsoluteOf(row, col);
     });
 }

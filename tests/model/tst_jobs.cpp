@@ -139,6 +139,8 @@ private slots:
     void sumMeanInOtherEncodings();
     void statusBarStats();
     void statusBarStatsInBackground();
+    void olderSumNeverFollowsANewerSelection_data();
+    void olderSumNeverFollowsANewerSelection();
     void modelGoneStopsTheStatistics();
     void removeExtraneousRows_data();
     void removeExtraneousRows();
@@ -508,6 +510,61 @@ void TestJobs::statusBarStatsInBackground()
         model->getWorker(), [] {}, Qt::BlockingQueuedConnection);
     QCoreApplication::processEvents();
     QCOMPARE(stats.count(), 1);
+}
+
+// A large selection's sum runs on the worker while the user selects again:
+// whatever the new selection's sum goes (on this thread for a few cells, on
+// the worker for many), the old result never reaches the status bar, early or
+// late, and the new one does.
+void TestJobs::olderSumNeverFollowsANewerSelection_data()
+{
+    QTest::addColumn<bool>("newer_in_background");
+    QTest::newRow("one cell, summed at once") << false;
+    QTest::newRow("another column, summed beside") << true;
+}
+
+void TestJobs::olderSumNeverFollowsANewerSelection()
+{
+    QFETCH(bool, newer_in_background);
+    auto model = FilledModel::make({"1|100", "2|200", "abc|300", "10|400"});
+    QSignalSpy stats(model.get(), &TableModel::updateStatsLabelSignal);
+    Range column(0, RangeType::COLUMN, RangeIndexType::MODEL);
+    column.main_cell_index = 0;
+    model->setSelection(column);
+    // The first sum is held on the worker until the newer selection has been
+    // asked for.
+    QSemaphore started;
+    QSemaphore go_on;
+    model->getWorker()->onTableLocked = [&] {
+        started.release();
+        go_on.tryAcquire(1, 10000);
+    };
+    model->updateStatusBarStatsInBackground();
+    QVERIFY(started.tryAcquire(1, 10000));
+    model->getWorker()->onTableLocked = nullptr;
+
+    QString expected;
+    if (newer_in_background) {
+        Range other(1, RangeType::COLUMN, RangeIndexType::MODEL);
+        other.main_cell_index = 0;
+        model->setSelection(other);
+        model->updateStatusBarStatsInBackground();
+        expected = sumMeanText(1000.0, 250.0);
+    } else {
+        Range cell(1, 1, RangeIndexType::MODEL);
+        model->setSelection(cell);
+        model->updateStatusBarStats();
+        expected = sumMeanText(200.0, 200.0);
+    }
+    go_on.release();
+    // Every result sent arrives: the worker's queue, then ours.
+    QMetaObject::invokeMethod(
+        model->getWorker(), [] {}, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        model->getWorker(), [] {}, Qt::BlockingQueuedConnection);
+    QCoreApplication::processEvents();
+    QCOMPARE(stats.count(), 1);
+    QCOMPARE(stats.at(0).at(0).toString(), expected);
 }
 
 void TestJobs::modelGoneStopsTheStatistics()

@@ -6,7 +6,9 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include "addresslimit.h"
 #include "filledmodel.h"
+#include "memoryguard.h"
 #include "modeltestaccess.h"
 #include "modeltestutil.h"
 #include "tablemodel.h"
@@ -209,6 +211,7 @@ private slots:
     void extendByBlock_data();
     void extendByBlock();
     void extendRefusesOtherAxis();
+    void extendRefusedBySystemKeepsItsState();
     void extendStateResetBySetters();
 
     void moveRelative_data();
@@ -395,6 +398,43 @@ void TestNavigation::extendRefusesOtherAxis()
     QCOMPARE(ordered(model->selection), before);
     QCOMPARE(access(*model).shiftSelectHistory(), history);
     QCOMPARE(access(*model).shiftSelectDirection(), int(Direction::DOWN));
+}
+
+// A step that the system refuses memory while it sets the selection (its
+// weighing let it go on) leaves the selection and the extension's state as
+// they were, so that the next step goes on as if it had not been tried.
+void TestNavigation::extendRefusedBySystemKeepsItsState()
+{
+    if (!AddressSpaceLimit::supported())
+        QSKIP("the sanitizers cannot run under an address-space limit");
+    // A block step up from a lone cell at the bottom of a long empty column
+    // adds a cell range for each row it passes: hundreds of megabytes, far
+    // more than anything the process may free meanwhile.
+    constexpr int rows = 1'000'000;
+    auto model = emptyModel(rows, 3, QStringLiteral("t1.0-3.0*0.0 c%1.2").arg(rows - 1));
+    const QString before = ordered(model->selection);
+    auto const history = access(*model).shiftSelectHistory();
+    const QString base = ordered(access(*model).shiftSelectBase());
+    int const direction = access(*model).shiftSelectDirection();
+
+    bool threw = false;
+    {
+        MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 50);
+        AddressSpaceLimit limit(std::int64_t(64) << 10);
+        QVERIFY(limit.active());
+        try {
+            model->selectUpOrDown(Direction::UP, false, true, nullptr);
+        } catch (std::bad_alloc const&) {
+            threw = true;
+        }
+        limit.lift();
+        MemoryGuard::setAvailableBytesForTesting(-1);
+    }
+    QVERIFY2(threw, qPrintable(QString::number(model->selection.size())));
+    QCOMPARE(ordered(model->selection), before);
+    QCOMPARE(access(*model).shiftSelectHistory(), history);
+    QCOMPARE(ordered(access(*model).shiftSelectBase()), base);
+    QCOMPARE(access(*model).shiftSelectDirection(), direction);
 }
 
 void TestNavigation::extendStateResetBySetters()

@@ -4,6 +4,8 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include "addresslimit.h"
+#include "memoryguard.h"
 #include "modeltestaccess.h"
 #include "modeltestutil.h"
 #include "tablemodel.h"
@@ -49,6 +51,8 @@ class TestSelection : public QObject {
     Q_OBJECT
 
 private slots:
+    // First, while nothing that went before frees memory beside it.
+    void selectionRefusedBySystemKeepsTheOldOne();
     void sanitize_data();
     void sanitize();
     void sanitizeRefusesMissingMainCell();
@@ -418,6 +422,51 @@ void TestSelection::cellLookupFollowsReplacedSelection()
     model.selection = parseRanges("c2.2 c3.3");
     QVERIFY(!model.isCellSelected(1, 1));
     QVERIFY(model.isCellSelected(3, 3));
+}
+
+// A new selection that the system refuses memory while it is put in order
+// leaves the old selection, its main cell and the cells it holds as they
+// were.
+void TestSelection::selectionRefusedBySystemKeepsTheOldOne()
+{
+    if (!AddressSpaceLimit::supported())
+        QSKIP("the sanitizers cannot run under an address-space limit");
+    TableModel model(false);
+    model.setMinNumTableRows(600);
+    model.setMinNumTableCols(500);
+    RangeVector old = parseRanges(QStringLiteral("t2.2-4.4*1.1 c9.9"));
+    model.setSelection(old, true);
+    const QString before = formatRanges(model.selection);
+    Range const main_cell = model.mainCell;
+    // So many single cells, from the last to the first, that putting them in
+    // order takes megabytes beside them: more than the limit lets the
+    // process map, and more than the room freed within its heap.
+    RangeVector many;
+    for (int row = 599; row >= 0; --row) {
+        for (int col = 499; col >= 0; --col)
+            many.emplace_back(row, col, RangeIndexType::MODEL);
+    }
+    many.front().has_main_cell = true;
+
+    bool threw = false;
+    {
+        MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 50);
+        AddressSpaceLimit limit(std::int64_t(64) << 10);
+        QVERIFY(limit.active());
+        try {
+            model.setSelection(std::move(many), true);
+        } catch (std::bad_alloc const&) {
+            threw = true;
+        }
+        limit.lift();
+        MemoryGuard::setAvailableBytesForTesting(-1);
+    }
+    QVERIFY(threw);
+    QCOMPARE(formatRanges(model.selection), before);
+    QCOMPARE(model.mainCell.row, main_cell.row);
+    QCOMPARE(model.mainCell.col, main_cell.col);
+    QVERIFY(model.isCellSelected(3, 3));
+    QVERIFY(!model.isCellSelected(0, 0));
 }
 
 QTEST_MAIN(TestSelection)

@@ -1,5 +1,8 @@
 #include <QtTest/QtTest>
 
+#include "memoryguard.h"
+#include "msgbox.h"
+#include "peakresident.h"
 #include "tableopsfixture.h"
 
 // Cell shifts and moves: removing and inserting cells with the rest of their
@@ -17,6 +20,11 @@ private slots:
     void dropThatCannotMoveIsRefused_data();
     void dropThatCannotMoveIsRefused();
     void removeCellsOfAGivenList();
+    void cleanup();
+    void tooLittleRoomRefusedBeforeBuilding_data();
+    void tooLittleRoomRefusedBeforeBuilding();
+    void weighedFigureCoversThePeak_data();
+    void weighedFigureCoversThePeak();
 };
 
 namespace {
@@ -253,6 +261,142 @@ void TestCellShifts::removeCellsOfAGivenList()
     CHECK_ONE_STEP(fx, 1, fx.view().removeCells(false, false, cells));
     QCOMPARE(fx.cells(), (QStringList {"0|1|2|3|4", "5|6|7|8|9", "v|w|x|y|z", "b|e|||"}));
     QCOMPARE(fx.selection(), QStringLiteral("c0.0*"));
+}
+
+void TestCellShifts::cleanup()
+{
+    MsgBox::setAnswerer({});
+    MemoryGuard::setAvailableBytesForTesting(-1);
+}
+
+namespace {
+
+// rows x cols cells of 13 to 16 bytes each, as the benchmark files hold.
+QByteArray generatedTable(int rows, int cols)
+{
+    QByteArray bytes;
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            if (col > 0)
+                bytes += ',';
+            bytes += "cell-" + QByteArray::number(row) + '-' + QByteArray::number(col);
+        }
+        bytes += '\n';
+    }
+    return bytes;
+}
+
+// The memory messages shown while it lives; each answered with Ok.
+struct ToldMessages {
+    QStringList texts;
+    ToldMessages()
+    {
+        MsgBox::setAnswerer([this](MsgBox& box) {
+            texts << box.text();
+            return box.button(QMessageBox::Ok);
+        });
+    }
+    ~ToldMessages() { MsgBox::setAnswerer({}); }
+};
+
+const QStringList kWeighedShifts {"removeLeft", "removeUp", "insertRight", "insertDown", "restOfRows", "restOfCols",
+                                  "move:1.0",   "move:0.1", "dupDown",     "dupRight",   "moveTo:1.0", "dupTo:0.1"};
+
+} // namespace
+
+// With almost no room, a shift of the whole table is refused with the memory
+// message before it lists the lines it would read: the program grows by
+// less than a mebibyte on a table of many lines, and nothing changes.
+void TestCellShifts::tooLittleRoomRefusedBeforeBuilding_data()
+{
+    QTest::addColumn<QString>("op");
+    for (QString const& op : kWeighedShifts)
+        QTest::newRow(qPrintable(op)) << op;
+}
+
+void TestCellShifts::tooLittleRoomRefusedBeforeBuilding()
+{
+    QFETCH(QString, op);
+    TableOpsFixture fx;
+    // Many short rows for the steps by rows, and as many columns as the
+    // table has rows' worth of cells for those by columns.
+    bool const by_cols = op == QLatin1String("removeUp") || op == QLatin1String("insertDown")
+        || op == QLatin1String("restOfCols") || op.startsWith(QLatin1String("move:1"))
+        || op == QLatin1String("dupDown");
+    QVERIFY(fx.load(by_cols ? generatedTable(2, 60'000) : generatedTable(60'000, 2)));
+    fx.view().selectEntireTable();
+    QStringList const before = fx.snapshot();
+    ToldMessages told;
+    // What the first refusal builds once for all (the message's texts and
+    // fonts) counts on neither.
+    MemoryGuard::setAvailableBytesForTesting(0);
+    runShift(fx.view(), op);
+    told.texts.clear();
+    std::int64_t growth = 0;
+    {
+        PeakResident peak;
+        MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 16);
+        runShift(fx.view(), op);
+        MemoryGuard::setAvailableBytesForTesting(-1);
+        growth = peak.grownBytes();
+    }
+    QCOMPARE(fx.stack().count(), 0);
+    QCOMPARE(fx.snapshot(), before);
+    QCOMPARE(told.texts.size(), 1);
+    QVERIFY2(told.texts.front().startsWith(QStringLiteral("Not enough memory to ")), qPrintable(told.texts.front()));
+    QVERIFY2(growth < (std::int64_t(1) << 20), qPrintable(QStringLiteral("grew by %1 KiB").arg(growth / 1024)));
+}
+
+// The figure a shift or move weighs covers what it takes: with room for a
+// little less than its measured peak (and the guard's margin) it is refused,
+// with room for twice that peak it goes through. The table shows buffer
+// lines, which the step reads as empty cells.
+void TestCellShifts::weighedFigureCoversThePeak_data()
+{
+    QTest::addColumn<QString>("op");
+    for (QString const& op : kWeighedShifts)
+        QTest::newRow(qPrintable(op)) << op;
+}
+
+void TestCellShifts::weighedFigureCoversThePeak()
+{
+    QFETCH(QString, op);
+    QByteArray const csv = generatedTable(12'000, 10);
+    auto prepare = [&csv](TableOpsFixture& fx) {
+        if (!fx.load(csv))
+            return false;
+        fx.view().setNumBufferRows(100);
+        fx.view().setNumBufferCols(100);
+        fx.view().selectEntireTable();
+        return true;
+    };
+    std::int64_t peak = 0;
+    {
+        TableOpsFixture fx;
+        QVERIFY(prepare(fx));
+        PeakResident measure;
+        runShift(fx.view(), op);
+        peak = measure.grownBytes();
+        QCOMPARE(fx.stack().count(), 1);
+    }
+    // The table's own few megabytes aside, the step takes tens of them.
+    QVERIFY2(peak > (std::int64_t(8) << 20), qPrintable(QStringLiteral("peak %1 KiB").arg(peak / 1024)));
+    ToldMessages told;
+    for (std::int64_t const room : {MemoryGuard::withMargin(peak) - 1, MemoryGuard::withMargin(2 * peak)}) {
+        bool const fits = room > MemoryGuard::withMargin(peak);
+        TableOpsFixture fx;
+        QVERIFY(prepare(fx));
+        MemoryGuard::setAvailableBytesForTesting(room);
+        runShift(fx.view(), op);
+        MemoryGuard::setAvailableBytesForTesting(-1);
+        QVERIFY2(fx.stack().count() == (fits ? 1 : 0),
+                 qPrintable(QStringLiteral("room for %1 peak %2 KiB: %3 steps, messages: %4")
+                                .arg(fits ? "twice the" : "less than the")
+                                .arg(peak / 1024)
+                                .arg(fx.stack().count())
+                                .arg(told.texts.join(QStringLiteral(" | ")))));
+        QCOMPARE(told.texts.size(), 1);
+    }
 }
 
 QTEST_MAIN(TestCellShifts)

@@ -63,6 +63,7 @@ private slots:
     void stoppedCopyChangesNothing_data();
     void stoppedCopyChangesNothing();
     void escapeStopsACopy();
+    void copyOfAReloadedTableIsDropped();
     void markupTableIsReadCompactly_data();
     void markupTableIsReadCompactly();
     void pasteSpecialWeighsItsParseFirst_data();
@@ -977,6 +978,21 @@ void TestClipboardOps::escapeStopsACopy()
     QCOMPARE(clipboard().text(), QStringLiteral("kept"));
     QCOMPARE(fx.cells(), before);
     QCOMPARE(fx.stack().count(), 0);
+}
+
+void TestClipboardOps::copyOfAReloadedTableIsDropped()
+{
+    // The file is read again (by a step that reaches the window's event loop
+    // while the copy's texts are built beside it): the texts of the table
+    // that is gone never reach the clipboard.
+    TableOpsFixture fx;
+    QVERIFY(loadManyCells(fx, false));
+    putOnClipboard("kept");
+    WaitBeginHook hook([&] { fx.view().reloadFileWithDelimiter(QStringLiteral(";")); });
+    fx.view().copyCells(false);
+    QVERIFY(hook.ran());
+    QCOMPARE(fx.view().getOpenDelimiter(), QStringLiteral(";"));
+    QCOMPARE(clipboard().text(), QStringLiteral("kept"));
 }
 
 void TestClipboardOps::markupTableIsReadCompactly_data()

@@ -30,6 +30,8 @@ private slots:
     void refusedStepChangesNothing();
     void openRefusedWhileTellingFileType_data();
     void openRefusedWhileTellingFileType();
+    void cellShiftRefusedBySystem_data();
+    void cellShiftRefusedBySystem();
 
 private:
     QString path(QString const& name) const { return dir->filePath(name); }
@@ -219,6 +221,78 @@ void TestOutOfMemory::openRefusedWhileTellingFileType()
 
     QVERIFY(open());
     QVERIFY(tableOfFile());
+    QCOMPARE(boxes.texts.size(), 1);
+}
+
+void TestOutOfMemory::cellShiftRefusedBySystem_data()
+{
+    QTest::addColumn<QByteArray>("slot");
+    // By rows: a line for each of the many rows, listed and read in the
+    // step's own lists (what a longer column would grow the table by goes
+    // through lists of the item views that cannot be refused halfway).
+    QTest::newRow("insert cells, rest of row right") << QByteArray("commandInsertCellsMoveRestOfRowRight");
+    QTest::newRow("remove cells, rest of row left") << QByteArray("commandRemoveSelectedCellsMoveRestOfRowLeft");
+    QTest::newRow("remove the rest of their rows") << QByteArray("commandRemoveSelectedCellsAndTheRestOfTheirRows");
+}
+
+// A shift of the whole table's lines that the system refuses memory for
+// while it reads them (its weighing let it go on): the slot ends with the
+// memory message and nothing changed, and the program goes on.
+void TestOutOfMemory::cellShiftRefusedBySystem()
+{
+    QFETCH(QByteArray, slot);
+    if (!AddressSpaceLimit::supported())
+        QSKIP("the sanitizers cannot run under an address-space limit");
+    // A line for each of many rows, each listed and read by the step: far
+    // more than the headroom below.
+    constexpr int rows = 300'000;
+    constexpr std::int64_t headroom = std::int64_t(32) << 20;
+    QByteArray bytes;
+    bytes.reserve(rows * 6);
+    for (int row = 0; row < rows; ++row)
+        bytes += QByteArray::number(row % 10) + ",x\n";
+    const QString file = path(QStringLiteral("rows.csv"));
+    QVERIFY(writeFile(file, bytes));
+    BoxAnswers boxes;
+    window->settings.setValue(SettingType::MIN_FILE_SIZE_FOR_READ_ONLY_QUERY, 1 << 30);
+    QVERIFY(window->openFiles({file}));
+    TableView* table = access(*window).current_table_view();
+    QVERIFY(table);
+    if (table->isLoading()) {
+        QSignalSpy loaded(table, &TableView::loadFinishedSignal);
+        QVERIFY(loaded.wait(60'000));
+    }
+    table->selectEntireTable();
+    TableModel* model = table->getModel();
+    int const selected = model->numSelectedCells();
+    QVERIFY(selected >= 2 * rows);
+
+    bool called = false;
+    {
+        // The weighing lets the step go on; the system refuses it.
+        MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 50);
+        AddressSpaceLimit limit(headroom);
+        QVERIFY(limit.active());
+        called =
+            QMetaObject::invokeMethod(window.data(), slot.constData(), Qt::DirectConnection, Q_ARG(QString, QString()));
+        limit.lift();
+        MemoryGuard::setAvailableBytesForTesting(-1);
+    }
+    QVERIFY(called);
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("Not enough memory to ")), qPrintable(boxes.texts[0]));
+    QVERIFY(boxes.texts[0].contains(QStringLiteral("Nothing was changed.")));
+    QCOMPARE(table->getUndoStack()->count(), 0);
+    QCOMPARE(model->numSelectedCells(), selected);
+    QCOMPARE(cellText(table, 0, 0), QStringLiteral("0"));
+    QCOMPARE(cellText(table, 0, 1), QStringLiteral("x"));
+    QCOMPARE(cellText(table, rows - 1, 1), QStringLiteral("x"));
+
+    // The program goes on: the same step on one cell goes through.
+    table->setMainCellAsSelection(Range(0, 0, RangeIndexType::MODEL));
+    QVERIFY(
+        QMetaObject::invokeMethod(window.data(), slot.constData(), Qt::DirectConnection, Q_ARG(QString, QString())));
+    QCOMPARE(table->getUndoStack()->count(), 1);
     QCOMPARE(boxes.texts.size(), 1);
 }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include <QtCore/QPointer>
 #include <QtTest/QtTest>
@@ -8,6 +9,7 @@
 #include "launcher.h"
 #include "memoryguard.h"
 #include "modeltestaccess.h"
+#include "peakresident.h"
 #include "savetestutil.h"
 #include "slottestutil.h"
 #include "windowtestaccess.h"
@@ -44,6 +46,8 @@ private slots:
     void selectionThatCannotFitIsRefused();
     void stepOverManyScatteredCellsIsWeighed_data();
     void stepOverManyScatteredCellsIsWeighed();
+    void inversionWeighsWhatItBuilds_data();
+    void inversionWeighsWhatItBuilds();
 
 private:
     // A rows x cols grid in the window, shown at a fixed size.
@@ -488,6 +492,58 @@ void TestSelectionSlots::stepOverManyScatteredCellsIsWeighed()
     callSlot(*window, slot.toLatin1().constData());
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY(model->isCellSelected(row, col));
+}
+
+void TestSelectionSlots::inversionWeighsWhatItBuilds_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<QString>("selection");
+    // Blocks with a set end, which the inversion walks cell by cell, beside
+    // single cells.
+    QTest::newRow("by rows") << "commandInvertSelectionByRowsHeaderExcluded"
+                             << "t0.0-1499.119*0.0 c1700.150 c1900.199";
+    QTest::newRow("by columns") << "commandInvertSelectionByColumnsHeaderExcluded"
+                                << "t0.0-1499.119*0.0 c1700.150 c1900.199";
+}
+
+// An inversion that takes much memory weighs no less than it takes: given
+// room for a little less than its measured peak (and the guard's margin),
+// it is refused with the memory message before it builds, and the selection
+// stays.
+void TestSelectionSlots::inversionWeighsWhatItBuilds()
+{
+    QFETCH(QString, slot);
+    QFETCH(QString, selection);
+    TableView* table = shownTable(FilledModel::gridLines(2000, 200));
+    QVERIFY(table);
+    TableModel* model = table->getModel();
+    SlotTest::select(table, selection);
+    RangeVector const before = model->selection;
+    std::optional<PeakResident> measure;
+    measure.emplace();
+    QVERIFY(measure->active());
+    QVERIFY(callSlot(*window, slot.toLatin1().constData()));
+    std::int64_t const peak = measure->grownBytes();
+    QVERIFY(!model->isCellSelected(0, 0));
+    // A few ranges for the inverse, as a step can make it, take too little
+    // to tell from the allocator's noise: nothing to weigh.
+    if (peak < (std::int64_t(4) << 20))
+        return;
+
+    SlotTest::select(table, selection);
+    SaveTest::BoxAnswers boxes;
+    measure.emplace();
+    MemoryGuard::setAvailableBytesForTesting(MemoryGuard::withMargin(peak) - 1);
+    callSlot(*window, slot.toLatin1().constData());
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    std::int64_t const growth = measure->grownBytes();
+    QVERIFY2(boxes.texts.size() == 1,
+             qPrintable(QStringLiteral("went on with room for less than its peak of %1 KiB").arg(peak / 1024)));
+    QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("Not enough memory to select these cells")),
+             qPrintable(boxes.texts[0]));
+    QCOMPARE(model->selection.size(), before.size());
+    QVERIFY(model->isCellSelected(0, 0));
+    QVERIFY2(growth < (std::int64_t(1) << 20), qPrintable(QStringLiteral("grew by %1 KiB").arg(growth / 1024)));
 }
 
 QTEST_MAIN(TestSelectionSlots)
