@@ -368,6 +368,9 @@ public:
     void showNotEnoughMemory(QString const& action);
     // The text of that message, for callers that show it another way.
     static QString notEnoughMemoryText(QString const& action);
+    // Tells the user that the program holding the clipboard did not send
+    // its text: nothing was pasted.
+    void showClipboardNotRead();
     // Runs step, the part of a user action that reads the table and builds
     // its values in proportion to it: when the system refuses it memory
     // (std::bad_alloc, or std::length_error where a size overflows), what it
