@@ -1068,6 +1068,9 @@ private:
     // Shows the view again after a load on its own thread.
     void endThreadedLoad();
     void applyReadOnly(bool read_only, bool notify);
+    // Makes the view read-only again when its table is: a switch to edit
+    // mode whose load failed gives the read-only table back.
+    void followTableMode();
 
     // ---- Frozen header strips -----------------------------------------------
     // Gives the model to the strips whose axis is frozen and takes it from

@@ -15,6 +15,7 @@
 #include "editabledatacontainer.h"
 #include "hiddenrowsfile.h"
 #include "memoryguard.h"
+#include "missedrunfile.h"
 #include "readonlydatacontainer.h"
 #include "rowarena.h"
 #include "rowsample.h"
@@ -42,6 +43,8 @@ private slots:
     void weighedByTheWholeFile();
     void growthPastTheRoomEndsTheLoad_data();
     void growthPastTheRoomEndsTheLoad();
+    void readOnlyTableStaysWhenEditableGrowsPastTheRoom_data();
+    void readOnlyTableStaysWhenEditableGrowsPastTheRoom();
     void refusalSaysMoreThanIsAvailable_data();
     void estimateIsNearWhatTheRowsHold_data();
     void estimateIsNearWhatTheRowsHold();
@@ -228,6 +231,8 @@ void TestLoadMemory::refusalKeepsTheTable()
     QCOMPARE(finished.count(), 0);
     QVERIFY(!table.isLoading());
     QVERIFY(table.getLastLoadError().startsWith(QStringLiteral("The file needs about ")));
+    // A read-only table is not advised to be opened read-only.
+    QCOMPARE(table.getLastLoadError().contains(QStringLiteral("read-only")), !readOnly);
     QVERIFY(table.isLoadComplete());
     QCOMPARE(table.isReadOnly(), readOnly);
     QCOMPARE(table.numRawRows(true), rows);
@@ -374,33 +379,10 @@ void TestLoadMemory::growthPastTheRoomEndsTheLoad()
 {
     QFETCH(bool, threaded);
     QString const path = m_dir.filePath(QStringLiteral("dense.csv"));
-    qint64 lines = 0;
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        lines = appendLines(file, QByteArray(999, 'x') + '\n', 32 * kMb);
-        QVERIFY(lines > 0);
-    }
-    // The empty lines go over long ones between two of the places sampled.
+    qint64 const lines = MissedRunFile::write(path);
+    QVERIFY(lines > 0);
+    qint64 const dense = MissedRunFile::kRunLines;
     RowSample const sparse = RowSample::of(path);
-    qint64 const dense = kMb;
-    qint64 at = -1;
-    auto const& windows = sparse.windows();
-    for (std::size_t k = 0; k + 1 < windows.size() && at < 0; ++k) {
-        qint64 const from = windows[k].offset + windows[k].bytes + 4096;
-        if (from + dense + 4096 <= windows[k + 1].offset)
-            at = from;
-    }
-    QVERIFY(at > 0);
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.seek(at));
-        QCOMPARE(file.write(QByteArray(dense, '\n')), dense);
-    }
-    RowSample const missed = RowSample::of(path);
-    QCOMPARE(missed.fileSize(), sparse.fileSize());
-    QVERIFY2(missed.rows() < 2 * lines, qPrintable(QString::number(missed.rows())));
     // Room for the rows the sample tells of, not for a million more.
     qint64 const availableMb = 80;
     MemoryGuard::setAvailableBytesForTesting(availableMb * kMb);
@@ -433,6 +415,61 @@ void TestLoadMemory::growthPastTheRoomEndsTheLoad()
     QCOMPARE(table.getFilepath(), path);
     QVERIFY(!table.saveCSV(false, false));
     QCOMPARE(watched.mappedAtFailure, watched.arenasBefore);
+}
+
+void TestLoadMemory::readOnlyTableStaysWhenEditableGrowsPastTheRoom_data()
+{
+    QTest::addColumn<bool>("threaded");
+    QTest::newRow("on its own thread") << true;
+    QTest::newRow("on the calling thread") << false;
+}
+
+// A read-only table made editable, whose file the sample tells to fit and
+// which grows past the room as it is read: the switch ends as refused, the
+// rows read freed, and the table is the read-only one it was, whole and
+// usable; the reason does not advise opening the file read-only.
+void TestLoadMemory::readOnlyTableStaysWhenEditableGrowsPastTheRoom()
+{
+    QFETCH(bool, threaded);
+    QString const path = m_dir.filePath(QStringLiteral("dense-read-only.csv"));
+    qint64 const lines = MissedRunFile::write(path);
+    QVERIFY(lines > 0);
+    TableData table;
+    load(table, path, threaded, TableData::DataContainerType::READ_ONLY);
+    QTRY_VERIFY_WITH_TIMEOUT(!table.isLoading(), 30000);
+    QVERIFY(table.isLoadComplete());
+    QVERIFY(table.isReadOnly());
+    int const rows = table.numRawRows(true);
+    QVERIFY(rows > lines);
+    QString const first = table.getValueRaw(0, 0).toString();
+    QString const last = table.getValueRaw(rows - 1, 0).toString();
+    QCOMPARE(first, QString(999, QLatin1Char('x')));
+
+    MemoryGuard::setAvailableBytesForTesting(80 * kMb);
+    QVERIFY(TableData::memoryRefusal(path, TableData::DataContainerType::EDITABLE).isEmpty());
+    BackgroundDisposal::waitUntilDone();
+    std::size_t const arenasBefore = RowArena::mappedBytesOfAll();
+    std::size_t mappedAtRefusal = 0;
+    QSignalSpy refused(&table, &TableData::loadRefusedSignal);
+    QSignalSpy failed(&table, &TableData::loadFailedSignal);
+    connect(&table, &TableData::loadRefusedSignal, this, [&] { mappedAtRefusal = RowArena::mappedBytesOfAll(); });
+    load(table, path, threaded, TableData::DataContainerType::EDITABLE);
+    QTRY_VERIFY_WITH_TIMEOUT(!table.isLoading() && refused.count() + failed.count() > 0, 30000);
+
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(refused.count(), 1);
+    QString const reason = table.getLastLoadError();
+    QVERIFY2(reason.startsWith(QStringLiteral("The file needs about ")), qPrintable(reason));
+    QVERIFY2(!reason.contains(QStringLiteral("read-only")), qPrintable(reason));
+    QVERIFY(table.isReadOnly());
+    QVERIFY(table.isLoadComplete());
+    QCOMPARE(table.numRawRows(true), rows);
+    QCOMPARE(table.getValueRaw(0, 0).toString(), first);
+    QCOMPARE(table.getValueRaw(rows - 1, 0).toString(), last);
+    QCOMPARE(table.getFilepath(), path);
+    // The rows the editable load had read are gone before the user hears.
+    QVERIFY2(mappedAtRefusal <= arenasBefore,
+             qPrintable(QStringLiteral("%1 mapped, %2 before").arg(mappedAtRefusal).arg(arenasBefore)));
 }
 
 void TestLoadMemory::refusalSaysMoreThanIsAvailable_data()
