@@ -15,7 +15,6 @@
 #include "editabledatacontainer.h"
 #include "hiddenrowsfile.h"
 #include "memoryguard.h"
-#include "missedrunfile.h"
 #include "readonlydatacontainer.h"
 #include "rowarena.h"
 #include "rowsample.h"
@@ -379,10 +378,33 @@ void TestLoadMemory::growthPastTheRoomEndsTheLoad()
 {
     QFETCH(bool, threaded);
     QString const path = m_dir.filePath(QStringLiteral("dense.csv"));
-    qint64 const lines = MissedRunFile::write(path);
-    QVERIFY(lines > 0);
-    qint64 const dense = MissedRunFile::kRunLines;
+    qint64 lines = 0;
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        lines = appendLines(file, QByteArray(999, 'x') + '\n', 32 * kMb);
+        QVERIFY(lines > 0);
+    }
+    // The empty lines go over long ones between two of the places sampled.
     RowSample const sparse = RowSample::of(path);
+    qint64 const dense = kMb;
+    qint64 at = -1;
+    auto const& windows = sparse.windows();
+    for (std::size_t k = 0; k + 1 < windows.size() && at < 0; ++k) {
+        qint64 const from = windows[k].offset + windows[k].bytes + 4096;
+        if (from + dense + 4096 <= windows[k + 1].offset)
+            at = from;
+    }
+    QVERIFY(at > 0);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(at));
+        QCOMPARE(file.write(QByteArray(dense, '\n')), dense);
+    }
+    RowSample const missed = RowSample::of(path);
+    QCOMPARE(missed.fileSize(), sparse.fileSize());
+    QVERIFY2(missed.rows() < 2 * lines, qPrintable(QString::number(missed.rows())));
     // Room for the rows the sample tells of, not for a million more.
     qint64 const availableMb = 80;
     MemoryGuard::setAvailableBytesForTesting(availableMb * kMb);
@@ -432,15 +454,15 @@ void TestLoadMemory::readOnlyTableStaysWhenEditableGrowsPastTheRoom()
 {
     QFETCH(bool, threaded);
     QString const path = m_dir.filePath(QStringLiteral("dense-read-only.csv"));
-    qint64 const lines = MissedRunFile::write(path);
-    QVERIFY(lines > 0);
+    qint64 const lines = HiddenRowsFile::write(path, 32 * kMb, kMb);
+    QVERIFY(lines > 1'000'000);
     TableData table;
     load(table, path, threaded, TableData::DataContainerType::READ_ONLY);
     QTRY_VERIFY_WITH_TIMEOUT(!table.isLoading(), 30000);
     QVERIFY(table.isLoadComplete());
     QVERIFY(table.isReadOnly());
     int const rows = table.numRawRows(true);
-    QVERIFY(rows > lines);
+    QCOMPARE(qint64(rows), lines);
     QString const first = table.getValueRaw(0, 0).toString();
     QString const last = table.getValueRaw(rows - 1, 0).toString();
     QCOMPARE(first, QString(999, QLatin1Char('x')));

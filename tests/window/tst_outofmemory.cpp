@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "addresslimit.h"
+#include "hiddenrowsfile.h"
 #include "memoryguard.h"
-#include "missedrunfile.h"
 #include "savetestutil.h"
 #include "windowtestaccess.h"
 
@@ -231,7 +231,8 @@ void TestOutOfMemory::openRefusedWhileTellingFileType()
 void TestOutOfMemory::readOnlyKeptWhenEditableCannotFit()
 {
     const QString file = path(QStringLiteral("dense.csv"));
-    QVERIFY(MissedRunFile::write(file) > 0);
+    qint64 const lines = HiddenRowsFile::write(file, 32 * (qint64(1) << 20), qint64(1) << 20);
+    QVERIFY(lines > 1'000'000);
     BoxAnswers boxes;
     ExtensionData csv(QStringLiteral("csv"), QStringLiteral(","), QStringLiteral(","));
     TableView* table = window->addTableEditorFromFile(file, true, csv);
@@ -241,7 +242,7 @@ void TestOutOfMemory::readOnlyKeptWhenEditableCannotFit()
     QVERIFY(table->isReadOnly());
     TableModel* model = table->getModel();
     int const rows = model->rowCountRaw();
-    QVERIFY(rows > MissedRunFile::kRunLines);
+    QCOMPARE(qint64(rows), lines);
     QString const first = cellText(table, 0, 0);
     QCOMPARE(first, QString(999, QLatin1Char('x')));
     QCOMPARE(boxes.texts.size(), 0);
