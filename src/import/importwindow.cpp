@@ -552,9 +552,17 @@ void ImportWindow::openByClipboardContents()
     // arrives, its bytes beside the text decoded from them: in a memory
     // cgroup a read past the room would have the system end the program.
     // Qt reads the clipboard when nothing could tell (the program's own).
-    std::optional<ClipboardOffer::Taken> taken =
-        ClipboardOffer::takeTextOrTell(MemoryGuard::availableBytes(), ClipboardOffer::Forms::PlainText, [this] {
-            MemoryMessage::show(this, settings.getTheme(), QStringLiteral("read the clipboard"));
+    std::optional<ClipboardOffer::Taken> taken = ClipboardOffer::takeTextOrTell(
+        MemoryGuard::availableBytes(), ClipboardOffer::Forms::PlainText,
+        [this] { MemoryMessage::show(this, settings.getTheme(), QStringLiteral("read the clipboard")); },
+        [this] {
+            MsgBox box(this);
+            box.setTheme(settings.getTheme());
+            box.setTextFormat(Qt::PlainText);
+            box.setText(ClipboardOffer::notReadText());
+            box.addButton(QMessageBox::Ok);
+            box.conditionButtons();
+            box.exec();
         });
     if (!taken)
         return;
@@ -562,6 +570,7 @@ void ImportWindow::openByClipboardContents()
     switch (taken->state) {
     case ClipboardOffer::Taken::State::TooLarge:
     case ClipboardOffer::Taken::State::NoAnswer:
+    case ClipboardOffer::Taken::State::Stopped:
         return;
     case ClipboardOffer::Taken::State::Text:
         text = SourceText::decode(std::exchange(taken->text, QByteArray()));

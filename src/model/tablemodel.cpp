@@ -558,6 +558,9 @@ bool TableModel::duplicateColumn(int col, int count)
 
 void TableModel::onLoadFinished()
 {
+    // A read-only table given back after a switch to edit mode failed ends
+    // its load read-only.
+    readOnly = tableData.isReadOnly();
     savedNumRows = rowCountRaw();
     savedNumCols = columnCountRaw();
     emitDataChangedClamped(0, 0, savedNumRows, savedNumCols);

@@ -1034,7 +1034,11 @@ public:
     };
     static PasteForms takePasteForms(QMimeData const* mime);
     static void readPasteForms(PasteForms const& forms, PastedCells& cells);
-    static void readPastedHtmlTable(QMimeData const* mime, PasteForms const& forms, PastedCells& cells);
+    // The HTML table of data whose text gave no cells; with without_text also
+    // of data that holds no plain text (a paste reads that one, the reading
+    // of clipboard data does not).
+    static void readPastedHtmlTable(QMimeData const* mime, PasteForms const& forms, PastedCells& cells,
+                                    bool without_text = false);
 
 private:
     // The value shown and edited at a model cell: a replace preview or the

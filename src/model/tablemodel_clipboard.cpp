@@ -669,10 +669,11 @@ void TableModel::readPasteForms(PasteForms const& forms, PastedCells& cells)
     cells.makeRelative();
 }
 
-void TableModel::readPastedHtmlTable(QMimeData const* mime, PasteForms const& forms, PastedCells& cells)
+void TableModel::readPastedHtmlTable(QMimeData const* mime, PasteForms const& forms, PastedCells& cells,
+                                     bool without_text)
 {
     cells.clear();
-    if (!mime || !forms.plain)
+    if (!mime || (!forms.plain && !without_text))
         return;
     // Read into compact cells, weighed before they are made.
     if (mime->hasFormat(kHtmlType)) {

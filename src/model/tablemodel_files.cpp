@@ -12,7 +12,18 @@ void TableModel::loadCSV(QString path, bool threaded, bool read_only, QString ne
 {
     if (refuseLoadThatCannotFit(path, read_only))
         return;
-    clearTable(QModelIndex());
+    const TableData::DataContainerType type =
+        read_only ? TableData::DataContainerType::READ_ONLY : TableData::DataContainerType::EDITABLE;
+    if (tableData.leavesReadOnly(path, type)) {
+        // The read-only table stays in storage until the editable one holds
+        // the file, and comes back if it does not: only the view's lines go.
+        resizingViewOnly = true;
+        removeRows(0, rowCount(), QModelIndex());
+        removeColumns(0, columnCount(), QModelIndex());
+        resizingViewOnly = false;
+    } else {
+        clearTable(QModelIndex());
+    }
     readOnly = read_only;
     delimiter = new_delimiter;
     saveDelimiter = save_delimiter;
@@ -25,8 +36,6 @@ void TableModel::loadCSV(QString path, bool threaded, bool read_only, QString ne
 
     setAndApplyFilterAndHiddenArraysList({}, {}, {});
 
-    const TableData::DataContainerType type =
-        read_only ? TableData::DataContainerType::READ_ONLY : TableData::DataContainerType::EDITABLE;
     // Storage announces the end of every successful load, a direct one
     // before loadCSV returns, through loadFinishedSignal, which the
     // constructor connected to onLoadFinished: calling it here as well would

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -29,6 +30,16 @@ std::int64_t editableBytes(qint64 size, qint64 rows)
     return EditableDataContainer::estimatedShownLoadBytes(size, rows);
 }
 
+QString fitsReadOnlyText()
+{
+    return TableData::tr("It can be opened read-only, which keeps only an index of the file in memory.");
+}
+
+QString notReadOnlyEitherText()
+{
+    return TableData::tr("It does not fit read-only either.");
+}
+
 // The sentence that says whether the file can be opened read-only instead,
 // weighed against `available`.
 QString readOnlyAdvice(qint64 size, qint64 rows, std::int64_t available)
@@ -36,8 +47,21 @@ QString readOnlyAdvice(qint64 size, qint64 rows, std::int64_t available)
     std::int64_t const readOnly =
         ReadOnlyDataContainer::estimatedIndexBytes(size) + rows * EditableDataContainer::kShownRowBytes;
     if (MemoryGuard::fits(readOnly, available))
-        return TableData::tr("It can be opened read-only, which keeps only an index of the file in memory.");
-    return TableData::tr("It does not fit read-only either.");
+        return fitsReadOnlyText();
+    return notReadOnlyEitherText();
+}
+
+// reason without the sentence of readOnlyAdvice: for a table that is
+// read-only already, it would advise what the user has just left.
+QString withoutReadOnlyAdvice(QString reason)
+{
+    for (QString const& advice : {fitsReadOnlyText(), notReadOnlyEitherText()}) {
+        if (reason.endsWith(QLatin1Char(' ') + advice)) {
+            reason.chop(advice.size() + 1);
+            break;
+        }
+    }
+    return reason;
 }
 
 // Why an editable load of a file of size bytes in about `rows` rows, which
@@ -183,6 +207,7 @@ TableData::~TableData()
     m_workerThread.wait();
     stopLoadThread(true);
     delete m_dataContainer;
+    delete m_keptReadOnly;
     deleteRetiredContainers();
     deleteSortWorkers();
     m_cancelFlag.reset();
@@ -215,8 +240,11 @@ void TableData::configureContainer(AbstractDataContainer* container, QString con
 
 void TableData::retireContainer()
 {
-    AbstractDataContainer* old = m_dataContainer;
-    m_dataContainer = nullptr;
+    retire(std::exchange(m_dataContainer, nullptr));
+}
+
+void TableData::retire(AbstractDataContainer* old)
+{
     if (!old)
         return;
     // The rows go with it: a step started for them sees a new generation.
@@ -273,9 +301,11 @@ QString TableData::memoryRefusal(QString const& path, DataContainerType type)
 
 bool TableData::refuseLoadThatCannotFit(QString const& path, DataContainerType type)
 {
-    QString const reason = memoryRefusal(path, type);
+    QString reason = memoryRefusal(path, type);
     if (reason.isEmpty())
         return false;
+    if (leavesReadOnly(path, type))
+        reason = withoutReadOnlyAdvice(reason);
     if (getFilepath().isEmpty() && m_numRawRows == 0 && m_numRawCols == 0) {
         // Nothing to keep: the table stands for the file it did not read,
         // so that it is not saved over that file.
@@ -287,12 +317,35 @@ bool TableData::refuseLoadThatCannotFit(QString const& path, DataContainerType t
     return true;
 }
 
+bool TableData::leavesReadOnly(QString const& path, DataContainerType type) const
+{
+    return type == DataContainerType::EDITABLE && m_dataContainerType == DataContainerType::READ_ONLY && m_dataContainer
+        && m_loadComplete && !m_loading && !path.isEmpty() && path == getFilepath();
+}
+
 void TableData::loadCSV(QString path, bool threaded, DataContainerType type, QString delimiter, QString saveDelimiter,
                         EncodingType encoding, ParsingStandard parsingStandard)
 {
+    // The switch of a read-only table to edit mode keeps the read-only
+    // container until the editable one holds the file: a load that ends
+    // without it (it grows past the room, runs out of memory, or is stopped)
+    // gives the read-only table back as it was, rather than leave an empty
+    // editable one. Its index is in memory already: the load was weighed
+    // beside it.
+    bool const keep = leavesReadOnly(path, type);
     if (m_dataContainer)
         disconnect(m_dataContainer, nullptr, this, nullptr);
     stopLoadThread(true);
+    {
+        TableLock::Writer lock(m_tableLock);
+        retire(std::exchange(m_keptReadOnly, nullptr));
+        if (keep) {
+            m_keptReadOnly = std::exchange(m_dataContainer, nullptr);
+            m_keptRows = m_numRawRows;
+            m_keptCols = m_numRawCols;
+            ++m_loadGeneration;
+        }
+    }
     // A load that cannot fit is not begun. Callers that mean to keep the
     // table then weigh before they change anything of it
     // (refuseLoadThatCannotFit); here the table may have been emptied for
@@ -471,9 +524,15 @@ void TableData::finishLoad()
         // as one that ran out of memory, its rows freed, rather than the
         // exception ending the process from the event loop.
         failLoad(path, outOfMemoryReason(path, isReadOnly()));
+        return;
     }
-    // The rows are shown: the load takes no more.
+    // The rows are shown: the load takes no more, and a read-only table it
+    // switched to edit mode goes.
     m_loadClaim.reset();
+    if (m_keptReadOnly) {
+        TableLock::Writer lock(m_tableLock);
+        retire(std::exchange(m_keptReadOnly, nullptr));
+    }
 }
 
 void TableData::onLoaderReturned(quint64 generation)
@@ -491,6 +550,10 @@ void TableData::onLoaderReturned(quint64 generation)
 
 void TableData::failLoad(QString const& path, QString const& reason)
 {
+    if (m_keptReadOnly) {
+        restoreReadOnly(reason);
+        return;
+    }
     m_loadError = reason;
     stopLoadThread(false);
     {
@@ -506,6 +569,33 @@ void TableData::failLoad(QString const& path, QString const& reason)
     m_loadClaim.reset();
     emit loadFailedSignal();
     emitTableSize();
+}
+
+void TableData::restoreReadOnly(QString const& reason)
+{
+    stopLoadThread(false);
+    {
+        // What the editable load read goes now; the read-only table is back
+        // whole, its rows as they were.
+        TableLock::Writer lock(m_tableLock);
+        retireContainer();
+        m_dataContainer = std::exchange(m_keptReadOnly, nullptr);
+        m_dataContainerType = DataContainerType::READ_ONLY;
+        m_numRawRows = m_keptRows;
+        m_numRawCols = m_keptCols;
+        m_transposed = false;
+        m_loadComplete = true;
+        m_unloadedPath.clear();
+    }
+    m_loadClaim.reset();
+    // Told as a finished load (the model and its views take the rows back)
+    // and then as a refusal, with the reason the switch failed; the advice to
+    // open the file read-only would name what it is.
+    m_loadError.clear();
+    emit loadFinishedSignal();
+    emitTableSize();
+    m_loadError = withoutReadOnlyAdvice(reason);
+    emit loadRefusedSignal();
 }
 
 void TableData::setDataContainerType(DataContainerType type)

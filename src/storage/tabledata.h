@@ -110,6 +110,12 @@ public:
     // getLastLoadError says why. loadCSV weighs again, and a load that
     // cannot fit ends there as a failed one.
     bool refuseLoadThatCannotFit(QString const& path, DataContainerType type);
+    // Whether a load of path as type switches the complete read-only table
+    // of that file to edit mode. Such a load keeps the read-only table until
+    // it holds the file, and gives it back when it fails: the table is then
+    // read-only and whole again, its load finished (loadFinishedSignal) and
+    // the switch refused (loadRefusedSignal).
+    bool leavesReadOnly(QString const& path, DataContainerType type) const;
     // Changes whenever a load replaces the container (a reload of the file
     // among them) and whenever the rows are emptied. A step that waits for a
     // job records it before the wait: a different number afterwards means
@@ -592,7 +598,9 @@ signals:
     // empty, isLoadComplete() is false and getLastLoadError() says why.
     void loadFailedSignal();
     // A load was refused before it began, for want of memory, and the table
-    // kept as it was (refuseLoadThatCannotFit); getLastLoadError() says why.
+    // kept as it was (refuseLoadThatCannotFit), or a switch to edit mode
+    // failed and the read-only table is back (leavesReadOnly).
+    // getLastLoadError() says why.
     void loadRefusedSignal();
     void saveStartedSignal(QString filepath);
     void saveFinishedSignal(QString filepath);
@@ -676,6 +684,9 @@ private:
     }
     void configureContainer(AbstractDataContainer* container, QString const& path) const;
     void retireContainer();
+    void retire(AbstractDataContainer* old);
+    // Ends a failed switch to edit mode: the read-only table kept is back.
+    void restoreReadOnly(QString const& reason);
     void finishLoad();
     void onLoaderReturned(quint64 generation);
     void failLoad(QString const& path, QString const& reason);
@@ -741,6 +752,12 @@ private:
     bool m_loadComplete = true;
     // The file a failed or stopped load was reading; saving over it is refused.
     QString m_unloadedPath;
+    // The read-only container that the load under way, its switch to edit
+    // mode, replaces, with its table's size: kept until the editable one
+    // holds the file, and given back when the load fails (restoreReadOnly).
+    AbstractDataContainer* m_keptReadOnly = nullptr;
+    int m_keptRows = 0;
+    int m_keptCols = 0;
     QString m_saveError;
     QString m_encodingError;
     QString m_loadError;

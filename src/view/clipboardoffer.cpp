@@ -20,6 +20,7 @@
 
 #include "memoryguard.h"
 #include "offthreadstep.h"
+#include "waitprogress.h"
 
 namespace ClipboardOffer {
 // The name of the X display that Qt's connection was opened on
@@ -264,8 +265,8 @@ bool foreignX11Clipboard(QByteArray& display)
 }
 
 // The form taken, of those asked for that the holder offers: for a paste
-// a delimited text ("text/csv") before the plain one, for HTML its own
-// form before the plain text.
+// a delimited text ("text/csv") before the plain one, and its HTML where it
+// offers no text; for HTML its own form before the plain text.
 struct Form {
     char const* target = "UTF8_STRING";
     bool csv = false;    // the text is "text/csv"
@@ -299,10 +300,20 @@ Form chooseForm(std::vector<QByteArray> const& targets, ClipboardOffer::Forms fo
     }
     form.marked = forms == ClipboardOffer::Forms::Paste && offers("Csv");
     form.known = offers("UTF8_STRING");
+    // A paste reads an HTML table where there is no text: a holder that
+    // offers HTML alone is asked for that.
+    if (!form.known && forms == ClipboardOffer::Forms::Paste && offers("text/html")) {
+        form.target = "text/html";
+        form.marked = false;
+        form.html = true;
+        form.known = true;
+    }
     return form;
 }
 
-// A holder that tests set up, answering each request whole at once.
+// A holder that tests set up, on a clock of the transfer's own: it answers
+// each request whole at once or in pieces, its gaps taken at once, and it
+// may stop sending or never answer.
 class StandInChannel : public SelectionChannel {
 public:
     explicit StandInChannel(ClipboardOffer::HolderForTesting& holder)
@@ -310,38 +321,88 @@ public:
     {
     }
 
-    Clock::time_point now() override { return Clock::now(); }
+    Clock::time_point now() override { return m_clock; }
     void setTarget(char const* name) override { m_target = name; }
     bool request() override
     {
         ++m_holder.transfers;
         m_text = nullptr;
+        m_piece = -1;
         for (auto const& [target, text] : m_holder.forms) {
             if (target == m_target)
                 m_text = &text;
         }
         return true;
     }
-    Notice waitForAnswer(Clock::time_point) override { return m_text ? Notice::Answered : Notice::Refused; }
-    bool waitForPiece(Clock::time_point) override { return false; }
+    Notice waitForAnswer(Clock::time_point deadline) override
+    {
+        if (!m_holder.answers) {
+            m_clock = std::max(m_clock, deadline);
+            return Notice::Timeout;
+        }
+        return m_text ? Notice::Answered : Notice::Refused;
+    }
+    bool waitForPiece(Clock::time_point deadline) override
+    {
+        if (!m_pending || m_readyAt > deadline) {
+            m_clock = std::max(m_clock, deadline);
+            return false;
+        }
+        m_clock = std::max(m_clock, m_readyAt);
+        m_pending = false;
+        return true;
+    }
     Head head() override
     {
         Head head;
         head.present = m_text != nullptr;
-        head.bytes = m_text ? m_text->size() : 0;
+        if (!m_text)
+            return head;
+        if (!inPieces()) {
+            head.bytes = m_text->size();
+            return head;
+        }
+        if (m_piece < 0) {
+            head.inPieces = true;
+            head.bytes = 4;
+            head.least = m_text->size();
+            return head;
+        }
+        head.bytes = std::clamp<std::int64_t>(m_text->size() - pieceStart(), 0, m_holder.pieceBytes);
         return head;
     }
     bool read(std::int64_t bytes, QByteArray& out) override
     {
-        out.append(m_text->left(qsizetype(bytes)));
+        out.append(m_text->mid(qsizetype(inPieces() ? pieceStart() : 0), qsizetype(bytes)));
         return true;
     }
-    void remove() override { }
+    void remove() override
+    {
+        if (!m_text || !inPieces())
+            return;
+        ++m_piece;
+        // The holder sends its pieces, then the empty one that ends them,
+        // unless it stops first.
+        std::int64_t const pieces = (m_text->size() + m_holder.pieceBytes - 1) / m_holder.pieceBytes;
+        bool const last_sent = m_piece > pieces;
+        bool const stopped = m_holder.stopsAfter >= 0 && m_piece >= m_holder.stopsAfter;
+        m_pending = !last_sent && !stopped;
+        m_readyAt = m_clock + m_holder.gap;
+    }
 
 private:
+    bool inPieces() const { return m_holder.pieceBytes > 0; }
+    std::int64_t pieceStart() const { return std::int64_t(m_piece) * m_holder.pieceBytes; }
+
     ClipboardOffer::HolderForTesting& m_holder;
     QByteArray m_target = "UTF8_STRING";
     QByteArray const* m_text = nullptr;
+    Clock::time_point m_clock = Clock::time_point() + std::chrono::hours(1);
+    // The piece in the property once the answer's property was deleted
+    // (-1 before), whether it is there unseen, and from when.
+    int m_piece = -1;
+    bool m_pending = false;
+    Clock::time_point m_readyAt;
 };
 
 // HTML that its holder sent in UTF-16 after a byte-order mark, as some
@@ -361,13 +422,18 @@ void htmlToUtf8(QByteArray& html)
 // Takes the text through channel from a holder that lists targets, in the
 // forms asked for.
 Taken takeThrough(SelectionChannel& channel, std::vector<QByteArray> const& targets, std::int64_t available,
-                  ClipboardOffer::Forms forms)
+                  ClipboardOffer::Forms forms, ClipboardOffer::Watch const& watch)
 {
     Form const form = chooseForm(targets, forms);
-    if (!form.known)
-        return {};
+    bool const offers_html = std::find(targets.begin(), targets.end(), "text/html") != targets.end();
+    if (!form.known) {
+        Taken unknown;
+        unknown.offersHtml = offers_html;
+        return unknown;
+    }
     channel.setTarget(form.target);
-    Taken taken = ClipboardOffer::transfer(channel, available);
+    Taken taken = ClipboardOffer::transfer(channel, available, watch);
+    taken.offersHtml = offers_html;
     taken.csv = form.csv;
     taken.marked = form.marked;
     taken.html = form.html;
@@ -384,21 +450,28 @@ Taken takeFromHolder(std::int64_t available, ClipboardOffer::Forms forms)
         for (auto const& form : holder->forms)
             targets.push_back(form.first);
         StandInChannel channel(*holder);
-        return takeThrough(channel, targets, available, forms);
+        return takeThrough(channel, targets, available, forms, {});
     }
     QByteArray display;
     if (!foreignX11Clipboard(display))
         return {};
     Taken taken;
-    OffThreadStep::run(QStringLiteral("Reading the clipboard..."), [&] {
-        XcbChannel channel(display);
-        std::optional<std::vector<QByteArray>> const targets = channel.targets();
-        if (!targets) {
-            taken.state = Taken::State::NoAnswer;
-            return;
-        }
-        taken = takeThrough(channel, *targets, available, forms);
-    });
+    std::atomic<bool> stop {false};
+    ClipboardOffer::Watch watch;
+    watch.stop = &stop;
+    watch.progress = [](float share) { WaitProgress::setProportion(share); };
+    OffThreadStep::run(
+        QStringLiteral("Reading the clipboard..."),
+        [&] {
+            XcbChannel channel(display);
+            std::optional<std::vector<QByteArray>> const targets = channel.targets();
+            if (!targets) {
+                taken.state = stop.load() ? Taken::State::Stopped : Taken::State::NoAnswer;
+                return;
+            }
+            taken = takeThrough(channel, *targets, available, forms, watch);
+        },
+        &stop);
     return taken;
 }
 
@@ -406,25 +479,44 @@ Taken takeFromHolder(std::int64_t available, ClipboardOffer::Forms forms)
 
 namespace ClipboardOffer {
 
-Taken transfer(SelectionChannel& channel, std::int64_t available)
+Taken transfer(SelectionChannel& channel, std::int64_t available, Watch const& watch)
 {
     Taken taken;
     if (!channel.request())
         return taken;
-    switch (channel.waitForAnswer(channel.now() + kAnswerWait)) {
-    case SelectionChannel::Notice::Timeout:
-        taken.state = Taken::State::NoAnswer;
+    // Waits in short slices until the holder's sign or the deadline, looking
+    // between them whether the user stopped the wait.
+    auto const stopped = [&watch] { return watch.stop && watch.stop->load(); };
+    auto const waitFor = [&](auto&& until, Clock::time_point deadline) {
+        for (;;) {
+            if (stopped())
+                return false;
+            Clock::time_point const now = channel.now();
+            if (now >= deadline)
+                return false;
+            if (until(std::min(deadline, now + kStopLook)))
+                return true;
+        }
+    };
+    auto const endWith = [&taken, &stopped](Taken::State state) {
+        taken.text = QByteArray();
+        taken.state = stopped() ? Taken::State::Stopped : state;
         return taken;
-    case SelectionChannel::Notice::Refused:
+    };
+    SelectionChannel::Notice notice = SelectionChannel::Notice::Timeout;
+    bool const answered = waitFor(
+        [&](Clock::time_point until) {
+            notice = channel.waitForAnswer(until);
+            return notice != SelectionChannel::Notice::Timeout;
+        },
+        channel.now() + kAnswerWait);
+    if (!answered)
+        return endWith(Taken::State::NoAnswer);
+    if (notice == SelectionChannel::Notice::Refused)
         return taken;
-    case SelectionChannel::Notice::Answered:
-        break;
-    }
     SelectionChannel::Head const head = channel.head();
-    if (!head.present) {
-        taken.state = Taken::State::NoAnswer;
-        return taken;
-    }
+    if (!head.present)
+        return endWith(Taken::State::NoAnswer);
     if (!head.inPieces) {
         // Weighed before a byte of it is read.
         if (!fitsToRead(head.bytes, available)) {
@@ -435,34 +527,39 @@ Taken transfer(SelectionChannel& channel, std::int64_t available)
         taken.text.reserve(qsizetype(head.bytes));
         bool const read = channel.read(head.bytes, taken.text);
         channel.remove();
-        taken.state = read ? Taken::State::Text : Taken::State::NoAnswer;
         if (!read)
-            taken.text = QByteArray();
+            return endWith(Taken::State::NoAnswer);
+        taken.state = Taken::State::Text;
         return taken;
     }
     // In pieces: the property's value is at most the size; the holder waits
     // for the property's deletion before each piece and ends with an empty
     // one. Each piece is weighed with what came before it as it is announced.
-    // A holder that is not done within the wait is left there: its
+    // However long the whole takes, each piece must come within the wait; a
+    // holder that stops, or a wait the user stops, is left there: its
     // transfer runs out with the window this end deletes.
     if (!fitsToRead(head.least, available)) {
         channel.remove();
         taken.state = Taken::State::TooLarge;
         return taken;
     }
-    Clock::time_point const end = channel.now() + kTransferWait;
+    auto const report = [&watch, &head](std::int64_t received, bool whole) {
+        if (!watch.progress || head.least <= 0)
+            return;
+        float const share = whole ? 1.0f : float(double(received) / double(head.least));
+        watch.progress(std::min(share, whole ? 1.0f : 0.99f));
+    };
+    report(0, false);
     channel.remove();
     for (;;) {
-        if (!channel.waitForPiece(std::min(end, channel.now() + kAnswerWait))) {
-            taken.text = QByteArray();
-            taken.state = Taken::State::NoAnswer;
-            return taken;
-        }
+        if (!waitFor([&](Clock::time_point until) { return channel.waitForPiece(until); }, channel.now() + kAnswerWait))
+            return endWith(Taken::State::NoAnswer);
         SelectionChannel::Head const piece = channel.head();
         if (!piece.present)
             continue; // gone before it was read: not a piece
         if (piece.bytes == 0) {
             channel.remove();
+            report(taken.text.size(), true);
             taken.state = Taken::State::Text;
             return taken;
         }
@@ -471,12 +568,10 @@ Taken transfer(SelectionChannel& channel, std::int64_t available)
             taken.state = Taken::State::TooLarge;
             return taken;
         }
-        if (!channel.read(piece.bytes, taken.text)) {
-            taken.text = QByteArray();
-            taken.state = Taken::State::NoAnswer;
-            return taken;
-        }
+        if (!channel.read(piece.bytes, taken.text))
+            return endWith(Taken::State::NoAnswer);
         channel.remove();
+        report(taken.text.size(), false);
     }
 }
 
@@ -492,7 +587,14 @@ Taken takeText(std::int64_t available, Forms forms)
     return takeFromHolder(available, forms);
 }
 
-std::optional<Taken> takeTextOrTell(std::int64_t available, Forms forms, std::function<void()> const& tellTooLarge)
+QString notReadText()
+{
+    return QStringLiteral("The clipboard could not be read: the program that holds it did not send its text in time."
+                          "\n\nNothing was pasted.");
+}
+
+std::optional<Taken> takeTextOrTell(std::int64_t available, Forms forms, std::function<void()> const& tellTooLarge,
+                                    std::function<void()> const& tellNotRead)
 {
     Taken taken = takeText(available, forms);
     switch (taken.state) {
@@ -500,6 +602,9 @@ std::optional<Taken> takeTextOrTell(std::int64_t available, Forms forms, std::fu
         tellTooLarge();
         return std::nullopt;
     case Taken::State::NoAnswer:
+        tellNotRead();
+        return std::nullopt;
+    case Taken::State::Stopped:
         return std::nullopt;
     case Taken::State::Unknown:
     case Taken::State::Text:

@@ -368,6 +368,9 @@ public:
     void showNotEnoughMemory(QString const& action);
     // The text of that message, for callers that show it another way.
     static QString notEnoughMemoryText(QString const& action);
+    // Tells the user that the program holding the clipboard did not send
+    // its text: nothing was pasted.
+    void showClipboardNotRead();
     // Runs step, the part of a user action that reads the table and builds
     // its values in proportion to it: when the system refuses it memory
     // (std::bad_alloc, or std::length_error where a size overflows), what it
@@ -1075,6 +1078,9 @@ private:
     // Shows the view again after a load on its own thread.
     void endThreadedLoad();
     void applyReadOnly(bool read_only, bool notify);
+    // Makes the view read-only again when its table is: a switch to edit
+    // mode whose load failed gives the read-only table back.
+    void followTableMode();
 
     // ---- Frozen header strips -----------------------------------------------
     // Gives the model to the strips whose axis is frozen and takes it from

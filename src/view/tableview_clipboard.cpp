@@ -22,6 +22,7 @@
 
 #include "clipboardoffer.h"
 #include "memoryguard.h"
+#include "msgbox.h"
 #include "offthreadstep.h"
 #include "pastecommand.h"
 #include "pastedcells.h"
@@ -151,8 +152,9 @@ bool pasteManyCells(TableView& view, PastedCells const& block)
 // Nothing when the paste ends here.
 std::optional<ClipboardOffer::Taken> takeClipboardText(TableView& view, ClipboardOffer::Forms forms)
 {
-    return ClipboardOffer::takeTextOrTell(MemoryGuard::availableBytes(), forms,
-                                          [&view] { view.showNotEnoughMemory(paste_action); });
+    return ClipboardOffer::takeTextOrTell(
+        MemoryGuard::availableBytes(), forms, [&view] { view.showNotEnoughMemory(paste_action); },
+        [&view] { view.showClipboardNotRead(); });
 }
 
 // Reads the text of a formatted paste into block, relative to its top-left
@@ -221,6 +223,17 @@ bool TableView::buildCopyTexts(std::function<void(bool gui_thread, std::atomic<b
     return !stop.load() && table_model->tableData.loadGeneration() == generation;
 }
 
+void TableView::showClipboardNotRead()
+{
+    MsgBox box;
+    box.setTheme(theme);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(ClipboardOffer::notReadText());
+    box.addButton(QMessageBox::Ok);
+    box.conditionButtons();
+    box.exec();
+}
+
 void TableView::copyCells(bool with_header)
 {
     if (!table_model)
@@ -247,29 +260,35 @@ void TableView::pasteCells()
 {
     if (!table_model)
         return;
-    std::optional<ClipboardOffer::Taken> const offer = takeClipboardText(*this, ClipboardOffer::Forms::Paste);
+    std::optional<ClipboardOffer::Taken> offer = takeClipboardText(*this, ClipboardOffer::Forms::Paste);
     if (!offer)
         return;
-    ClipboardOffer::Taken const& taken = *offer;
+    ClipboardOffer::Taken& taken = *offer;
+    bool const taken_text = taken.state == ClipboardOffer::Taken::State::Text;
     // An empty text may stand beside a table offered as HTML alone: Qt reads
-    // that one.
-    bool const own_text = taken.state == ClipboardOffer::Taken::State::Text && !taken.text.isEmpty();
+    // that one, unless the holder says it offers HTML, which is then taken
+    // as the paste of HTML takes it.
+    bool const own_text = taken_text && (!taken.text.isEmpty() || taken.html || taken.offersHtml);
     QMimeData taken_mime;
     if (own_text) {
-        if (taken.csv) {
+        if (taken.html) {
+            taken_mime.setData(QStringLiteral("text/html"), taken.text);
+        } else if (taken.csv) {
             taken_mime.setData(QStringLiteral("text/csv"), taken.text);
         } else {
             taken_mime.setData(QStringLiteral("text/plain"), taken.text);
             if (taken.marked)
                 taken_mime.setData(QStringLiteral("Csv"), QByteArray());
         }
+        taken.text = QByteArray();
     }
     QMimeData const* mime = own_text ? &taken_mime : QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     if (!mime)
         return;
     PastedCells block;
+    TableModel::PasteForms forms;
     bool const read = runUnlessOutOfMemory(paste_action, [&] {
-        const TableModel::PasteForms forms = TableModel::takePasteForms(mime);
+        forms = TableModel::takePasteForms(mime);
         // A large text is parsed beside the window.
         constexpr qsizetype off_thread_bytes = 4 << 20;
         auto parse = [&] { TableModel::readPasteForms(forms, block); };
@@ -278,12 +297,27 @@ void TableView::pasteCells()
         else
             parse();
         // The clipboard may have changed hands while the text was parsed.
-        if (block.isEmpty() && !own_text)
-            TableModel::readPastedHtmlTable(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard), forms,
-                                            block);
+        if (block.isEmpty() && (!own_text || taken.html || !taken.offersHtml))
+            TableModel::readPastedHtmlTable(mime, forms, block, true);
     });
-    if (read)
-        pasteBlock(*this, std::move(block));
+    if (!read)
+        return;
+    if (block.isEmpty() && own_text && !taken.html && taken.offersHtml) {
+        // The holder's text gave no cells: its HTML is taken, once, and
+        // weighed as it arrives, as the paste of HTML takes it.
+        std::optional<ClipboardOffer::Taken> html = takeClipboardText(*this, ClipboardOffer::Forms::Html);
+        if (!html || html->state != ClipboardOffer::Taken::State::Text)
+            return;
+        QMimeData html_mime;
+        html_mime.setData(html->html ? QStringLiteral("text/html") : QStringLiteral("text/plain"),
+                          std::exchange(html->text, QByteArray()));
+        if (!runUnlessOutOfMemory(paste_action, [&] {
+                TableModel::PasteForms const html_forms = TableModel::takePasteForms(&html_mime);
+                TableModel::readPastedHtmlTable(&html_mime, html_forms, block, true);
+            }))
+            return;
+    }
+    pasteBlock(*this, std::move(block));
 }
 
 void TableView::pasteCellsWithFormat(QString const& format, QString const& delimiter)

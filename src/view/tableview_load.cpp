@@ -87,6 +87,7 @@ void TableView::loadCSV(QString path, bool threaded)
             table_model, &TableModel::loadFailedSignal, this, [this] { endThreadedLoad(); }, Qt::SingleShotConnection);
     }
     table_model->loadCSV(path, threaded, read_only, delimiter_open, delimiter_save, encoding, parsing_standard);
+    followTableMode();
     if (threaded) {
         // Refused for want of memory, the load never began: the table is
         // shown again as it was.
@@ -105,6 +106,7 @@ void TableView::onLoadFinished()
 {
     if (!table_model)
         return;
+    followTableMode();
     setResizeContentsPrecision(resizeContentsPrecisionForRows(table_model->rowCountModel()));
     warnAutoFitIfLargeFile();
     enforceAutoFitColWidth(false);
@@ -137,6 +139,15 @@ void TableView::endThreadedLoad()
 }
 
 // ---- Read-only mode -------------------------------------------------------------------------
+
+void TableView::followTableMode()
+{
+    // A switch to edit mode whose load did not take the file gives the
+    // read-only table back: the view is read-only again with it.
+    if (table_model && !read_only && table_model->tableData.isReadOnly() && !table_model->tableData.isLoading()
+        && table_model->tableData.isLoadComplete())
+        applyReadOnly(true, true);
+}
 
 void TableView::applyReadOnly(bool new_read_only, bool notify)
 {

@@ -42,6 +42,8 @@ private slots:
     void weighedByTheWholeFile();
     void growthPastTheRoomEndsTheLoad_data();
     void growthPastTheRoomEndsTheLoad();
+    void readOnlyTableStaysWhenEditableGrowsPastTheRoom_data();
+    void readOnlyTableStaysWhenEditableGrowsPastTheRoom();
     void refusalSaysMoreThanIsAvailable_data();
     void estimateIsNearWhatTheRowsHold_data();
     void estimateIsNearWhatTheRowsHold();
@@ -228,6 +230,8 @@ void TestLoadMemory::refusalKeepsTheTable()
     QCOMPARE(finished.count(), 0);
     QVERIFY(!table.isLoading());
     QVERIFY(table.getLastLoadError().startsWith(QStringLiteral("The file needs about ")));
+    // A read-only table is not advised to be opened read-only.
+    QCOMPARE(table.getLastLoadError().contains(QStringLiteral("read-only")), !readOnly);
     QVERIFY(table.isLoadComplete());
     QCOMPARE(table.isReadOnly(), readOnly);
     QCOMPARE(table.numRawRows(true), rows);
@@ -433,6 +437,61 @@ void TestLoadMemory::growthPastTheRoomEndsTheLoad()
     QCOMPARE(table.getFilepath(), path);
     QVERIFY(!table.saveCSV(false, false));
     QCOMPARE(watched.mappedAtFailure, watched.arenasBefore);
+}
+
+void TestLoadMemory::readOnlyTableStaysWhenEditableGrowsPastTheRoom_data()
+{
+    QTest::addColumn<bool>("threaded");
+    QTest::newRow("on its own thread") << true;
+    QTest::newRow("on the calling thread") << false;
+}
+
+// A read-only table made editable, whose file the sample tells to fit and
+// which grows past the room as it is read: the switch ends as refused, the
+// rows read freed, and the table is the read-only one it was, whole and
+// usable; the reason does not advise opening the file read-only.
+void TestLoadMemory::readOnlyTableStaysWhenEditableGrowsPastTheRoom()
+{
+    QFETCH(bool, threaded);
+    QString const path = m_dir.filePath(QStringLiteral("dense-read-only.csv"));
+    qint64 const lines = HiddenRowsFile::write(path, 32 * kMb, kMb);
+    QVERIFY(lines > 1'000'000);
+    TableData table;
+    load(table, path, threaded, TableData::DataContainerType::READ_ONLY);
+    QTRY_VERIFY_WITH_TIMEOUT(!table.isLoading(), 30000);
+    QVERIFY(table.isLoadComplete());
+    QVERIFY(table.isReadOnly());
+    int const rows = table.numRawRows(true);
+    QCOMPARE(qint64(rows), lines);
+    QString const first = table.getValueRaw(0, 0).toString();
+    QString const last = table.getValueRaw(rows - 1, 0).toString();
+    QCOMPARE(first, QString(999, QLatin1Char('x')));
+
+    MemoryGuard::setAvailableBytesForTesting(80 * kMb);
+    QVERIFY(TableData::memoryRefusal(path, TableData::DataContainerType::EDITABLE).isEmpty());
+    BackgroundDisposal::waitUntilDone();
+    std::size_t const arenasBefore = RowArena::mappedBytesOfAll();
+    std::size_t mappedAtRefusal = 0;
+    QSignalSpy refused(&table, &TableData::loadRefusedSignal);
+    QSignalSpy failed(&table, &TableData::loadFailedSignal);
+    connect(&table, &TableData::loadRefusedSignal, this, [&] { mappedAtRefusal = RowArena::mappedBytesOfAll(); });
+    load(table, path, threaded, TableData::DataContainerType::EDITABLE);
+    QTRY_VERIFY_WITH_TIMEOUT(!table.isLoading() && refused.count() + failed.count() > 0, 30000);
+
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(refused.count(), 1);
+    QString const reason = table.getLastLoadError();
+    QVERIFY2(reason.startsWith(QStringLiteral("The file needs about ")), qPrintable(reason));
+    QVERIFY2(!reason.contains(QStringLiteral("read-only")), qPrintable(reason));
+    QVERIFY(table.isReadOnly());
+    QVERIFY(table.isLoadComplete());
+    QCOMPARE(table.numRawRows(true), rows);
+    QCOMPARE(table.getValueRaw(0, 0).toString(), first);
+    QCOMPARE(table.getValueRaw(rows - 1, 0).toString(), last);
+    QCOMPARE(table.getFilepath(), path);
+    // The rows the editable load had read are gone before the user hears.
+    QVERIFY2(mappedAtRefusal <= arenasBefore,
+             qPrintable(QStringLiteral("%1 mapped, %2 before").arg(mappedAtRefusal).arg(arenasBefore)));
 }
 
 void TestLoadMemory::refusalSaysMoreThanIsAvailable_data()

@@ -70,6 +70,10 @@ private slots:
     void pasteSpecialWeighsItsParseFirst();
     void pasteTakesTheHoldersTextOnce_data();
     void pasteTakesTheHoldersTextOnce();
+    void pasteReadsTheHtmlTableWhenTheTextGivesNoCells_data();
+    void pasteReadsTheHtmlTableWhenTheTextGivesNoCells();
+    void pasteTellsWhenTheHolderSendsNothing_data();
+    void pasteTellsWhenTheHolderSendsNothing();
 };
 
 namespace {
@@ -1195,6 +1199,146 @@ void TestClipboardOps::pasteTakesTheHoldersTextOnce()
     QCOMPARE(fx.cells(), cells);
     QCOMPARE(holder.transfers, 1);
     QCOMPARE(mime->reads, 0);
+}
+
+void TestClipboardOps::pasteReadsTheHtmlTableWhenTheTextGivesNoCells_data()
+{
+    QTest::addColumn<bool>("holds");      // another program holds the clipboard
+    QTest::addColumn<bool>("offersText"); // its forms, or Qt's own clipboard's
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<qint64>("room"); // negative: no limit
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<int>("transfers");
+    QTest::addColumn<bool>("toldMemory");
+
+    QTest::newRow("the program's own, HTML alone") << false << false << QByteArray() << qint64(-1) << 1 << 0 << false;
+    QTest::newRow("the program's own, a line feed beside HTML")
+        << false << true << QByteArray("\n") << qint64(-1) << 1 << 0 << false;
+    // One transfer of each form the paste reads, and never Qt's own read.
+    QTest::newRow("another's, HTML alone") << true << false << QByteArray() << qint64(-1) << 1 << 1 << false;
+    QTest::newRow("another's, a line feed beside HTML")
+        << true << true << QByteArray("\n") << qint64(-1) << 1 << 2 << false;
+    QTest::newRow("another's, an empty text beside HTML")
+        << true << true << QByteArray() << qint64(-1) << 1 << 2 << false;
+    // The HTML is weighed as it arrives, as the paste of HTML asked for is:
+    // the table's 10 KB with its text decoded do not fit in 16 KB.
+    QTest::newRow("another's, HTML alone past the room")
+        << true << false << QByteArray() << qint64(16 * 1024) << 0 << 1 << true;
+    QTest::newRow("another's, a line feed beside HTML past the room")
+        << true << true << QByteArray("\n") << qint64(16 * 1024) << 0 << 2 << true;
+}
+
+// A clipboard whose text gives no cells, or that offers no text at all, is
+// pasted from its HTML table.
+void TestClipboardOps::pasteReadsTheHtmlTableWhenTheTextGivesNoCells()
+{
+    QFETCH(bool, holds);
+    QFETCH(bool, offersText);
+    QFETCH(QByteArray, text);
+    QFETCH(qint64, room);
+    QFETCH(int, steps);
+    QFETCH(int, transfers);
+    QFETCH(bool, toldMemory);
+    TableOpsFixture fx;
+    QVERIFY(fx.load(".,.,.\n.,.,.\n"));
+    fx.select(QStringLiteral("c0.1*"));
+    QStringList const before = fx.cells();
+    QStringList told;
+    MsgBox::setAnswerer([&told](MsgBox& box) {
+        told << box.text();
+        return box.button(QMessageBox::Ok);
+    });
+    // Padding past the table makes the HTML 10 KB.
+    QByteArray const table = "<table><tr><td>h1</td><td>h2</td></tr><tr><td>h3</td><td>h4</td></tr></table>";
+    QByteArray const html = table + QByteArray(10 * 1024, ' ');
+    auto* mime = new ReadCountingMime;
+    ClipboardOffer::HolderForTesting holder;
+    if (holds) {
+        // What Qt would read: other cells.
+        mime->setData(QStringLiteral("text/plain"), QByteArray("qt\tread"));
+        if (offersText)
+            holder.forms.emplace_back("UTF8_STRING", text);
+        holder.forms.emplace_back("text/html", html);
+        ClipboardOffer::setHolderForTesting(&holder);
+    } else {
+        if (offersText)
+            mime->setData(QStringLiteral("text/plain"), text);
+        mime->setData(QStringLiteral("text/html"), html);
+    }
+    clipboard().setMimeData(mime);
+    MemoryGuard::setAvailableBytesForTesting(room);
+
+    CHECK_ONE_STEP(fx, steps, fx.view().pasteCells());
+    if (steps == 1)
+        QCOMPARE(fx.cells(), (QStringList {".|h1|h2", ".|h3|h4"}));
+    else
+        QCOMPARE(fx.cells(), before);
+    QCOMPARE(holder.transfers, transfers);
+    if (holds)
+        QCOMPARE(mime->reads, 0);
+    QCOMPARE(told.size(), toldMemory ? 1 : 0);
+    if (toldMemory)
+        QVERIFY2(told.front().startsWith(QStringLiteral("Not enough memory to paste these cells")),
+                 qPrintable(told.front()));
+}
+
+void TestClipboardOps::pasteTellsWhenTheHolderSendsNothing_data()
+{
+    QTest::addColumn<bool>("answers");
+    QTest::addColumn<int>("stopsAfter");
+    QTest::addColumn<bool>("pasted");
+    QTest::newRow("lists its forms, never sends one") << false << -1 << false;
+    QTest::newRow("stops after three pieces") << true << 3 << false;
+    // About ten seconds in all, each piece well within the wait.
+    QTest::newRow("slow to the end") << true << -1 << true;
+}
+
+// A thousand lines from another program, in pieces of 500 bytes 1.2 s apart:
+// all of them pasted, however long they take; a holder that stops sending, or
+// never answers, leaves the table as it was and the user told.
+void TestClipboardOps::pasteTellsWhenTheHolderSendsNothing()
+{
+    QFETCH(bool, answers);
+    QFETCH(int, stopsAfter);
+    QFETCH(bool, pasted);
+    TableOpsFixture fx;
+    QVERIFY(fx.load("a,b\nc,d\n"));
+    fx.select(QStringLiteral("c0.0*"));
+    QStringList const before = fx.cells();
+    QStringList told;
+    MsgBox::setAnswerer([&told](MsgBox& box) {
+        told << box.text();
+        return box.button(QMessageBox::Ok);
+    });
+    QByteArray lines;
+    for (int i = 0; i < 1000; ++i)
+        lines += QByteArray::number(i) + '\n';
+    auto* mime = new ReadCountingMime;
+    mime->setData(QStringLiteral("text/plain"), QByteArray("qt\tread"));
+    clipboard().setMimeData(mime);
+    ClipboardOffer::HolderForTesting holder;
+    holder.forms.emplace_back("UTF8_STRING", lines);
+    holder.pieceBytes = 500;
+    holder.gap = std::chrono::milliseconds(1200);
+    holder.stopsAfter = stopsAfter;
+    holder.answers = answers;
+    ClipboardOffer::setHolderForTesting(&holder);
+
+    CHECK_ONE_STEP(fx, pasted ? 1 : 0, fx.view().pasteCells());
+    QCOMPARE(holder.transfers, 1);
+    QCOMPARE(mime->reads, 0);
+    if (pasted) {
+        QStringList const cells = fx.cells();
+        QCOMPARE(cells.size(), 1000);
+        QCOMPARE(fx.cell(0, 0), QStringLiteral("0"));
+        QCOMPARE(fx.cell(0, 1), QStringLiteral("b"));
+        QCOMPARE(fx.cell(999, 0), QStringLiteral("999"));
+        QVERIFY(told.isEmpty());
+        return;
+    }
+    QCOMPARE(fx.cells(), before);
+    QCOMPARE(told, QStringList {ClipboardOffer::notReadText()});
+    QVERIFY2(told.front().contains(QStringLiteral("clipboard could not be read")), qPrintable(told.front()));
 }
 
 QTEST_MAIN(TestClipboardOps)

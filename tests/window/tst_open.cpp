@@ -788,18 +788,21 @@ private slots:
         QVERIFY(!pane->progressLabel(table));
         QVERIFY(!pane->currentProgressLabel());
         QCOMPARE(active(), table);
-        QVERIFY(!table->isReadOnly());
-        QCOMPARE(table->getModel()->rowCountRaw(), 0);
+        // A read-only table made editable is read-only again, whole; any
+        // other is left empty.
+        QCOMPARE(table->isReadOnly(), read_only);
+        QCOMPARE(table->getModel()->rowCountRaw(), read_only ? int(rows) : 0);
         Context const context = access(*window).window_context();
         QVERIFY((context & Context::TABLE) != Context::NONE);
         QVERIFY((context & Context::FILE_BACKED) != Context::NONE);
         Commands const& commands = window->commands;
         for (QAction* action : {commands.saveFile.action, commands.closeFile.action, commands.print.action,
                                 commands.exportToPdf.action, commands.exportToJsonOrXml.action})
-            QVERIFY2(action->isEnabled(), qPrintable(action->text()));
+            QVERIFY2(action->isEnabled() == !(read_only && action == commands.saveFile.action),
+                     qPrintable(action->text()));
         QCOMPARE(TestUtil::readFile(path), bytes);
 
-        // The empty table holds no edit: it closes without a question.
+        // The table holds no edit: it closes without a question.
         QVERIFY(window->commandCloseFile());
         QVERIFY(!tableOf(path));
         QCOMPARE(asked.size(), 1);
