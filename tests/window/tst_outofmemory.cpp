@@ -296,46 +296,48 @@ void TestOutOfMemory::cellShiftRefusedBySystem()
         QMetaObject::invokeMethod(window.data(), slot.constData(), Qt::DirectConnection, Q_ARG(QString, QString())));
     QCOMPARE(table->getUndoStack()->count(), 1);
     QCOMPARE(boxes.texts.size(), 1);
-    // A read-only table made editable, whose file its sample tells to fit and
-    // which grows past the room as it is read: the user is told the reload
-    // failed, without advice to open it read-only, and the tab keeps its working
-    // read-only table.
-    void TestOutOfMemory::readOnlyKeptWhenEditableCannotFit()
-    {
-        const QString file = path(QStringLiteral("dense.csv"));
-        qint64 const lines = HiddenRowsFile::write(file, 32 * (qint64(1) << 20), qint64(1) << 20);
-        QVERIFY(lines > 1'000'000);
-        BoxAnswers boxes;
-        ExtensionData csv(QStringLiteral("csv"), QStringLiteral(","), QStringLiteral(","));
-        TableView* table = window->addTableEditorFromFile(file, true, csv);
-        QVERIFY(table);
-        window->setActiveTable(table);
-        QTRY_VERIFY_WITH_TIMEOUT(!table->isLoading(), 60'000);
-        QVERIFY(table->isReadOnly());
-        TableModel* model = table->getModel();
-        int const rows = model->rowCountRaw();
-        QCOMPARE(qint64(rows), lines);
-        QString const first = cellText(table, 0, 0);
-        QCOMPARE(first, QString(999, QLatin1Char('x')));
-        QCOMPARE(boxes.texts.size(), 0);
+}
 
-        // Room for the rows the sample tells of, not for a million more.
-        MemoryGuard::setAvailableBytesForTesting(std::int64_t(80) << 20);
-        QVERIFY(window->commandToggleReadOnly(file));
-        QTRY_VERIFY_WITH_TIMEOUT(!table->isLoading() && !boxes.texts.isEmpty(), 60'000);
-        MemoryGuard::setAvailableBytesForTesting(-1);
+// A read-only table made editable, whose file its sample tells to fit and
+// which grows past the room as it is read: the user is told the reload
+// failed, without advice to open it read-only, and the tab keeps its working
+// read-only table.
+void TestOutOfMemory::readOnlyKeptWhenEditableCannotFit()
+{
+    const QString file = path(QStringLiteral("dense.csv"));
+    qint64 const lines = HiddenRowsFile::write(file, 32 * (qint64(1) << 20), qint64(1) << 20);
+    QVERIFY(lines > 1'000'000);
+    BoxAnswers boxes;
+    ExtensionData csv(QStringLiteral("csv"), QStringLiteral(","), QStringLiteral(","));
+    TableView* table = window->addTableEditorFromFile(file, true, csv);
+    QVERIFY(table);
+    window->setActiveTable(table);
+    QTRY_VERIFY_WITH_TIMEOUT(!table->isLoading(), 60'000);
+    QVERIFY(table->isReadOnly());
+    TableModel* model = table->getModel();
+    int const rows = model->rowCountRaw();
+    QCOMPARE(qint64(rows), lines);
+    QString const first = cellText(table, 0, 0);
+    QCOMPARE(first, QString(999, QLatin1Char('x')));
+    QCOMPARE(boxes.texts.size(), 0);
 
-        QCOMPARE(boxes.texts.size(), 1);
-        QString const told = boxes.texts.front();
-        QVERIFY2(told.startsWith(QStringLiteral("File failed to reload.")), qPrintable(told));
-        QVERIFY2(!told.contains(QStringLiteral("read-only")), qPrintable(told));
-        QVERIFY(table->isReadOnly());
-        QVERIFY(model->tableData.isReadOnly());
-        QVERIFY(model->tableData.isLoadComplete());
-        QCOMPARE(model->rowCountRaw(), rows);
-        QCOMPARE(cellText(table, 0, 0), first);
-        QCOMPARE(MainWindow::filepathOfTable(table), file);
-    }
+    // Room for the rows the sample tells of, not for a million more.
+    MemoryGuard::setAvailableBytesForTesting(std::int64_t(80) << 20);
+    QVERIFY(window->commandToggleReadOnly(file));
+    QTRY_VERIFY_WITH_TIMEOUT(!table->isLoading() && !boxes.texts.isEmpty(), 60'000);
+    MemoryGuard::setAvailableBytesForTesting(-1);
 
-    QTEST_MAIN(TestOutOfMemory)
+    QCOMPARE(boxes.texts.size(), 1);
+    QString const told = boxes.texts.front();
+    QVERIFY2(told.startsWith(QStringLiteral("File failed to reload.")), qPrintable(told));
+    QVERIFY2(!told.contains(QStringLiteral("read-only")), qPrintable(told));
+    QVERIFY(table->isReadOnly());
+    QVERIFY(model->tableData.isReadOnly());
+    QVERIFY(model->tableData.isLoadComplete());
+    QCOMPARE(model->rowCountRaw(), rows);
+    QCOMPARE(cellText(table, 0, 0), first);
+    QCOMPARE(MainWindow::filepathOfTable(table), file);
+}
+
+QTEST_MAIN(TestOutOfMemory)
 #include "tst_outofmemory.moc"
