@@ -86,6 +86,18 @@ Piece parsePiece(QString const& text, bool negate)
 {
     Piece piece;
     piece.negate = negate;
+    // Every numeric form holds a digit and one of < > + -: a text without
+    // them is matched as text without trying the forms one by one, which a
+    // filter of many alternatives would otherwise do for each of them.
+    bool const has_digit = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    bool const has_operator = std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('+') || c == QLatin1Char('-');
+    });
+    if (!has_digit || !has_operator) {
+        piece.type = Piece::TEXT_MATCH;
+        piece.value1 = unprotectEscapes(text).trimmed();
+        return piece;
+    }
     for (NumericPattern const& pattern : numericPatterns()) {
         const QRegularExpressionMatch match = pattern.expression.match(text);
         if (match.hasMatch()) {

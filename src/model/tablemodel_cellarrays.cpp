@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include <QtCore/QReadLocker>
 
@@ -31,18 +32,28 @@ bool sameCell(Range const& a, Range const& b)
 template <typename LineOf, typename AlongLess>
 void groupIntoLines(RangeVector& cells, std::vector<RangeVector>& array, LineOf lineOf, AlongLess alongLess)
 {
-    std::stable_sort(cells.begin(), cells.end(), [&](Range const& a, Range const& b) { return lineOf(a) < lineOf(b); });
-    for (std::size_t i = 0; i < cells.size();) {
+    // The cells' positions are ordered by line, not the cells themselves: a
+    // cell is large, and a whole table's cells are millions. Each cell is then
+    // moved once, into its line's element.
+    std::vector<std::size_t> order(cells.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    auto const lineLess = [&](std::size_t a, std::size_t b) { return lineOf(cells[a]) < lineOf(cells[b]); };
+    if (!std::is_sorted(order.begin(), order.end(), lineLess))
+        std::stable_sort(order.begin(), order.end(), lineLess);
+    for (std::size_t i = 0; i < order.size();) {
         RangeVector element;
         element.last_row = -1;
         element.last_col = -1;
-        int const line = lineOf(cells[i]);
+        int const line = lineOf(cells[order[i]]);
         std::size_t j = i;
-        while (j < cells.size() && lineOf(cells[j]) == line)
+        while (j < order.size() && lineOf(cells[order[j]]) == line)
             ++j;
-        element.assign(std::make_move_iterator(cells.begin() + std::ptrdiff_t(i)),
-                       std::make_move_iterator(cells.begin() + std::ptrdiff_t(j)));
-        std::stable_sort(element.begin(), element.end(), alongLess);
+        element.reserve(j - i);
+        for (std::size_t k = i; k < j; ++k)
+            element.push_back(std::move(cells[order[k]]));
+        if (!std::is_sorted(element.begin(), element.end(), alongLess))
+            std::stable_sort(element.begin(), element.end(), alongLess);
         element.erase(std::unique(element.begin(), element.end(), sameCell), element.end());
         array.push_back(std::move(element));
         i = j;

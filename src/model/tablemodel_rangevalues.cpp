@@ -532,6 +532,33 @@ void TableModel::getCellOnlyRangeVector(RangeVector& out, RangeVector& in) const
     int const rows = rowCountModel();
     int const cols = columnCountModel();
     static const QVariant empty;
+    // The cells are counted first so that the vector grows once: a whole
+    // table makes millions of them, and each regrowth moves every one.
+    std::size_t count = 0;
+    for (Range const& range : in) {
+        switch (range.type) {
+        case RangeType::CELL:
+            ++count;
+            break;
+        case RangeType::ROW:
+            count += std::size_t(std::max(lastColIn(range, cols) + 1 - std::max(range.col, 0), 0));
+            break;
+        case RangeType::COLUMN:
+            count += std::size_t(std::max(lastRowIn(range, rows) + 1 - std::max(range.row, 0), 0));
+            break;
+        case RangeType::TABLE:
+            count += std::size_t(std::max(lastRowIn(range, rows) + 1 - std::max(range.row, 0), 0))
+                * std::size_t(std::max(lastColIn(range, cols) + 1 - std::max(range.col, 0), 0));
+            break;
+        case RangeType::INVALID:
+            break;
+        }
+    }
+    // Called once per range by some callers: the room at least doubles so
+    // that many small calls still grow the vector a logarithmic number of
+    // times.
+    if (out.capacity() - out.size() < count)
+        out.reserve(std::max(out.size() + count, 2 * out.capacity()));
     for (Range const& range : in) {
         switch (range.type) {
         case RangeType::CELL:

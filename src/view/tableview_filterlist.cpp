@@ -145,6 +145,7 @@ void TableView::applyFilterList(std::vector<FilterData> filters)
     };
     for (std::size_t at = 0; at < list.size(); ++at)
         note(at);
+    list.reserve(list.size() + filters.size());
     for (FilterData& given : filters) {
         given.range = rawRangeOf(*table_model, given.range);
         std::optional<std::uint64_t> const key = lineKey(given.range);
@@ -165,7 +166,7 @@ void TableView::applyFilterList(std::vector<FilterData> filters)
             }
         }
         if (!replaced) {
-            list.push_back(given);
+            list.push_back(std::move(given));
             note(list.size() - 1);
         }
     }
