@@ -55,11 +55,11 @@ void showLinesUpTo(TableModel& model, bool rows, int last)
     }
 }
 
-// Cells written straight into storage, handed over a line of the storage at
-// a time, so that each stored row is rebuilt once per hand-over rather than
-// once per cell. A line of more than kLimit cells goes in parts, which
-// bounds what the hand-over holds (about 80 bytes a cell); each part
-// rebuilds the whole row, so rows that long cost a rebuild per part.
+// Cells written straight into storage, handed over up to kLimit at a time,
+// so that each stored row is rebuilt once per hand-over rather than once per
+// cell, and the hand-over's own cost (its lock and buffers) is spread over
+// many short rows. kLimit bounds what the hand-over holds (about 80 bytes a
+// cell); a row cut by it is rebuilt once per part.
 class StoredWriteBatch {
 public:
     explicit StoredWriteBatch(TableData& data)
@@ -94,8 +94,8 @@ private:
 // them cell by cell: its grid, then the fill for the cells the grid does
 // not cover, up to the block's end in the display (only within the stored
 // table for the second values). A stored row takes the block's model rows,
-// or its columns when the table is transposed, so the cells go a stored row
-// at a time.
+// or its columns when the table is transposed, so the cells go in storage
+// order, a stored row after the other, which the hand-over keeps as it is.
 template <typename Kept>
 void writeBlockStored(TableModel& model, Range const& range, std::vector<std::vector<QVariant>> const& grid,
                       QVariant const& fill, bool second, Kept kept)
@@ -110,7 +110,6 @@ void writeBlockStored(TableModel& model, Range const& range, std::vector<std::ve
                 if (!kept(row, col))
                     batch.add(row, col, grid[i][j]);
             }
-            batch.flush();
         }
     } else {
         std::size_t width = 0;
@@ -123,7 +122,6 @@ void writeBlockStored(TableModel& model, Range const& range, std::vector<std::ve
                 if (j < grid[i].size() && !kept(row, col))
                     batch.add(row, col, grid[i][j]);
             }
-            batch.flush();
         }
     }
     batch.flush();
@@ -144,7 +142,6 @@ void writeBlockStored(TableModel& model, Range const& range, std::vector<std::ve
         for (int row = range.row; row <= row_last; ++row) {
             for (int col = std::max(range.col, covered_to(row)); col <= col_last; ++col)
                 fill_cell(row, col);
-            batch.flush();
         }
     } else {
         for (int col = range.col; col <= col_last; ++col) {
@@ -152,9 +149,9 @@ void writeBlockStored(TableModel& model, Range const& range, std::vector<std::ve
                 if (col >= covered_to(row))
                     fill_cell(row, col);
             }
-            batch.flush();
         }
     }
+    batch.flush();
 }
 
 } // namespace

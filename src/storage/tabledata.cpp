@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <string>
 #include <utility>
 
 #include <QtCore/QFile>
@@ -1163,59 +1164,99 @@ void TableData::setStoredValuesModel(std::vector<StoredWrite> const& writes)
     }
     // Each write's storage place and bytes: text is encoded as a single
     // write encodes it, and a cell that already reads as its text keeps its
-    // bytes (no write).
+    // bytes (no write). Encoded bytes go into one buffer, a place holding
+    // their offset there until the buffer is complete; a value's own bytes
+    // are used where they are.
     struct Place {
         int row;
         int col;
-        std::string_view bytes;
+        char const* bytes; // null: `offset` into the buffer
+        std::size_t offset;
+        std::size_t size;
     };
     std::vector<Place> places;
     places.reserve(writes.size());
-    std::vector<std::vector<char>> encoded;
+    std::string encoded;
+    // A few bytes a cell, to spare most of its regrowth.
+    encoded.reserve(writes.size() * 8);
     bool grew = false;
     {
         TableLock::Writer lock(m_tableLock);
         auto const* const editable = static_cast<EditableDataContainer const*>(m_dataContainer);
+        // Plain ASCII text is its own UTF-8 or Latin-1 bytes: those are
+        // copied a character at a time rather than converted.
+        bool const ascii_as_is =
+            m_encoding == EncodingType::UTF_8 || m_encoding == EncodingType::ISO_8859_1 || !m_codec;
+        QString converted;
         for (StoredWrite const& write : writes) {
             int row = 0;
             int col = 0;
             storagePlaceOfModel(write.row, write.col, row, col);
             QByteArray const* stored = StoredCells::bytesOf(*write.value);
             if (stored) {
-                std::string_view const bytes(stored->constData(), std::size_t(stored->size()));
                 bool cell_grew = false;
-                if (!prepareCellWrite(row, col, bytes.empty(), cell_grew))
+                if (!prepareCellWrite(row, col, stored->isEmpty(), cell_grew))
                     continue;
                 grew = grew || cell_grew;
-                places.push_back({row, col, bytes});
+                places.push_back({row, col, stored->constData(), 0, std::size_t(stored->size())});
                 continue;
             }
-            QString const text = write.value->toString();
+            // The text itself where the value holds one, without a copy.
+            // A value holding nothing writes as empty text.
+            static const QString none;
+            QString const* text = &converted;
+            if (!write.value->isValid())
+                text = &none;
+            else if (write.value->metaType() == QMetaType::fromType<QString>())
+                text = static_cast<QString const*>(write.value->constData());
+            else
+                converted = write.value->toString();
             bool cell_grew = false;
-            if (!prepareCellWrite(row, col, text.isEmpty(), cell_grew))
+            if (!prepareCellWrite(row, col, text->isEmpty(), cell_grew))
                 continue;
             grew = grew || cell_grew;
-            std::vector<char> bytes = encodeText(text, m_encoding, m_codec);
-            std::string_view const old = editable->cellView(row, col);
-            if (old != std::string_view(bytes.data(), bytes.size()) && bytesReadAs(old, text))
-                continue;
-            if (bytes.empty()) {
-                places.push_back({row, col, std::string_view()});
+            // Empty text is written as no bytes, with nothing to encode.
+            if (text->isEmpty()) {
+                places.push_back({row, col, "", 0, 0});
                 continue;
             }
-            encoded.push_back(std::move(bytes));
-            places.push_back({row, col, std::string_view(encoded.back().data(), encoded.back().size())});
+            std::size_t const offset = encoded.size();
+            auto const* const chars = reinterpret_cast<char16_t const*>(text->constData());
+            qsizetype const length = text->size();
+            bool const ascii = ascii_as_is && std::all_of(chars, chars + length, [](char16_t c) { return c < 0x80; });
+            if (ascii) {
+                encoded.resize(offset + std::size_t(length));
+                std::transform(chars, chars + length, encoded.begin() + std::ptrdiff_t(offset),
+                               [](char16_t c) { return char(c); });
+            } else {
+                std::vector<char> const bytes = encodeText(*text, m_encoding, m_codec);
+                encoded.append(bytes.data(), bytes.size());
+            }
+            std::size_t const size = encoded.size() - offset;
+            std::string_view const old = editable->cellView(row, col);
+            if (old != std::string_view(encoded.data() + offset, size) && bytesReadAs(old, *text)) {
+                encoded.resize(offset);
+                continue;
+            }
+            places.push_back({row, col, nullptr, offset, size});
         }
-        // Moving the encoded vectors moves no bytes: the views stay valid.
-        std::sort(places.begin(), places.end(),
-                  [](Place const& a, Place const& b) { return a.row != b.row ? a.row < b.row : a.col < b.col; });
+        // The writes mostly come in storage order already.
+        auto const before = [](Place const& a, Place const& b) {
+            return a.row != b.row ? a.row < b.row : a.col < b.col;
+        };
+        if (!std::is_sorted(places.begin(), places.end(), before))
+            std::sort(places.begin(), places.end(), before);
         auto* const container = static_cast<EditableDataContainer*>(m_dataContainer);
         std::vector<std::pair<int, std::string_view>> cells;
+        cells.reserve(places.size());
         for (std::size_t i = 0; i < places.size();) {
             int const row = places[i].row;
             cells.clear();
-            for (; i < places.size() && places[i].row == row; ++i)
-                cells.emplace_back(places[i].col, places[i].bytes);
+            for (; i < places.size() && places[i].row == row; ++i) {
+                Place const& place = places[i];
+                char const* const bytes = place.bytes ? place.bytes : encoded.data() + place.offset;
+                cells.emplace_back(place.col, std::string_view(bytes, place.size));
+            }
             container->setValuesInRow(row, cells);
         }
     }

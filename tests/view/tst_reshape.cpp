@@ -237,6 +237,17 @@ void TestReshape::cellBytesMoveWhole_data()
     QTest::newRow("Shift_JIS cells transposed")
         << QByteArray("\x82\xA0,\x80\nz,\x82\xA2\n") << int(EncodingType::SHIFT_JIS) << false << "t0.0*0.0"
         << "transpose" << QList<QByteArray> {"\x82\xA0|z", "\x80|\x82\xA2"};
+    // Plain ASCII cells are copied as their bytes, others encoded: both
+    // kinds side by side, in a row and across rows.
+    QTest::newRow("UTF-8 text beside plain text")
+        << QByteArray("a\xC3\xA9,b\n\xF0\x9F\x98\x80,c\xC3\xA9z\n") << utf8 << false << "t0.0*0.0"
+        << "transpose" << QList<QByteArray> {"a\xC3\xA9|\xF0\x9F\x98\x80", "b|c\xC3\xA9z"};
+    QTest::newRow("Latin-1 cells transposed")
+        << QByteArray("\xE9t\xE9,b\nc,\xFF\n") << int(EncodingType::ISO_8859_1) << false << "t0.0*0.0"
+        << "transpose" << QList<QByteArray> {"\xE9t\xE9|c", "b|\xFF"};
+    QTest::newRow("Latin-1 cells, two values a row")
+        << QByteArray("\xE9,b,\xFF\nc,d,e\n") << int(EncodingType::ISO_8859_1) << false << "t0.0*0.0"
+        << "rowWise:2" << QList<QByteArray> {"\xE9|b|", "\xFF|c|", "d|e|"};
     QTest::newRow("past the table's end") << QByteArray("a,b,c\n") << utf8 << false << "t0.0-0.2*0.0"
                                           << "transpose" << QList<QByteArray> {"a||", "b||", "c||"};
     QTest::newRow("past the end, four values a column")
