@@ -64,7 +64,9 @@
 // figures to those of the one call.
 // "insert-rows-before-all", "insert-rows-after-all", "insert-rows-3-all",
 // "duplicate-rows-all" and "duplicate-rows-3-all" add rows next to every row
-// of the whole table (1 or 3 each), as the main window's commands do.
+// of the whole table (1 or 3 each), as the main window's commands do;
+// "insert-cols-before-all", "insert-cols-after-all", "insert-cols-3-all",
+// "duplicate-cols-all" and "duplicate-cols-3-all" the same with columns.
 // With --growth, each operation runs on two files, of n rows and of about 4n
 // rows, each in a view of its own, and one "growth" line gives both times
 // and their ratio (see measureGrowth).
@@ -293,6 +295,11 @@ std::map<std::string, Preparation> const& preparations()
         {"insert-rows-3-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         {"duplicate-rows-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         {"duplicate-rows-3-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"insert-cols-before-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"insert-cols-after-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"insert-cols-3-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"duplicate-cols-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"duplicate-cols-3-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         {"edit-after-stats",
          {{},
           [](TableView& view) {
@@ -405,6 +412,13 @@ std::map<std::string, Operation> const& operations()
         {"insert-rows-3-all", [](TableView& view) { view.insertRows(3, true); }},
         {"duplicate-rows-all", [](TableView& view) { view.duplicateRows(false, 1); }},
         {"duplicate-rows-3-all", [](TableView& view) { view.duplicateRows(false, 3); }},
+        // Columns next to every column of the whole table: each stored row
+        // gains cells for all of them.
+        {"insert-cols-before-all", [](TableView& view) { view.insertCols(1, true); }},
+        {"insert-cols-after-all", [](TableView& view) { view.insertCols(1, false); }},
+        {"insert-cols-3-all", [](TableView& view) { view.insertCols(3, true); }},
+        {"duplicate-cols-all", [](TableView& view) { view.duplicateColumns(false, 1); }},
+        {"duplicate-cols-3-all", [](TableView& view) { view.duplicateColumns(false, 3); }},
         {"copy-main", [](TableView& view) { view.copyMainCellContentsToAllSelectedCells(); }},
         {"append", [](TableView& view) { view.appendSingleValueToSelectedCells(QStringLiteral("x")); }},
         {"prepend", [](TableView& view) { view.prependSingleValueToSelectedCells(QStringLiteral("x")); }},
@@ -711,10 +725,11 @@ OpFigures runOperation(TableView& view, char const* name)
 }
 
 // The growth of each operation's time with the table: the operation on a
-// file of n rows and on one of about 4n rows, each loaded into a view of
+// file of n rows and on one of about 4n rows (or of as many rows and 4 times
+// the columns, for the steps over every column), each loaded into a view of
 // its own. One line per operation:
-//   growth op=… rows=… push_s=… undo_s=… redo_s=… hold_s=… big_rows=…
-//   big_push_s=… big_undo_s=… big_redo_s=… big_hold_s=… ratio=…
+//   growth op=… rows=… cols=… push_s=… undo_s=… redo_s=… hold_s=… big_rows=…
+//   big_cols=… big_push_s=… big_undo_s=… big_redo_s=… big_hold_s=… ratio=…
 // Each figure is of the least of three runs on that file. ratio: the larger
 // table's push, undo and redo time over the smaller's; hold_s: the longest
 // hold of the three. A step that takes time in
@@ -725,6 +740,7 @@ int measureGrowth(QString const& small, QString const& large, std::vector<char c
     auto total = [](OpFigures const& f) { return f.push_s + f.undo_s + f.redo_s; };
     for (char const* name : ops) {
         int rows[2] = {0, 0};
+        int cols[2] = {0, 0};
         OpFigures figures[2];
         QString const paths[2] = {small, large};
         for (int k = 0; k < 2; ++k) {
@@ -735,6 +751,7 @@ int measureGrowth(QString const& small, QString const& large, std::vector<char c
                 return 1;
             }
             rows[k] = view->getModel()->rowCountModel();
+            cols[k] = view->getModel()->columnCountModel();
             // The least of three runs (each undone): a busy machine only
             // ever adds to a run's time.
             for (int round = 0; round < 3; ++round) {
@@ -748,10 +765,10 @@ int measureGrowth(QString const& small, QString const& large, std::vector<char c
             BackgroundDisposal::waitUntilDone();
         }
         auto hold = [](OpFigures const& f) { return std::max({f.push_hold_s, f.undo_hold_s, f.redo_hold_s}); };
-        std::printf("growth op=%s rows=%d push_s=%.3f undo_s=%.3f redo_s=%.3f hold_s=%.3f big_rows=%d big_push_s=%.3f "
-                    "big_undo_s=%.3f big_redo_s=%.3f big_hold_s=%.3f ratio=%.2f\n",
-                    name, rows[0], figures[0].push_s, figures[0].undo_s, figures[0].redo_s, hold(figures[0]), rows[1],
-                    figures[1].push_s, figures[1].undo_s, figures[1].redo_s, hold(figures[1]),
+        std::printf("growth op=%s rows=%d cols=%d push_s=%.3f undo_s=%.3f redo_s=%.3f hold_s=%.3f big_rows=%d "
+                    "big_cols=%d big_push_s=%.3f big_undo_s=%.3f big_redo_s=%.3f big_hold_s=%.3f ratio=%.2f\n",
+                    name, rows[0], cols[0], figures[0].push_s, figures[0].undo_s, figures[0].redo_s, hold(figures[0]),
+                    rows[1], cols[1], figures[1].push_s, figures[1].undo_s, figures[1].redo_s, hold(figures[1]),
                     total(figures[0]) > 0 ? total(figures[1]) / total(figures[0]) : 0.0);
         std::fflush(stdout);
     }
