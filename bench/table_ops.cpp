@@ -66,7 +66,9 @@
 // "duplicate-rows-all" and "duplicate-rows-3-all" add rows next to every row
 // of the whole table (1 or 3 each), as the main window's commands do;
 // "insert-cols-before-all", "insert-cols-after-all", "insert-cols-3-all",
-// "duplicate-cols-all" and "duplicate-cols-3-all" the same with columns.
+// "duplicate-cols-all" and "duplicate-cols-3-all" the same with columns;
+// "remove-cols-alternate" removes every other column (its undo puts back
+// as many runs of columns as it removed).
 // With --growth, each operation runs on two files, of n rows and of about 4n
 // rows, each in a view of its own, and one "growth" line gives both times
 // and their ratio (see measureGrowth).
@@ -206,6 +208,18 @@ void put100kCellsOnClipboard(TableView&)
 
 void selectNotesColumn(TableModel& model);
 
+// Every other column, from the first: as many runs of columns as the
+// table's columns halved.
+void selectAlternateColumns(TableView& view)
+{
+    RangeVector selection;
+    for (int col = 0; col < view.getModel()->columnCountModel(); col += 2)
+        selection.push_back(Range(col, RangeType::COLUMN, RangeIndexType::MODEL));
+    selection.front().has_main_cell = true;
+    selection.front().main_cell_index = 0;
+    view.getModel()->setSelection(selection, true);
+}
+
 // The city column, before the notes, copied whole: pasted over the notes
 // column it changes every row.
 void copyCityColumn(TableView& view)
@@ -300,6 +314,7 @@ std::map<std::string, Preparation> const& preparations()
         {"insert-cols-3-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         {"duplicate-cols-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         {"duplicate-cols-3-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"remove-cols-alternate", {selectAlternateColumns, {}}},
         {"edit-after-stats",
          {{},
           [](TableView& view) {
@@ -419,6 +434,7 @@ std::map<std::string, Operation> const& operations()
         {"insert-cols-3-all", [](TableView& view) { view.insertCols(3, true); }},
         {"duplicate-cols-all", [](TableView& view) { view.duplicateColumns(false, 1); }},
         {"duplicate-cols-3-all", [](TableView& view) { view.duplicateColumns(false, 3); }},
+        {"remove-cols-alternate", [](TableView& view) { view.removeCols(1, RangeVector()); }},
         {"copy-main", [](TableView& view) { view.copyMainCellContentsToAllSelectedCells(); }},
         {"append", [](TableView& view) { view.appendSingleValueToSelectedCells(QStringLiteral("x")); }},
         {"prepend", [](TableView& view) { view.prependSingleValueToSelectedCells(QStringLiteral("x")); }},
