@@ -462,6 +462,42 @@ void EditableDataContainer::insertRowList(std::vector<int> const& at, std::vecto
     m_rowCount += static_cast<int>(k);
 }
 
+void EditableDataContainer::insertColList(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& cols)
+{
+    std::size_t const k = std::min(at.size(), cols.size());
+    for (std::size_t i = 0; i < k; ++i) {
+        if (at[i] < 0 || (i > 0 && at[i] <= at[i - 1])) {
+            AbstractDataContainer::insertColList(at, cols);
+            return;
+        }
+    }
+    if (k == 0)
+        return;
+    // One merge per stored row, however scattered the positions: the row
+    // ends as inserting run by run leaves it, padded with empty cells up to
+    // the last position where it was shorter.
+    std::vector<std::string_view> cells;
+    for (std::size_t r = 0; r < m_rows.size(); ++r) {
+        CellRow& row = m_rows[r];
+        int const size = row.size();
+        cells.clear();
+        int read = 0;
+        std::size_t next = 0;
+        for (int position = 0; read < size || next < k; ++position) {
+            if (next < k && at[next] == position) {
+                cells.push_back(r < cols[next].size() ? viewOf(cols[next][r]) : std::string_view());
+                ++next;
+            } else if (read < size) {
+                cells.push_back(row.cell(read++));
+            } else {
+                cells.emplace_back();
+            }
+        }
+        row = CellRow::fromCells(cells);
+    }
+    m_colCount += static_cast<int>(k);
+}
+
 bool EditableDataContainer::removeColList(std::vector<int> const& cols)
 {
     if (cols.empty())
