@@ -64,14 +64,18 @@
 // figures to those of the one call.
 // "insert-rows-before-all", "insert-rows-after-all", "insert-rows-3-all",
 // "duplicate-rows-all" and "duplicate-rows-3-all" add rows next to every row
-// of the whole table (1 or 3 each), as the main window's commands do.
+// of the whole table (1 or 3 each), as the main window's commands do;
+// "insert-cols-before-all", "insert-cols-after-all", "insert-cols-3-all",
+// "duplicate-cols-all" and "duplicate-cols-3-all" the same with columns;
+// "remove-cols-alternate" removes every other column (its undo puts back
+// as many runs of columns as it removed).
 // "transpose-cells-all" and "reshape-col-4-all" (column-wise, four values
 // a column) and "transpose-table-fit" run with column fitting on, as the
 // program's settings have it by default; "row-heights-all" sets every row's
 // height. With --growth the operations run on two files, the second of four
 // times the rows of the first (as make-csv writes them), one line each:
-//   growth op=… rows=… rows4=… push_s=… push4_s=… push_ratio=… push_cpu_ratio=… undo_s=… undo4_s=… undo_ratio=…
-//   redo_s=… redo4_s=… redo_ratio=… hold4_s=…
+//   growth op=… rows=… rows4=… cols=… cols4=… push_s=… push4_s=… push_ratio=… push_cpu_ratio=… undo_s=… undo4_s=…
+//   undo_ratio=… redo_s=… redo4_s=… redo_ratio=… hold4_s=…
 // a step whose time grows with the rows shows ratios near 4, one that grows
 // with their square near 16 (push_cpu_ratio: that of the push's processor
 // time, steadier on a busy machine); hold4_s is the longest hold at the
@@ -212,6 +216,18 @@ void put100kCellsOnClipboard(TableView&)
 
 void selectNotesColumn(TableModel& model);
 
+// Every other column, from the first: as many runs of columns as the
+// table's columns halved.
+void selectAlternateColumns(TableView& view)
+{
+    RangeVector selection;
+    for (int col = 0; col < view.getModel()->columnCountModel(); col += 2)
+        selection.push_back(Range(col, RangeType::COLUMN, RangeIndexType::MODEL));
+    selection.front().has_main_cell = true;
+    selection.front().main_cell_index = 0;
+    view.getModel()->setSelection(selection, true);
+}
+
 // The city column, before the notes, copied whole: pasted over the notes
 // column it changes every row.
 void copyCityColumn(TableView& view)
@@ -318,6 +334,12 @@ std::map<std::string, Preparation> const& preparations()
         {"reshape-col-4-all", {selectEntireTableFitted, stopFitting}},
         {"row-heights-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         {"transpose-table-fit", {[](TableView& view) { view.setAutoFitColWidth(true, false); }, stopFitting}},
+        {"insert-cols-before-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"insert-cols-after-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"insert-cols-3-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"duplicate-cols-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"duplicate-cols-3-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"remove-cols-alternate", {selectAlternateColumns, {}}},
         {"edit-after-stats",
          {{},
           [](TableView& view) {
@@ -430,6 +452,14 @@ std::map<std::string, Operation> const& operations()
         {"insert-rows-3-all", [](TableView& view) { view.insertRows(3, true); }},
         {"duplicate-rows-all", [](TableView& view) { view.duplicateRows(false, 1); }},
         {"duplicate-rows-3-all", [](TableView& view) { view.duplicateRows(false, 3); }},
+        // Columns next to every column of the whole table: each stored row
+        // gains cells for all of them.
+        {"insert-cols-before-all", [](TableView& view) { view.insertCols(1, true); }},
+        {"insert-cols-after-all", [](TableView& view) { view.insertCols(1, false); }},
+        {"insert-cols-3-all", [](TableView& view) { view.insertCols(3, true); }},
+        {"duplicate-cols-all", [](TableView& view) { view.duplicateColumns(false, 1); }},
+        {"duplicate-cols-3-all", [](TableView& view) { view.duplicateColumns(false, 3); }},
+        {"remove-cols-alternate", [](TableView& view) { view.removeCols(1, RangeVector()); }},
         {"copy-main", [](TableView& view) { view.copyMainCellContentsToAllSelectedCells(); }},
         {"append", [](TableView& view) { view.appendSingleValueToSelectedCells(QStringLiteral("x")); }},
         {"prepend", [](TableView& view) { view.prependSingleValueToSelectedCells(QStringLiteral("x")); }},
@@ -752,6 +782,7 @@ int compareGrowth(QString const& small, QString const& large, std::vector<std::s
 {
     std::vector<OpFigures> figures[2];
     int rows[2] = {0, 0};
+    int cols[2] = {0, 0};
     for (int size = 0; size < 2; ++size) {
         auto view = makeView(false, TableModel::defaultDisplayRowsPerStep);
         LoadEnd load_end;
@@ -760,6 +791,7 @@ int compareGrowth(QString const& small, QString const& large, std::vector<std::s
             return 1;
         }
         rows[size] = view->getModel()->rowCountModel();
+        cols[size] = view->getModel()->columnCountModel();
         Bench::HoldWatch hold;
         for (std::string const& name : names)
             figures[size].push_back(runOperation(*view, name, hold));
@@ -772,9 +804,10 @@ int compareGrowth(QString const& small, QString const& large, std::vector<std::s
     for (std::size_t i = 0; i < names.size(); ++i) {
         OpFigures const& a = figures[0][i];
         OpFigures const& b = figures[1][i];
-        std::printf("growth op=%s rows=%d rows4=%d push_s=%.3f push4_s=%.3f push_ratio=%.2f push_cpu_ratio=%.2f "
+        std::printf("growth op=%s rows=%d rows4=%d cols=%d cols4=%d push_s=%.3f push4_s=%.3f push_ratio=%.2f "
+                    "push_cpu_ratio=%.2f "
                     "undo_s=%.3f undo4_s=%.3f undo_ratio=%.2f redo_s=%.3f redo4_s=%.3f redo_ratio=%.2f hold4_s=%.3f\n",
-                    names[i].c_str(), rows[0], rows[1], a.push_s, b.push_s, ratio(b.push_s, a.push_s),
+                    names[i].c_str(), rows[0], rows[1], cols[0], cols[1], a.push_s, b.push_s, ratio(b.push_s, a.push_s),
                     ratio(b.push_cpu_s, a.push_cpu_s), a.undo_s, b.undo_s, ratio(b.undo_s, a.undo_s), a.redo_s,
                     b.redo_s, ratio(b.redo_s, a.redo_s), std::max({b.push_hold_s, b.undo_hold_s, b.redo_hold_s}));
         std::fflush(stdout);

@@ -154,6 +154,10 @@ public:
     // its end. False, nothing changed, where the one pass does not apply: a
     // block past the stored lines, a transposed table, storage refusing.
     bool removeLineBlocks(Qt::Orientation orientation, std::vector<int> const& points, int count);
+    // The column halves of the two above: every stored row rebuilt once
+    // with all its new (or removed) cells.
+    bool insertColumnBlocks(std::vector<int> const& points, int count, std::vector<int> const& sources);
+    bool removeColumnBlocks(std::vector<int> const& points, int count);
     // One removeRows(row, 1) per listed row, last first; the list ascends.
     bool removeRows(std::vector<int> rows);
     bool removeCols(std::vector<int> cols);

@@ -105,12 +105,13 @@ bool TableModel::insertColumnsInDataRaw(std::vector<int> const& at, std::vector<
 bool TableModel::insertLineBlocks(Qt::Orientation orientation, std::vector<int> const& points, int count,
                                   std::vector<int> const& sources)
 {
-    // Only rows of a table stored as shown have the one-pass merge; columns,
-    // and the rows of a transposed table (stored as its columns), are
-    // inserted block by block.
+    // Only a table stored as shown has the one-pass merge; the lines of a
+    // transposed table (stored the other way) are inserted block by block.
     bool const rows = orientation == Qt::Vertical;
-    if (!rows || count < 1 || resizingViewOnly || storageRefusesStructureChanges() || tableData.isTransposed())
+    if (count < 1 || resizingViewOnly || storageRefusesStructureChanges() || tableData.isTransposed())
         return false;
+    if (!rows)
+        return insertColumnBlocks(points, count, sources);
     if (!sources.empty() && sources.size() != points.size())
         return false;
     int const shown = rowCountModel();
@@ -167,8 +168,10 @@ bool TableModel::insertLineBlocks(Qt::Orientation orientation, std::vector<int> 
 bool TableModel::removeLineBlocks(Qt::Orientation orientation, std::vector<int> const& points, int count)
 {
     bool const rows = orientation == Qt::Vertical;
-    if (!rows || count < 1 || resizingViewOnly || storageRefusesStructureChanges() || tableData.isTransposed())
+    if (count < 1 || resizingViewOnly || storageRefusesStructureChanges() || tableData.isTransposed())
         return false;
+    if (!rows)
+        return removeColumnBlocks(points, count);
     if (points.empty())
         return true;
     // The block before point i stands at point + i * count onwards, all of it
@@ -187,6 +190,101 @@ bool TableModel::removeLineBlocks(Qt::Orientation orientation, std::vector<int> 
     int const n = int(places.size());
     resizingViewOnly = true;
     removeRows(numDisplayedRows - n, n, QModelIndex());
+    resizingViewOnly = false;
+    return true;
+}
+
+bool TableModel::insertColumnBlocks(std::vector<int> const& points, int count, std::vector<int> const& sources)
+{
+    if (!sources.empty() && sources.size() != points.size())
+        return false;
+    int const shown = columnCountModel();
+    for (int point : points) {
+        if (point < 0 || point > shown)
+            return false;
+    }
+    for (int source : sources) {
+        if (source < 0 || source >= shown)
+            return false;
+    }
+    if (points.empty())
+        return true;
+
+    // The blocks go before the raw columns of the points, as inserting at
+    // each model point does; a point past the stored columns is left to
+    // that.
+    std::vector<int> raw_points;
+    raw_points.reserve(points.size());
+    for (int point : points) {
+        int const raw = tableData.getRawFromModelCol(point, false);
+        if (raw > columnCountRaw() || (!raw_points.empty() && raw <= raw_points.back()))
+            return false;
+        raw_points.push_back(raw);
+    }
+    std::vector<int> raw_sources;
+    raw_sources.reserve(sources.size());
+    for (int source : sources) {
+        int const raw = tableData.getRawFromModelCol(source, false);
+        if (raw >= columnCountRaw())
+            return false;
+        raw_sources.push_back(raw);
+    }
+    if (!tableData.insertColBlocksRaw(raw_points, count, raw_sources))
+        return false;
+
+    // The raw indexes kept beside the storage follow the columns: block i's
+    // columns land at its raw point + i * count onwards.
+    std::size_t const total = points.size() * std::size_t(count);
+    std::vector<int> at;
+    at.reserve(total);
+    std::vector<int> places;
+    places.reserve(total);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        for (int k = 0; k < count; ++k) {
+            at.push_back(raw_points[i] + int(i) * count + k);
+            places.push_back(points[i] + int(i) * count + k);
+        }
+    }
+    const InsertedLinesMap moved(at);
+    moved.apply(hidden_cols);
+    moved.apply(filtered_cols);
+    for (FilterData& filter : filter_list) {
+        if (filter.range.type == RangeType::COLUMN)
+            filter.range.col = moved(filter.range.col);
+        else if (filter.range.type == RangeType::ROW)
+            moved.apply(filter.violation_list);
+    }
+
+    // The display grows at its end in one step, and the widths move on from
+    // there to open the new columns' model places (the new columns are
+    // shown).
+    int const added = int(std::min<qint64>(qint64(total), qint64(INT_MAX) - numDisplayedCols));
+    resizingViewOnly = true;
+    insertColumns(numDisplayedCols, added, QModelIndex());
+    resizingViewOnly = false;
+    shiftColWidthsForInsertion(places, {});
+    return true;
+}
+
+bool TableModel::removeColumnBlocks(std::vector<int> const& points, int count)
+{
+    if (points.empty())
+        return true;
+    std::vector<int> places;
+    places.reserve(points.size() * std::size_t(count));
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        for (int k = 0; k < count; ++k)
+            places.push_back(points[i] + int(i) * count + k);
+    }
+    if (places.front() < 0 || places.back() >= columnCountModel() || places.size() > std::size_t(numDisplayedCols))
+        return false;
+    const std::vector<int> raws = getRawFromModelCols(places);
+    if (raws.back() >= columnCountRaw() || !removeColumnsFromDataRaw(raws))
+        return false;
+    shiftColWidthsForRemoval(places);
+    int const n = int(places.size());
+    resizingViewOnly = true;
+    removeColumns(numDisplayedCols - n, n, QModelIndex());
     resizingViewOnly = false;
     return true;
 }

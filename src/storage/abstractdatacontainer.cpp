@@ -236,6 +236,11 @@ void AbstractDataContainer::insertColList(std::vector<int> const& at, std::vecto
                [this](int first, std::vector<std::vector<std::vector<char>>>& run) { insertCols(first, run); });
 }
 
+bool AbstractDataContainer::insertColBlocks(std::vector<int> const&, int, std::vector<int> const&)
+{
+    return false;
+}
+
 void AbstractDataContainer::copyRowContentsToAnotherRow(int, int)
 {
 }

@@ -87,6 +87,15 @@ public:
     // pass instead.
     virtual void insertRowList(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& rows);
     virtual void insertColList(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& cols);
+    // Blocks of count empty columns before each of the columns points
+    // (ascending, distinct, none past numCols()), all in one pass over the
+    // stored rows, with the results of inserting them block by block, the
+    // last first: a row gains the blocks that fall within its cells. With
+    // sources (one per point), block i holds copies of column sources[i]
+    // and every stored row reaches the last new column, as copying a column
+    // into each new one does. False, nothing changed, where the container
+    // has no such pass.
+    virtual bool insertColBlocks(std::vector<int> const& points, int count, std::vector<int> const& sources);
     virtual void copyRowContentsToAnotherRow(int from, int to);
     virtual void copyColContentsToAnotherCol(int from, int to);
     // Writes the table to the container's own file, or to path, which then

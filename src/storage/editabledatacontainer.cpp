@@ -475,6 +475,42 @@ void EditableDataContainer::insertRowList(std::vector<int> const& at, std::vecto
     m_rowCount += static_cast<int>(k);
 }
 
+void EditableDataContainer::insertColList(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& cols)
+{
+    std::size_t const k = std::min(at.size(), cols.size());
+    for (std::size_t i = 0; i < k; ++i) {
+        if (at[i] < 0 || (i > 0 && at[i] <= at[i - 1])) {
+            AbstractDataContainer::insertColList(at, cols);
+            return;
+        }
+    }
+    if (k == 0)
+        return;
+    // One merge per stored row, however scattered the positions: the row
+    // ends as inserting run by run leaves it, padded with empty cells up to
+    // the last position where it was shorter.
+    std::vector<std::string_view> cells;
+    for (std::size_t r = 0; r < m_rows.size(); ++r) {
+        CellRow& row = m_rows[r];
+        int const size = row.size();
+        cells.clear();
+        int read = 0;
+        std::size_t next = 0;
+        for (int position = 0; read < size || next < k; ++position) {
+            if (next < k && at[next] == position) {
+                cells.push_back(r < cols[next].size() ? viewOf(cols[next][r]) : std::string_view());
+                ++next;
+            } else if (read < size) {
+                cells.push_back(row.cell(read++));
+            } else {
+                cells.emplace_back();
+            }
+        }
+        row = CellRow::fromCells(cells);
+    }
+    m_colCount += static_cast<int>(k);
+}
+
 bool EditableDataContainer::removeColList(std::vector<int> const& cols)
 {
     if (cols.empty())
@@ -498,6 +534,51 @@ bool EditableDataContainer::removeColList(std::vector<int> const& cols)
             ++removedCounted;
     }
     m_colCount -= removedCounted;
+    return true;
+}
+
+bool EditableDataContainer::insertColBlocks(std::vector<int> const& points, int count, std::vector<int> const& sources)
+{
+    if (count < 1 || (!sources.empty() && sources.size() != points.size()))
+        return false;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (points[i] < 0 || points[i] > m_colCount || (i > 0 && points[i] <= points[i - 1]))
+            return false;
+        if (!sources.empty() && sources[i] < 0)
+            return false;
+    }
+    if (points.empty())
+        return true;
+    bool const copies = !sources.empty();
+    std::size_t const blocks = points.size();
+    // Copies reach every row up to the last new column.
+    std::size_t const copied_width = std::size_t(points.back()) + blocks * std::size_t(count);
+    std::vector<std::string_view> cells;
+    for (CellRow& row : m_rows) {
+        int const size = row.size();
+        // Without copies a block past a row's cells leaves it alone.
+        if (!copies && (size == 0 || points.front() >= size))
+            continue;
+        cells.clear();
+        int read = 0;
+        for (std::size_t i = 0; i < blocks; ++i) {
+            int const point = points[i];
+            if (!copies && point >= size)
+                break;
+            while (read < std::min(point, size))
+                cells.push_back(row.cell(read++));
+            // A block past the row's cells follows the empty cells it skips.
+            cells.resize(std::size_t(point) + i * std::size_t(count));
+            std::string_view const value = copies && sources[i] < size ? row.cell(sources[i]) : std::string_view();
+            cells.insert(cells.end(), std::size_t(count), value);
+        }
+        while (read < size)
+            cells.push_back(row.cell(read++));
+        if (copies && cells.size() < copied_width)
+            cells.resize(copied_width);
+        row = CellRow::fromCells(cells);
+    }
+    m_colCount += int(blocks) * count;
     return true;
 }
 

@@ -67,6 +67,8 @@ public:
     bool removeRowList(std::vector<int> const& rows) override;
     bool removeColList(std::vector<int> const& cols) override;
     void insertRowList(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& rows) override;
+    void insertColList(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& cols) override;
+    bool insertColBlocks(std::vector<int> const& points, int count, std::vector<int> const& sources) override;
     void copyRowContentsToAnotherRow(int from, int to) override;
     void copyColContentsToAnotherCol(int from, int to) override;
     void getRowCSVString(std::vector<char>& out, int row, GetRowColMaskType mask,

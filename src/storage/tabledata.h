@@ -351,6 +351,14 @@ public:
                        bool ignoreTranspose);
     bool insertColsRaw(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& cols,
                        bool ignoreTranspose);
+    // Blocks of count columns before each of the raw columns points
+    // (ascending, distinct, none past the stored columns) in one pass over
+    // the stored rows: empty, or with sources (raw columns, one per point)
+    // copies of column sources[i] in block i (see
+    // AbstractDataContainer::insertColBlocks). Concealed columns move on as
+    // with an insert at each point. False, nothing changed, where the
+    // storage has no such pass.
+    bool insertColBlocksRaw(std::vector<int> const& points, int count, std::vector<int> const& sources);
     bool removeRowsModel(int start, int count, bool ignoreTranspose);
     bool removeColsModel(int start, int count, bool ignoreTranspose);
     bool moveRowRelative(int model, int offset, bool ignoreTranspose);

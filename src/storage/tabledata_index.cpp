@@ -617,6 +617,25 @@ bool TableData::insertColsRaw(std::vector<int> const& at, Lines& cols, bool igno
     return inserted;
 }
 
+bool TableData::insertColBlocksRaw(std::vector<int> const& points, int count, std::vector<int> const& sources)
+{
+    bool inserted = false;
+    editAndAnnounceSize([&] {
+        if (count < 1 || points.empty() || !m_dataContainer || m_loading || isReadOnly())
+            return false;
+        if (points.back() > rawCount(Dim::Col))
+            return false;
+        if (!m_dataContainer->insertColBlocks(points, count, sources))
+            return false;
+        // A concealed column moves on by the blocks at or before it.
+        for (int& c : concealedOf(Dim::Col))
+            c += int(std::upper_bound(points.begin(), points.end(), c) - points.begin()) * count;
+        rawCount(Dim::Col) += int(points.size()) * count;
+        return inserted = true;
+    });
+    return inserted;
+}
+
 bool TableData::insertRowsModel(int at, int count, bool ignoreTranspose)
 {
     editAndAnnounceSize([&] {

@@ -26,13 +26,14 @@ public:
     int computeNew(int old, int offset) const;
 
     // Inserts the empty blocks and installs the filter list after without
-    // re-applying it. Rows go in in one pass over the table; otherwise block
-    // by block, the last point first.
+    // re-applying it, in one pass over the stored rows where the model
+    // allows it; otherwise block by block, the last point first.
     void insertBlocks() const;
     // The same with each block filled with copies of its selected line.
     void insertCopies() const;
-    // Removes the blocks and installs the filter list before: rows in one
-    // pass, otherwise block by block, the first point first.
+    // Removes the blocks and installs the filter list before: in one pass
+    // when the redo put them in in one, otherwise block by block, the first
+    // point first.
     void removeBlocks() const;
 
     // The source with whole-table ranges (and whole columns for row

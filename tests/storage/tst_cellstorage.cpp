@@ -1,3 +1,5 @@
+#include <random>
+
 #include <QtTest/QtTest>
 
 #include "rowarena.h"
@@ -30,6 +32,64 @@ class TestCellStorage : public QObject {
     Q_OBJECT
 
 private slots:
+    // Columns put back at scattered places in one merge per row give the
+    // same rows (cells and their number) and column count as putting them
+    // back run by run, over ragged rows, empty rows and places past a row's
+    // end.
+    void columnListMatchesRunByRun_data()
+    {
+        QTest::addColumn<int>("seed");
+        for (int seed = 1; seed <= 60; ++seed)
+            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+    }
+    void columnListMatchesRunByRun()
+    {
+        QFETCH(int, seed);
+        std::mt19937 random {unsigned(seed)};
+        int const rows = 1 + int(random() % 8);
+        int const width = 1 + int(random() % 8);
+        QList<QStringList> lines;
+        for (int r = 0; r < rows; ++r) {
+            QStringList cells;
+            int const n = int(random() % unsigned(width + 1));
+            for (int c = 0; c < n; ++c)
+                cells << (random() % 4 == 0 ? QString() : QStringLiteral("r%1c%2").arg(r).arg(c));
+            lines << cells;
+        }
+        int const k = 1 + int(random() % 5);
+        std::vector<int> at;
+        int position = -1;
+        for (int i = 0; i < k; ++i) {
+            position += 1 + int(random() % 3);
+            at.push_back(position);
+        }
+        std::vector<std::vector<std::vector<char>>> cols(static_cast<std::size_t>(k));
+        for (int i = 0; i < k; ++i) {
+            // Some columns shorter than the table.
+            int const n = int(random() % unsigned(rows + 1));
+            for (int r = 0; r < n; ++r)
+                cols[std::size_t(i)].push_back(v(random() % 3 == 0 ? "" : "new"));
+        }
+        EditableDataContainer merged;
+        EditableDataContainer by_runs;
+        setRows(merged, lines);
+        setRows(by_runs, lines);
+        merged.resizeCols(width);
+        by_runs.resizeCols(width);
+        auto cols_copy = cols;
+        merged.insertColList(at, cols);
+        by_runs.AbstractDataContainer::insertColList(at, cols_copy);
+        QCOMPARE(merged.numCols(), by_runs.numCols());
+        QCOMPARE(merged.numRows(), by_runs.numRows());
+        for (int r = 0; r < rows; ++r) {
+            std::vector<std::vector<char>> a;
+            std::vector<std::vector<char>> b;
+            merged.getRow(a, r, false, GetRowColMaskType::ALL, {});
+            by_runs.getRow(b, r, false, GetRowColMaskType::ALL, {});
+            QCOMPARE(a, b);
+        }
+    }
+
     void cellRowLayout()
     {
         // One-byte, two-byte and four-byte offsets, empty cells, copies and

@@ -134,6 +134,37 @@ void insertRowsOneByOne(TableModel& model, RangeVector const& cells, int count, 
     }
 }
 
+// The same for the column commands: a block inserted at each point, the
+// last first, then each block filled with copies of its selected column.
+// Gives the points, where the undo takes the blocks out again.
+std::vector<int> insertColsOneByOne(TableModel& model, RangeVector const& cells, int count, bool before, bool copies)
+{
+    std::vector<int> selected;
+    model.getOrderedSetOfCols(selected, cells, RangeIndexType::MODEL);
+    std::vector<int> points;
+    std::vector<std::pair<int, int>> placed; // selected column, its column after
+    int shift = 0;
+    for (int col : selected) {
+        if (col < 0)
+            continue;
+        if (before)
+            shift += count;
+        placed.emplace_back(col, col + shift);
+        points.push_back(before ? col : col + 1);
+        if (!before)
+            shift += count;
+    }
+    for (auto it = points.rbegin(); it != points.rend(); ++it)
+        model.insertColumns(*it, count, QModelIndex());
+    if (!copies)
+        return points;
+    for (auto const& [col, now] : placed) {
+        for (int k = 1; k <= count; ++k)
+            model.duplicateColumn(now, before ? -k : k);
+    }
+    return points;
+}
+
 // Empty when the lists are equal, else the first line that differs.
 QString firstDifference(QStringList const& actual, QStringList const& expected)
 {
@@ -146,13 +177,13 @@ QString firstDifference(QStringList const& actual, QStringList const& expected)
     return QString();
 }
 
-// A ragged table of rows x 4 cells: some rows shorter, some cells empty.
-QStringList raggedLines(std::mt19937& random, int rows)
+// A ragged table of rows x width cells: some rows shorter, some cells empty.
+QStringList raggedLines(std::mt19937& random, int rows, int width_at_most = 4)
 {
     QStringList lines;
     for (int row = 0; row < rows; ++row) {
         QStringList cells;
-        int const width = int(random() % 5);
+        int const width = int(random() % unsigned(width_at_most + 1));
         for (int col = 0; col < width; ++col)
             cells << (random() % 4 == 0 ? QString() : QStringLiteral("r%1c%2").arg(row).arg(col));
         lines << cells.join(QLatin1Char('|'));
@@ -208,6 +239,8 @@ private slots:
     void savesAfterEachEdit();
     void rowsMatchTheBlockByBlockInsertion_data();
     void rowsMatchTheBlockByBlockInsertion();
+    void colsMatchTheBlockByBlockInsertion_data();
+    void colsMatchTheBlockByBlockInsertion();
 };
 
 void TestInsertDuplicate::pushUndoRedo_data()
@@ -499,6 +532,108 @@ void TestInsertDuplicate::rowsMatchTheBlockByBlockInsertion()
     QVERIFY2(difference.isEmpty(), qPrintable(what + QStringLiteral(" redone: ") + difference));
     stack.undo();
     difference = stateIs(before_push);
+    QVERIFY2(difference.isEmpty(), qPrintable(what + QStringLiteral(" undone again: ") + difference));
+}
+
+void TestInsertDuplicate::colsMatchTheBlockByBlockInsertion_data()
+{
+    rowsMatchTheBlockByBlockInsertion_data();
+}
+
+// The column commands' inserts, on scattered selections over a ragged table
+// with hidden and filtered columns, give the same stored bytes (and cells a
+// row holds), sizes, hidden and concealed columns and filters as inserting
+// block by block; undo gives back exactly the table (and selection) from
+// before, redo the one after.
+void TestInsertDuplicate::colsMatchTheBlockByBlockInsertion()
+{
+    QFETCH(int, seed);
+    std::mt19937 random {unsigned(seed)};
+    int const rows = 3 + int(random() % 8);
+    int const width = 3 + int(random() % 10);
+    const QStringList lines = raggedLines(random, rows, width);
+    int const cols =
+        1 + std::max<int>(0, int(std::max_element(lines.begin(), lines.end(), [](QString const& a, QString const& b) {
+                                     return a.count(QLatin1Char('|')) < b.count(QLatin1Char('|'));
+                                 })->count(QLatin1Char('|'))));
+    std::vector<int> hidden;
+    for (int col = 0; col < cols; ++col) {
+        if (random() % 5 == 0)
+            hidden.push_back(col);
+    }
+    // A row filter that conceals the columns whose cell in its row does not
+    // end in "c<digit>", but keeps one of them shown as an exception, and a
+    // column filter that conceals nothing.
+    int const digit = int(random() % 10);
+    FilterData row_filter =
+        UndoTest::filter(RangeType::ROW, int(random() % unsigned(rows)), QStringLiteral("#c%1$").arg(digit));
+    row_filter.violation_list = {int(random() % unsigned(cols))};
+    const std::vector<FilterData> filters {
+        row_filter, UndoTest::filter(RangeType::COLUMN, int(random() % unsigned(cols)), QStringLiteral("#^(?!zz)"))};
+    bool const with_filters = random() % 3 != 0;
+    int const buffer = random() % 4 == 0 ? 2 : 0;
+
+    auto make = [&] {
+        auto model = UndoTest::make(lines);
+        model->setAndApplyFilterAndHiddenArraysList(with_filters ? filters : std::vector<FilterData>(), {}, hidden);
+        if (buffer > 0)
+            model->setNumBufferCols(buffer);
+        return model;
+    };
+    auto model = make();
+    auto twin = make();
+    bool const copies = random() % 2 == 0;
+    // Inserts name a buffer column past the data now and then; copies of such
+    // a column are left out, as for rows.
+    int const shown_cols = buffer > 0 && !copies ? model->columnCount() : std::max(model->columnCountModel(), 1);
+    const QString cells = randomSelection(random, std::max(model->rowCountModel(), 1), shown_cols);
+    int const count = 1 + int(random() % 3);
+    bool const before = random() % 2 == 0;
+    const QString what = QStringLiteral("%1 %2 x%3 %4 over [%5]")
+                             .arg(copies ? QStringLiteral("duplicate") : QStringLiteral("insert"))
+                             .arg(before ? QStringLiteral("before") : QStringLiteral("after"))
+                             .arg(count)
+                             .arg(cells)
+                             .arg(lines.join(QStringLiteral(" / ")));
+
+    UndoTest::select(*model, cells);
+    model->enforceTableSize();
+    UndoTest::select(*twin, cells);
+    twin->enforceTableSize();
+    const QStringList before_push = UndoTest::snapshot(*model) + storedBytes(*model);
+    TableUndoCommand* command =
+        makeCommand(copies ? DUPLICATE_COLS : INSERT_COLS, model.get(), parseRanges(cells), count, before, true);
+    QUndoStack stack;
+    QVERIFY(UndoTest::push(stack, command));
+    const std::vector<int> points = insertColsOneByOne(*twin, parseRanges(cells), count, before, copies);
+    QString difference = firstDifference(tableState(*model), tableState(*twin));
+    QVERIFY2(difference.isEmpty(), qPrintable(what + QStringLiteral(": ") + difference));
+    const QStringList after_push = UndoTest::snapshot(*model) + storedBytes(*model);
+    // Copying a column into a new one fills every shorter row with empty
+    // cells up to it, and taking the blocks out leaves them (and the display
+    // as wide): a duplicate's undo gives back every cell's bytes and leaves
+    // the table as taking the blocks out block by block does. An insert's
+    // undo gives back exactly the table and selection from before.
+    QStringList before_undone;
+    if (copies) {
+        for (int point : points)
+            twin->removeColumns(point, count, QModelIndex());
+        before_undone = tableState(*twin);
+    }
+    auto stateIs = [&](QStringList const& expected) {
+        return firstDifference(UndoTest::snapshot(*model) + storedBytes(*model), expected);
+    };
+    auto undoneStateIs = [&] {
+        return copies ? firstDifference(tableState(*model), before_undone) : stateIs(before_push);
+    };
+    stack.undo();
+    difference = undoneStateIs();
+    QVERIFY2(difference.isEmpty(), qPrintable(what + QStringLiteral(" undone: ") + difference));
+    stack.redo();
+    difference = stateIs(after_push);
+    QVERIFY2(difference.isEmpty(), qPrintable(what + QStringLiteral(" redone: ") + difference));
+    stack.undo();
+    difference = undoneStateIs();
     QVERIFY2(difference.isEmpty(), qPrintable(what + QStringLiteral(" undone again: ") + difference));
 }
 
