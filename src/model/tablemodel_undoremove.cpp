@@ -44,6 +44,37 @@ private:
     std::vector<int> steps;
 };
 
+// Whether the points (model places before which blocks go, at most `shown`)
+// and the sources they copy (one for each point, or none) are places of the
+// table shown.
+bool blockPointsValid(std::vector<int> const& points, std::vector<int> const& sources, int shown)
+{
+    if (!sources.empty() && sources.size() != points.size())
+        return false;
+    for (int point : points) {
+        if (point < 0 || point > shown)
+            return false;
+    }
+    for (int source : sources) {
+        if (source < 0 || source >= shown)
+            return false;
+    }
+    return true;
+}
+
+// The model places of the blocks inserted before the points: block i stands
+// at point + i * count onwards.
+std::vector<int> blockPlaces(std::vector<int> const& points, int count)
+{
+    std::vector<int> places;
+    places.reserve(points.size() * std::size_t(count));
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        for (int k = 0; k < count; ++k)
+            places.push_back(points[i] + int(i) * count + k);
+    }
+    return places;
+}
+
 } // namespace
 
 bool TableModel::removeRowsFromDataRaw(std::vector<int> const& raw_rows)
@@ -112,17 +143,8 @@ bool TableModel::insertLineBlocks(Qt::Orientation orientation, std::vector<int> 
         return false;
     if (!rows)
         return insertColumnBlocks(points, count, sources);
-    if (!sources.empty() && sources.size() != points.size())
+    if (!blockPointsValid(points, sources, rowCountModel()))
         return false;
-    int const shown = rowCountModel();
-    for (int point : points) {
-        if (point < 0 || point > shown)
-            return false;
-    }
-    for (int source : sources) {
-        if (source < 0 || source >= shown)
-            return false;
-    }
     if (points.empty())
         return true;
 
@@ -174,14 +196,8 @@ bool TableModel::removeLineBlocks(Qt::Orientation orientation, std::vector<int> 
         return removeColumnBlocks(points, count);
     if (points.empty())
         return true;
-    // The block before point i stands at point + i * count onwards, all of it
-    // stored and shown.
-    std::vector<int> places;
-    places.reserve(points.size() * std::size_t(count));
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        for (int k = 0; k < count; ++k)
-            places.push_back(points[i] + int(i) * count + k);
-    }
+    // The blocks are all stored and shown.
+    std::vector<int> const places = blockPlaces(points, count);
     if (places.front() < 0 || places.back() >= rowCountModel() || places.size() > std::size_t(numDisplayedRows))
         return false;
     if (!removeRowsFromDataRaw(getRawFromModelRows(places)))
@@ -196,17 +212,8 @@ bool TableModel::removeLineBlocks(Qt::Orientation orientation, std::vector<int> 
 
 bool TableModel::insertColumnBlocks(std::vector<int> const& points, int count, std::vector<int> const& sources)
 {
-    if (!sources.empty() && sources.size() != points.size())
+    if (!blockPointsValid(points, sources, columnCountModel()))
         return false;
-    int const shown = columnCountModel();
-    for (int point : points) {
-        if (point < 0 || point > shown)
-            return false;
-    }
-    for (int source : sources) {
-        if (source < 0 || source >= shown)
-            return false;
-    }
     if (points.empty())
         return true;
 
@@ -270,12 +277,7 @@ bool TableModel::removeColumnBlocks(std::vector<int> const& points, int count)
 {
     if (points.empty())
         return true;
-    std::vector<int> places;
-    places.reserve(points.size() * std::size_t(count));
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        for (int k = 0; k < count; ++k)
-            places.push_back(points[i] + int(i) * count + k);
-    }
+    std::vector<int> const places = blockPlaces(points, count);
     if (places.front() < 0 || places.back() >= columnCountModel() || places.size() > std::size_t(numDisplayedCols))
         return false;
     const std::vector<int> raws = getRawFromModelCols(places);
