@@ -8,7 +8,9 @@
 // (1,000 unless given) printed into the PDF file, the file closed.
 // rss_growth_first_mb and rss_growth_all_mb: resident growth after the
 // first tenth of the pages and after all of them; the memory of a print
-// should not grow with its pages.
+// should not grow with its pages. print_hold_s: the longest time the
+// GUI thread's event loop went without turning while those pages were
+// printed (a long print is painted beside the window).
 // dialog_rows, dialog_open_s, open_paints, option_change_s, change_paints:
 // the print dialog on the first 4,000 rows of the file (the size past
 // which the main window asks before it opens the dialog): the time from
@@ -31,8 +33,10 @@
 #include <QtWidgets/QCheckBox>
 
 #include "../tests/common/modeltestaccess.h"
+#include "../tests/print/printtestutil.h"
 #include "benchmodel.h"
 #include "benchutil.h"
+#include "holdwatch.h"
 #include "printdialog.h"
 #include "tablemodel.h"
 #include "tableprinter.h"
@@ -198,17 +202,27 @@ int main(int argc, char** argv)
     int const first_part = pages / 10;
     printer.setOutputFileName(pdf);
     double rss_first = 0;
+    bool ended = false;
+    Bench::HoldWatch hold;
+    hold.start();
     timer.restart();
     {
+        // One print, ended on the thread that painted it.
+        TablePrinterTestAccess::setPageHook(printer, [&](PageIndexes const&, PageIndexes const&, int page) {
+            if (page == first_part + 1)
+                rss_first = Bench::currentRssMb();
+        });
         QPainter painter(&printer);
-        setRange(printer, 1, first_part);
-        printer.printTable(painter);
-        rss_first = Bench::currentRssMb();
-        printer.newPage();
-        setRange(printer, first_part + 1, pages);
-        printer.printTable(painter);
+        setRange(printer, 1, pages);
+        printer.printTable(painter, &ended);
+        TablePrinterTestAccess::setPageHook(printer, {});
     }
     double const print_s = Bench::secondsSince(timer);
+    double const print_hold_s = hold.stop();
+    if (!ended) {
+        std::fprintf(stderr, "the PDF file was not ended well\n");
+        return 1;
+    }
     double const rss_all = Bench::currentRssMb();
 
     const QString small = dir.filePath(QStringLiteral("dialog.csv"));
@@ -218,11 +232,12 @@ int main(int argc, char** argv)
 
     std::printf("rows=%d plan_s=%.4f plan_cpu_s=%.4f print_s=%.3f pages=%d pdf_mb=%.1f peak_rss_mb=%.1f "
                 "rss_growth_first_mb=%.1f "
-                "rss_growth_all_mb=%.1f dialog_rows=%d dialog_open_s=%.3f open_paints=%d option_change_s=%.3f "
+                "rss_growth_all_mb=%.1f print_hold_s=%.3f dialog_rows=%d dialog_open_s=%.3f open_paints=%d "
+                "option_change_s=%.3f "
                 "change_paints=%d\n",
                 model->rowCountModel(), plan_s, plan_cpu_s, print_s, pages,
                 double(QFileInfo(pdf).size()) / (1024.0 * 1024.0), Bench::peakRssMb(), rss_first - rss_before,
-                rss_all - rss_before, dialog.rows, dialog.open_s, dialog.open_paints, dialog.change_s,
+                rss_all - rss_before, print_hold_s, dialog.rows, dialog.open_s, dialog.open_paints, dialog.change_s,
                 dialog.change_paints);
     return 0;
 }

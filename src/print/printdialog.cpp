@@ -1,11 +1,16 @@
 #include "printdialog.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <memory>
+
+#include <sys/stat.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryFile>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QCloseEvent>
@@ -84,6 +89,26 @@ bool isCompletePdf(QString const& path)
     if (!file.seek(file.size() - tail))
         return false;
     return file.read(tail).contains("%%EOF");
+}
+
+// The permissions a new file gets here: read and write for all, less the
+// process's file mode mask.
+QFile::Permissions newFilePermissions()
+{
+    mode_t const mask = ::umask(0);
+    ::umask(mask);
+    QFile::Permissions permissions;
+    auto add = [&](mode_t bit, QFile::Permissions flags) {
+        if (!(mask & bit))
+            permissions |= flags;
+    };
+    add(S_IRUSR, QFile::ReadOwner | QFile::ReadUser);
+    add(S_IWUSR, QFile::WriteOwner | QFile::WriteUser);
+    add(S_IRGRP, QFile::ReadGroup);
+    add(S_IWGRP, QFile::WriteGroup);
+    add(S_IROTH, QFile::ReadOther);
+    add(S_IWOTH, QFile::WriteOther);
+    return permissions;
 }
 
 } // namespace
@@ -170,8 +195,15 @@ void PrintDialog::setup(PrintSettings const& settings)
     connect(preview_widget->print_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* target) {
         ++preview_paints;
         QPainter painter(target);
-        if (!preview_blank)
-            printer->previewTable(painter);
+        if (preview_blank)
+            return;
+        // A large preview is painted beside the window, whose event loop
+        // turns meanwhile: a repaint asked for then waits for this one.
+        preview_painting = true;
+        printer->previewTable(painter);
+        preview_painting = false;
+        if (preview_refresh_pending)
+            refreshPreview();
     });
     connect(preview_widget, &PrintPreviewWidget::pageChanged, this, &PrintDialog::onPreviewPageChanged);
     connect(cancel_button, &QPushButton::clicked, this, &QWidget::close);
@@ -854,6 +886,10 @@ void PrintDialog::refreshPreview()
 
 void PrintDialog::paintPreview()
 {
+    if (preview_painting) {
+        preview_refresh_pending = true;
+        return;
+    }
     preview_refresh_pending = false;
     preview_timer->stop();
     if (!table_view)
@@ -1020,8 +1056,35 @@ void PrintDialog::onPrintClicked()
         return;
     }
 
+    // A PDF is written beside its file and put in its place once whole: a
+    // stopped or failed export leaves the file that was there. Only a file
+    // (or no file yet) is replaced so; a device is written to directly.
+    std::unique_ptr<QTemporaryFile> partial;
+    QString final_path;
+    bool partial_failed = false;
+    if (pdf && !path.isEmpty()) {
+        QFileInfo const info(path);
+        if (!info.exists() || info.isFile()) {
+            final_path = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+            QFileInfo const final_info(final_path);
+            partial = std::make_unique<QTemporaryFile>(final_info.absolutePath() + QStringLiteral("/.")
+                                                       + final_info.fileName() + QStringLiteral(".XXXXXX"));
+            if (partial->open()) {
+                partial->close();
+                printer->setOutputFileName(partial->fileName());
+            } else {
+                partial_failed = true;
+            }
+        }
+    }
+    auto restoreOutput = [this, pdf, &path] {
+        if (pdf)
+            printer->setOutputFileName(path);
+    };
+
     QPainter painter;
-    if ((pdf && path.isEmpty()) || !painter.begin(printer)) {
+    if ((pdf && (path.isEmpty() || partial_failed)) || !painter.begin(printer)) {
+        restoreOutput();
         if (pdf)
             showFailure(tr("Export Failed"), tr("Failed to create a PDF file."),
                         tr("Please check the directory exists and you have write permissions there."));
@@ -1030,13 +1093,29 @@ void PrintDialog::onPrintClicked()
                         tr("Please check your printer connection and settings."));
         return;
     }
-    printer->printTable(painter);
+    // A large table is painted beside the window, where the user can stop
+    // it; the dialog then stays open and the file as it was.
     // The file exists from the moment painting began, so only a painter that
     // ended well and a complete file mean the export worked.
-    bool const ended = painter.end();
+    bool ended = false;
+    printer->printTable(painter, &ended);
+    bool const stopped = printer->paintingStopped();
+    restoreOutput();
+    if (stopped)
+        return;
 
     if (pdf) {
-        if (!ended || !isCompletePdf(path)) {
+        QString const written = partial ? partial->fileName() : path;
+        bool complete = ended && isCompletePdf(written);
+        if (complete && partial) {
+            QFile::Permissions const permissions =
+                QFileInfo::exists(final_path) ? QFile::permissions(final_path) : newFilePermissions();
+            complete = QFile::setPermissions(written, permissions)
+                && std::rename(QFile::encodeName(written).constData(), QFile::encodeName(final_path).constData()) == 0;
+            if (complete)
+                partial->setAutoRemove(false);
+        }
+        if (!complete) {
             showFailure(tr("Export Failed"), tr("Failed to create a PDF file."),
                         tr("An unknown error occurred while creating the PDF."));
             return;

@@ -174,4 +174,6 @@ private:
     // Set while the preview is painted with no page: after a preview that
     // did not fit, so that the pages it recorded go.
     bool preview_blank = false;
+    // Set while the preview's pages are painted.
+    bool preview_painting = false;
 };

@@ -12,6 +12,7 @@
 #include "memoryguard.h"
 #include "tablemodel.h"
 #include "tableview.h"
+#include "waitprogress.h"
 
 namespace {
 
@@ -61,14 +62,24 @@ TablePrinter::TablePrinter(TableView* table_view, QPrinter::PrinterMode mode)
 
 TablePrinter::~TablePrinter() = default;
 
+int TablePrinter::rowSize(int row) const
+{
+    return row >= 0 && std::size_t(row) < row_sizes.size() ? row_sizes[std::size_t(row)] : 0;
+}
+
+int TablePrinter::columnSize(int column) const
+{
+    return column >= 0 && std::size_t(column) < column_sizes.size() ? column_sizes[std::size_t(column)] : 0;
+}
+
 int TablePrinter::rowHeight(int row) const
 {
-    return scaled(vertical_header->sectionSize(row));
+    return scaled(rowSize(row));
 }
 
 int TablePrinter::columnWidth(int column) const
 {
-    return scaled(horizontal_header->sectionSize(column));
+    return scaled(columnSize(column));
 }
 
 void TablePrinter::computeLayout()
@@ -152,17 +163,35 @@ void TablePrinter::planPages()
     if (!model)
         return;
 
+    // Read once here: a header lays its sections out again when asked on
+    // the GUI thread, so the thread that paints must not ask it.
+    auto readSizes = [](QHeaderView* header, std::vector<int>& sizes) {
+        int const count = header->count();
+        sizes.resize(std::size_t(count));
+        for (int i = 0; i < count; ++i)
+            sizes[std::size_t(i)] = header->sectionSize(i);
+    };
+    readSizes(vertical_header, row_sizes);
+    readSizes(horizontal_header, column_sizes);
+    auto readPositions = [](QHeaderView* header, int count, std::vector<int>& positions) {
+        positions.resize(std::size_t(count));
+        for (int k = 0; k < count; ++k)
+            positions[std::size_t(k)] = header->sectionPosition(k);
+    };
+    readPositions(vertical_header, header_rows, header_row_positions);
+    readPositions(horizontal_header, header_columns, header_column_positions);
+
     PagePlan::Axis rows = rowAxis();
     if (selected_rows_only)
         model->getOrderedSetOfSelectedRows(rows.selected, RangeIndexType::MODEL, false);
     PagePlan::bands(
-        rows, [this](int row) { return vertical_header->sectionSize(row); }, available_height, row_pages);
+        rows, [this](int row) { return rowSize(row); }, available_height, row_pages);
 
     PagePlan::Axis columns = columnAxis();
     if (selected_columns_only)
         model->getOrderedSetOfSelectedCols(columns.selected, RangeIndexType::MODEL, false);
     PagePlan::bands(
-        columns, [this](int column) { return horizontal_header->sectionSize(column); }, available_width, column_pages);
+        columns, [this](int column) { return columnSize(column); }, available_width, column_pages);
 
     row_page_count = int(row_pages.size());
     column_page_count = int(column_pages.size());
@@ -204,6 +233,9 @@ std::int64_t TablePrinter::planBytes() const
         bytes += listed_rows * listed_line;
     if (selected_columns_only)
         bytes += listed_columns * listed_line;
+    // The section sizes read for the painting.
+    bytes += std::int64_t(sizeof(int))
+        * (std::int64_t(vertical_header->count()) + horizontal_header->count() + header_rows + header_columns);
     return bytes;
 }
 
@@ -213,19 +245,24 @@ bool TablePrinter::planFits()
     return MemoryGuard::fits(planBytes(), MemoryGuard::availableBytes());
 }
 
-void TablePrinter::printTable(QPainter& painter)
+bool TablePrinter::printTable(QPainter& painter, bool* ended)
 {
-    paintPages(painter, false);
+    return paintPages(painter, false, ended);
 }
 
 bool TablePrinter::previewTable(QPainter& painter)
 {
-    return paintPages(painter, true);
+    return paintPages(painter, true, nullptr);
 }
 
-bool TablePrinter::paintPages(QPainter& painter, bool weigh)
+bool TablePrinter::paintPages(QPainter& painter, bool weigh, bool* ended)
 {
+    auto endPainter = [&] {
+        if (ended)
+            *ended = painter.end();
+    };
     preview_out_of_memory = false;
+    painting_stopped = false;
     drawn_texts = 0;
     drawn_chars = 0;
     painter.setBrush(header_brush);
@@ -245,13 +282,16 @@ bool TablePrinter::paintPages(QPainter& painter, bool weigh)
         row_page_count = 0;
         column_page_count = 0;
         preview_out_of_memory = true;
+        endPainter();
         return false;
     }
     planPages();
 
     long long const total = (long long)row_page_count * column_page_count;
-    if (total == 0)
+    if (total == 0) {
+        endPainter();
         return true;
+    }
     const QPrinter::PrintRange range = printRange();
     const QPageRanges ranges = pageRanges();
 
@@ -269,8 +309,10 @@ bool TablePrinter::paintPages(QPainter& painter, bool weigh)
                 runs.emplace_back(from, to);
         }
     }
-    if (runs.empty())
+    if (runs.empty()) {
+        endPainter();
         return true;
+    }
     long long const last_printed = runs.back().second;
 
     long long printed = 0;
@@ -291,37 +333,70 @@ bool TablePrinter::paintPages(QPainter& painter, bool weigh)
         && !claim.fits(plan
                        + recorded(printed, (long long)(double(body_cells) * double(printed) / double(total)), 0))) {
         preview_out_of_memory = true;
+        endPainter();
         return false;
     }
-    long long done = 0;
-
-    for (auto const& [from, to] : runs) {
-        for (long long p = from; p <= to; ++p) {
-            long long row_band;
-            long long column_band;
-            if (row_wise) {
-                row_band = p / column_page_count;
-                column_band = p % column_page_count;
-            } else {
-                row_band = p % row_page_count;
-                column_band = p / row_page_count;
-            }
-            drawPage(painter, row_pages[std::size_t(row_band)], column_pages[std::size_t(column_band)], int(p + 1));
-            ++done;
-            // Checked after the page, the last one too: a page of long texts
-            // is as large as many of short ones.
-            if (weigh) {
-                double const share = double(printed) / double(done);
-                if (!claim.fits(plan + std::int64_t(double(recorded(done, drawn_texts, drawn_chars)) * share))) {
-                    preview_out_of_memory = true;
-                    return false;
+    // Checked after each page, the last one too: a page of long texts is as
+    // large as many of short ones.
+    bool ran_out = false;
+    bool all_painted = false;
+    auto paintRuns = [&](std::atomic<bool> const* stop) {
+        long long done = 0;
+        for (auto const& [from, to] : runs) {
+            for (long long p = from; p <= to; ++p) {
+                if (stop && stop->load())
+                    return;
+                long long row_band;
+                long long column_band;
+                if (row_wise) {
+                    row_band = p / column_page_count;
+                    column_band = p % column_page_count;
+                } else {
+                    row_band = p % row_page_count;
+                    column_band = p / row_page_count;
                 }
+                drawPage(painter, row_pages[std::size_t(row_band)], column_pages[std::size_t(column_band)], int(p + 1));
+                ++done;
+                if (weigh) {
+                    double const share = double(printed) / double(done);
+                    if (!claim.fits(plan + std::int64_t(double(recorded(done, drawn_texts, drawn_chars)) * share))) {
+                        ran_out = true;
+                        return;
+                    }
+                }
+                if (stop)
+                    WaitProgress::setProportion(float(double(done) / double(printed)));
+                if (p < last_printed)
+                    newPage();
             }
-            if (p < last_printed)
-                newPage();
         }
+        all_painted = true;
+    };
+    // What the pages print, as the weighing above counts it.
+    double const printed_cells = double(body_cells) * double(printed) / double(total);
+    if (printed_cells < double(kOffThreadCells)) {
+        paintRuns(nullptr);
+        endPainter();
+    } else {
+        // The model holds off edits meanwhile and the user's input waits,
+        // so that the cells and the plan stay as they were read.
+        std::atomic<bool> stop {false};
+        QString const label = weigh                 ? QStringLiteral("Drawing the preview pages...")
+            : outputFormat() == QPrinter::PdfFormat ? QStringLiteral("Writing the PDF pages...")
+                                                    : QStringLiteral("Printing the pages...");
+        // Ended on the thread that painted: a PDF embeds the fonts it drew
+        // with when it ends, and they are that thread's.
+        model->runStoppableReadingStep(label, stop, [&] {
+            paintRuns(&stop);
+            endPainter();
+        });
+        painting_stopped = !all_painted && !ran_out;
     }
-    return true;
+    if (ran_out) {
+        preview_out_of_memory = true;
+        return false;
+    }
+    return !painting_stopped;
 }
 
 void TablePrinter::drawHorizontalLine(QPainter& painter, int x, int y, int length)
@@ -440,9 +515,9 @@ void TablePrinter::drawPage(QPainter& painter, PageIndexes row_band, PageIndexes
     }
 
     // Header cells sit at their scaled section positions, summed in float.
-    auto headerRowY = [&](int k, int base) { return int(float(vertical_header->sectionPosition(k)) * scale + base); };
+    auto headerRowY = [&](int k, int base) { return int(float(header_row_positions[std::size_t(k)]) * scale + base); };
     auto headerColumnX = [&](int k, int base) {
-        return int(float(horizontal_header->sectionPosition(k)) * scale + base);
+        return int(float(header_column_positions[std::size_t(k)]) * scale + base);
     };
 
     if (show_row_headers) {

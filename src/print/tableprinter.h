@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -27,8 +28,11 @@ class TableView;
 //
 // Owned by the print dialog, which writes the option fields at any time and
 // calls printTable with a painter open on this printer, for the preview and
-// for the real print alike. GUI thread only: the view, its headers and its
-// model are read while painting.
+// for the real print alike. Called on the GUI thread only. The layout, the
+// plan and the section sizes are read from the view there; the pages of a
+// large print are then painted on a thread of their own (the table's
+// reading step: the window goes on answering, with progress and a stop)
+// and read only the model's cells and header numbers.
 class TablePrinter : public QPrinter {
 public:
     TablePrinter(TableView* view, QPrinter::PrinterMode mode);
@@ -36,8 +40,15 @@ public:
 
     // Lays the page out, plans the bands and paints every page of the plan
     // that the print range selects, with newPage() between printed pages
-    // only. The painter must be active on this printer.
-    void printTable(QPainter& painter);
+    // only. The painter must be active on this printer. A print of
+    // kOffThreadCells cells or more is painted beside the window and can be
+    // stopped there: false then (paintingStopped()), with the pages so far
+    // painted. With `ended`, the painter is ended once the pages are
+    // painted, on the thread that painted them, and *ended says whether it
+    // ended well: a PDF writes the fonts it drew with as it ends, and they
+    // live only as long as that thread. A print that may go beside the
+    // window must be ended so.
+    bool printTable(QPainter& painter, bool* ended = nullptr);
     // Whether the plan of the pages (with a selection's listed lines) fits
     // in the memory the program can be given; asked before a real print
     // begins its file, which printTable then plans unweighed.
@@ -51,6 +62,11 @@ public:
     // room and says so in previewRanOutOfMemory(); false then.
     bool previewTable(QPainter& painter);
     bool previewRanOutOfMemory() const { return preview_out_of_memory; }
+    // Whether the user stopped the last print or preview before its last page.
+    bool paintingStopped() const { return painting_stopped; }
+    // Body cells from which the pages are painted beside the window: each
+    // cell's text is laid out and recorded, some microseconds a cell.
+    static constexpr long long kOffThreadCells = 20'000;
     // Paints one page; the page number counts from 1 over the whole plan.
     void drawPage(QPainter& painter, PageIndexes row_band, PageIndexes column_band, int page_number);
     void drawHorizontalLine(QPainter& painter, int x, int y, int length);
@@ -96,13 +112,20 @@ private:
     // selection's lists.
     PagePlan::Axis rowAxis() const;
     PagePlan::Axis columnAxis() const;
+    // Reads the sizes of every section and the positions of the header
+    // lines from the view (GUI thread), so that the pages can be painted
+    // without it, then plans the bands.
     void planPages();
     // No less than what planPages builds: the bands of both axes and, for a
     // selection, its lines as the model lists them and each band's own.
     // Counted without building any of it, after computeLayout.
     std::int64_t planBytes() const;
     // printTable and previewTable; `weigh` for a preview.
-    bool paintPages(QPainter& painter, bool weigh);
+    bool paintPages(QPainter& painter, bool weigh, bool* ended);
+    // The sizes and positions read by planPages, in view pixels; 0 past the
+    // view's sections.
+    int rowSize(int row) const;
+    int columnSize(int column) const;
     int scaled(int size) const { return PagePlan::scaled(size, scale); }
     int rowHeight(int row) const;
     int columnWidth(int column) const;
@@ -128,6 +151,10 @@ private:
     int column_page_count = 0;
     std::vector<PageIndexes> row_pages;
     std::vector<PageIndexes> column_pages;
+    std::vector<int> row_sizes;
+    std::vector<int> column_sizes;
+    std::vector<int> header_row_positions;
+    std::vector<int> header_column_positions;
     int title_height = 0;
     int text_height = 0;
     int text_inset = 2;
@@ -148,7 +175,9 @@ private:
     long long drawn_texts = 0;
     long long drawn_chars = 0;
     bool preview_out_of_memory = false;
+    bool painting_stopped = false;
 
-    // Called at the start of every drawPage when set (tests only).
+    // Called at the start of every drawPage when set (tests only), on the
+    // thread that paints.
     std::function<void(PageIndexes const& row_band, PageIndexes const& column_band, int page_number)> page_hook;
 };

@@ -1,5 +1,7 @@
 #include <QtTest/QtTest>
 
+#include <atomic>
+
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
@@ -31,6 +33,8 @@
 #include "printpreviewwidget.h"
 #include "printtestutil.h"
 #include "tableprinter.h"
+#include "testutil.h"
+#include "waitbeginhook.h"
 
 // The dialog's controls and its printer.
 class PrintDialogTestAccess {
@@ -734,6 +738,70 @@ private slots:
         QVERIFY(!QFileInfo::exists(pdf));
         QCOMPARE(closing.count(), 0);
         QVERIFY(!dialog.isNull());
+    }
+
+    // The pages of many cells are painted beside the window, the preview's
+    // and the export's alike; a stop of the export leaves the file that was
+    // there, nothing beside it, and the dialog open.
+    void largeTableBesideTheWindow_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("whole") << false;
+        QTest::newRow("stopped") << true;
+    }
+    void largeTableBesideTheWindow()
+    {
+        QFETCH(bool, stop);
+        int const rows = int(TablePrinter::kOffThreadCells / 4) + 100;
+        QVERIFY(open(PrintSettings(), true, rows, 4));
+        QVERIFY(show());
+        settle();
+        PrintDialog& d = *dialog;
+        QThread* const gui = QThread::currentThread();
+        std::atomic<int> beside {0};
+        std::atomic<int> on_gui {0};
+        TablePrinterTestAccess::setPageHook(*Access::printer(d), [&](PageIndexes const&, PageIndexes const&, int) {
+            ++(QThread::currentThread() == gui ? on_gui : beside);
+        });
+        Access::rowGridlines(d)->toggle();
+        settle();
+        int const pages = Access::preview(d)->print_preview->pageCount();
+        QVERIFY(pages > 1);
+        QCOMPARE(on_gui.load(), 0);
+        QCOMPARE(beside.load(), pages);
+
+        const QString pdf = dir.filePath(QStringLiteral("large.pdf"));
+        QVERIFY(TestUtil::writeFile(pdf, "old"));
+        Access::outputFile(d)->setText(pdf);
+        answerBoxesWith({QStringLiteral("&Overwrite"), QStringLiteral("Cancel")});
+        beside = 0;
+        QSignalSpy closing(dialog.data(), &PrintDialog::printDialogClosingSignal);
+        WaitBeginHook const hook(stop ? std::function<void()>([] { WaitProgress::stop(); }) : [] {});
+        QTest::mouseClick(Access::printButton(d), Qt::LeftButton);
+        QVERIFY(hook.ran());
+        QCOMPARE(on_gui.load(), 0);
+        QCOMPARE(boxes.value(0).text,
+                 QStringLiteral("The following file already exists. Do you want to overwrite it?"));
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral(".large.pdf*")}, QDir::Files | QDir::Hidden),
+                 QStringList());
+        if (stop) {
+            QVERIFY(beside.load() < pages);
+            QCOMPARE(TestUtil::readFile(pdf), QByteArray("old"));
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(closing.count(), 0);
+            QCOMPARE(Access::printer(d)->outputFileName(), pdf);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(!dialog.isNull());
+            QVERIFY(dialog->isVisible());
+        } else {
+            QCOMPARE(beside.load(), pages);
+            QVERIFY(TestUtil::readFile(pdf).startsWith("%PDF"));
+            QVERIFY(TestUtil::readFile(pdf).contains("%%EOF"));
+            QCOMPARE(QFileInfo(pdf).permissions() & QFile::ReadOther, QFile::ReadOther);
+            QCOMPARE(boxes.size(), 2);
+            QCOMPARE(boxes.last().title, QStringLiteral("PDF Created"));
+            QTRY_VERIFY(dialog.isNull());
+        }
     }
 
     void cancelEmitsOnce()
