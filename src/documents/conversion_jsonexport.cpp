@@ -330,6 +330,12 @@ private:
         std::vector<Group> groups;
         bool open = false;
         for (qint64 i = begin; i < end; ++i) {
+            // The list of the whole table's records is made before anything
+            // is written: a stop is heard while it is made.
+            if (!m_ticker.mayGoOn()) {
+                m_stopped = true;
+                return {};
+            }
             if (!m_entries.member(i, level))
                 continue;
             if (m_entries.segmentCount(i) <= level) {
@@ -445,11 +451,17 @@ ConversionResult Conversion::tableToJson(TableModel const& model, LineEndingType
             return ConversionResult::outOfMemory();
         JsonEntries entries(table);
         // The ids' segments of the records done, projected over the rest.
-        entries.mayGrow = [&claim, records](qint64 done, std::int64_t held, std::int64_t coming) {
+        // Asked every few records: a stop is heard there too.
+        bool stopped = false;
+        entries.mayGrow = [&](qint64 done, std::int64_t held, std::int64_t coming) {
+            if (progress && !progress(0)) {
+                stopped = true;
+                return false;
+            }
             return claim.fits(projectedBytes(held, done, records) + coming + records * kJsonGroupBytes);
         };
         if (!entries.build())
-            return ConversionResult::outOfMemory();
+            return stopped ? ConversionResult::cancel() : ConversionResult::outOfMemory();
         std::int64_t const built = entries.heldBytes();
         if (!claim.fits(built + records * kJsonGroupBytes))
             return ConversionResult::outOfMemory();

@@ -47,11 +47,23 @@ public:
     {
         if (!m_progress)
             return true;
-        return m_progress(float(qBound(0.0, done / m_total, 1.0)));
+        m_last = float(qBound(0.0, done / m_total, 1.0));
+        return m_progress(m_last);
+    }
+    // Whether the work may go on, for a pass that does not move the
+    // progress on (a list made before it is written): asked every `every`
+    // calls, with the fraction last reported.
+    bool mayGoOn()
+    {
+        if (--m_countdown > 0)
+            return true;
+        m_countdown = m_every;
+        return !m_progress || m_progress(m_last);
     }
 
 private:
     ConversionProgress const& m_progress;
+    float m_last = 0;
     double m_total;
     int m_every;
     int m_countdown;

@@ -727,6 +727,13 @@ private:
         std::int64_t nameChars = 0;
         bool open = false;
         for (qint64 i = begin; i < end; ++i) {
+            // The list of the whole table's records is made before anything
+            // is written: a stop is heard while it is made.
+            if (!m_ticker.mayGoOn()) {
+                m_names.resize(m_names.size() - groups.size());
+                m_stopped = true;
+                return {};
+            }
             if (!m_entries.member(i, level))
                 continue;
             if (m_entries.segmentCount(i) <= level) {
@@ -846,11 +853,17 @@ ConversionResult Conversion::tableToXml(TableModel const& model, LineEndingType 
         if (!claim.fits(records * ((entries.hasIds() ? kXmlIdBytes : 0) + kXmlGroupBytes)))
             return ConversionResult::outOfMemory();
         // The ids of the records done, projected over the rest.
-        entries.mayGrow = [&claim, records](qint64 done, std::int64_t held, std::int64_t coming) {
+        // Asked every few records: a stop is heard there too.
+        bool stopped = false;
+        entries.mayGrow = [&](qint64 done, std::int64_t held, std::int64_t coming) {
+            if (progress && !progress(0)) {
+                stopped = true;
+                return false;
+            }
             return claim.fits(projectedBytes(held, done, records) + coming + records * kXmlGroupBytes);
         };
         if (!entries.build())
-            return ConversionResult::outOfMemory();
+            return stopped ? ConversionResult::cancel() : ConversionResult::outOfMemory();
         std::int64_t const built = entries.heldBytes();
         if (!claim.fits(built + records * kXmlGroupBytes))
             return ConversionResult::outOfMemory();

@@ -19,6 +19,8 @@ private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
     void largeTableBesideTheWindow_data();
     void largeTableBesideTheWindow();
+    void stopHeardBeforeWriting_data();
+    void stopHeardBeforeWriting();
 
 private:
     QString path(QString const& name) const { return m_dir.filePath(name); }
@@ -102,5 +104,45 @@ void TestTableExport::largeTableBesideTheWindow()
 }
 
 QTEST_MAIN(TestTableExport)
+
+void TestTableExport::stopHeardBeforeWriting_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("stopped_at");
+    // The JSON export lists the records' places, then groups the entries of
+    // the whole table; the XML export groups them at once. Each stop comes
+    // at a question asked in one of those passes.
+    QTest::newRow("json, records listed") << true << 3000 << 3 << 2;
+    QTest::newRow("json, entries grouped") << true << 600 << 5 << 3;
+    QTest::newRow("xml, entries grouped") << false << 3000 << 3 << 2;
+}
+
+// An export lists and groups the entries of the whole table before it
+// writes the first one: a stop is heard while it does, with nothing written
+// yet, and no file is made.
+void TestTableExport::stopHeardBeforeWriting()
+{
+    QFETCH(bool, json);
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QFETCH(int, stopped_at);
+    auto view = ViewTestUtil::makeView(rows, columns);
+    QString const target = path(json ? QStringLiteral("early.json") : QStringLiteral("early.xml"));
+    int questions = 0;
+    float told = -1;
+    ConversionResult const result = Conversion().convertFromTable(
+        json ? FileType::JSON : FileType::XML, *view->getModel(), view->getLineEnding(), target, [&](float fraction) {
+            if (++questions < stopped_at)
+                return true;
+            told = fraction;
+            return false;
+        });
+    QVERIFY(result.canceled);
+    QCOMPARE(questions, stopped_at);
+    QCOMPARE(told, 0.0f);
+    QVERIFY(!QFile::exists(target));
+}
 
 #include "tst_tableexport.moc"
