@@ -301,12 +301,15 @@ struct CopyTexts {
 
 // What a copy with texts of these sizes holds at its height. While they are
 // built: the two texts' bytes and the HTML table, a QString; then the tab
-// text decoded into a QString beside its bytes. Once the bytes are gone the
-// clipboard, handing the texts to another program, makes UTF-8 bytes of the
-// text and of the HTML table (which is mostly ASCII), as many again.
+// text decoded into a QString beside its bytes. The clipboard, handing the
+// texts to another program, makes UTF-8 bytes of the text and of the HTML
+// table (which is mostly ASCII), as many again; the tab text's bytes, freed
+// by then, are not yet back for it when they were built on the copy's own
+// thread, whose freed memory stays with that thread's heap (measured: the
+// copy's peak is four times the tab text and the comma text).
 std::int64_t copyHeldBytes(CopyTexts const& texts)
 {
-    return 3 * texts.plain + texts.csv + 3 * texts.html;
+    return 4 * texts.plain + texts.csv + 3 * texts.html;
 }
 
 // The texts of a copy of `cells` in the block, before any is built: every

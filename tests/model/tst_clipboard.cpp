@@ -656,10 +656,11 @@ void TestClipboard::copyWeighsItself()
     std::unique_ptr<QMimeData> const unweighed(model->convertCellDataToMime(false));
     QVERIFY(!unweighed->hasHtml());
     qsizetype const text_bytes = unweighed->text().toUtf8().size();
-    // The tab and comma texts as bytes, the text as a QString, and the
-    // bytes of it handed to another program: four times the text, a little
-    // more for the line ends.
-    QVERIFY2(estimate >= 4 * text_bytes && estimate <= 4 * text_bytes + 4 * 2000,
+    // The tab and comma texts as bytes, the text as a QString, the bytes of
+    // it handed to another program, and the tab text's bytes not yet back
+    // from the copy's thread then: five times the text, a little more for
+    // the line ends.
+    QVERIFY2(estimate >= 5 * text_bytes && estimate <= 5 * text_bytes + 5 * 2000,
              qPrintable(QStringLiteral("%1 for %2").arg(estimate).arg(text_bytes)));
 
     QCOMPARE(model->convertCellDataToMime(false, estimate / 2), nullptr);
