@@ -15,8 +15,12 @@
 // the print dialog on the first 4,000 rows of the file (the size past
 // which the main window asks before it opens the dialog): the time from
 // creating it to its shown preview, then the time one table option takes to
-// paint the preview again, with the preview repaints each caused.
-// usage: print FILE [PAGES]   (a make-csv file)
+// paint the preview again, with the preview repaints each caused;
+// open_hold_s: the longest time the event loop went without turning while
+// the dialog opened (a preview of many cells is painted beside the window,
+// then laid out by the preview on the window's thread).
+// usage: print FILE [PAGES [DIALOG_ROWS]]   (a make-csv file; DIALOG_ROWS
+// defaults to 4,000)
 
 #include <climits>
 #include <cstdio>
@@ -98,6 +102,7 @@ bool copyFirstRecords(QString const& from, QString const& to, int records)
 struct DialogFigures {
     int rows = 0;
     double open_s = 0;
+    double open_hold_s = 0;
     int open_paints = 0;
     double change_s = 0;
     int change_paints = 0;
@@ -120,6 +125,8 @@ DialogFigures measureDialog(QString const& path)
     figures.rows = model->rowCountModel();
 
     QElapsedTimer timer;
+    Bench::HoldWatch hold;
+    hold.start();
     timer.start();
     auto* dialog = new PrintDialog(&view, true, PrintSettings());
     auto* preview = dialog->findChild<QPrintPreviewWidget*>();
@@ -129,6 +136,7 @@ DialogFigures measureDialog(QString const& path)
     dialog->show();
     QCoreApplication::processEvents();
     figures.open_s = Bench::secondsSince(timer);
+    figures.open_hold_s = hold.stop();
     // One paint ran inside the constructor, before the counter existed.
     figures.open_paints = 1 + paints;
 
@@ -227,17 +235,16 @@ int main(int argc, char** argv)
 
     const QString small = dir.filePath(QStringLiteral("dialog.csv"));
     DialogFigures dialog;
-    if (copyFirstRecords(QString::fromLocal8Bit(argv[1]), small, 4000))
+    int const dialog_rows = argc > 3 ? std::atoi(argv[3]) : 4000;
+    if (copyFirstRecords(QString::fromLocal8Bit(argv[1]), small, dialog_rows))
         dialog = measureDialog(small);
 
     std::printf("rows=%d plan_s=%.4f plan_cpu_s=%.4f print_s=%.3f pages=%d pdf_mb=%.1f peak_rss_mb=%.1f "
-                "rss_growth_first_mb=%.1f "
-                "rss_growth_all_mb=%.1f print_hold_s=%.3f dialog_rows=%d dialog_open_s=%.3f open_paints=%d "
-                "option_change_s=%.3f "
-                "change_paints=%d\n",
+                "rss_growth_first_mb=%.1f rss_growth_all_mb=%.1f print_hold_s=%.3f dialog_rows=%d dialog_open_s=%.3f "
+                "open_hold_s=%.3f open_paints=%d option_change_s=%.3f change_paints=%d\n",
                 model->rowCountModel(), plan_s, plan_cpu_s, print_s, pages,
                 double(QFileInfo(pdf).size()) / (1024.0 * 1024.0), Bench::peakRssMb(), rss_first - rss_before,
-                rss_all - rss_before, print_hold_s, dialog.rows, dialog.open_s, dialog.open_paints, dialog.change_s,
-                dialog.change_paints);
+                rss_all - rss_before, print_hold_s, dialog.rows, dialog.open_s, dialog.open_hold_s, dialog.open_paints,
+                dialog.change_s, dialog.change_paints);
     return 0;
 }
