@@ -18,7 +18,8 @@
 // paint the preview again, with the preview repaints each caused;
 // open_hold_s: the longest time the event loop went without turning while
 // the dialog opened (a preview of many cells is painted beside the window,
-// then laid out by the preview on the window's thread).
+// then laid out by the preview on the window's thread); close_hold_s: the
+// time the window's thread spends deleting the dialog with its preview.
 // usage: print FILE [PAGES [DIALOG_ROWS]]   (a make-csv file; DIALOG_ROWS
 // defaults to 4,000)
 
@@ -103,6 +104,7 @@ struct DialogFigures {
     int rows = 0;
     double open_s = 0;
     double open_hold_s = 0;
+    double close_hold_s = 0;
     int open_paints = 0;
     double change_s = 0;
     int change_paints = 0;
@@ -153,7 +155,9 @@ DialogFigures measureDialog(QString const& path)
         figures.change_s = Bench::secondsSince(timer);
         figures.change_paints = paints;
     }
+    hold.start();
     delete dialog;
+    figures.close_hold_s = hold.stop();
     return figures;
 }
 
@@ -241,10 +245,10 @@ int main(int argc, char** argv)
 
     std::printf("rows=%d plan_s=%.4f plan_cpu_s=%.4f print_s=%.3f pages=%d pdf_mb=%.1f peak_rss_mb=%.1f "
                 "rss_growth_first_mb=%.1f rss_growth_all_mb=%.1f print_hold_s=%.3f dialog_rows=%d dialog_open_s=%.3f "
-                "open_hold_s=%.3f open_paints=%d option_change_s=%.3f change_paints=%d\n",
+                "open_hold_s=%.3f open_paints=%d option_change_s=%.3f change_paints=%d close_hold_s=%.3f\n",
                 model->rowCountModel(), plan_s, plan_cpu_s, print_s, pages,
                 double(QFileInfo(pdf).size()) / (1024.0 * 1024.0), Bench::peakRssMb(), rss_first - rss_before,
                 rss_all - rss_before, print_hold_s, dialog.rows, dialog.open_s, dialog.open_hold_s, dialog.open_paints,
-                dialog.change_s, dialog.change_paints);
+                dialog.change_s, dialog.change_paints, dialog.close_hold_s);
     return 0;
 }
