@@ -11,26 +11,17 @@ LineInsertion::LineInsertion(TableModel* model, Qt::Orientation orientation, Ran
     , count(count)
     , before(before)
 {
-    std::vector<int> selected;
     if (rows())
-        model->getOrderedSetOfRows(selected, cells, RangeIndexType::MODEL);
+        model->getOrderedSetOfRows(selectedLines, cells, RangeIndexType::MODEL);
     else
-        model->getOrderedSetOfCols(selected, cells, RangeIndexType::MODEL);
-    insertionPoints.reserve(selected.size());
-    int shift = 0;
-    for (int line : selected) {
-        if (line < 0)
-            continue;
-        if (before) {
-            shift += count;
-            positionMap[line] = line + shift;
-            insertionPoints.push_back(line);
-        } else {
-            positionMap[line] = line + shift;
-            insertionPoints.push_back(line + 1);
-            shift += count;
-        }
-    }
+        model->getOrderedSetOfCols(selectedLines, cells, RangeIndexType::MODEL);
+    std::erase_if(selectedLines, [](int line) { return line < 0; });
+    // Selected line i lands count places on for each block before it: i
+    // blocks before it after the insert, one more when its own block goes
+    // before it.
+    insertionPoints.reserve(selectedLines.size());
+    for (int line : selectedLines)
+        insertionPoints.push_back(before ? line : line + 1);
     populateFilterLists();
     std::sort(insertionPoints.begin(), insertionPoints.end());
 }
@@ -72,13 +63,17 @@ void LineInsertion::populateFilterLists()
     }
 }
 
+int LineInsertion::shiftOf(std::size_t index) const
+{
+    return int(index + (before ? 1 : 0)) * count;
+}
+
 int LineInsertion::computeNew(int old, int offset) const
 {
-    auto it = positionMap.upper_bound(old);
-    if (it == positionMap.begin())
+    auto const after = std::upper_bound(selectedLines.begin(), selectedLines.end(), old);
+    if (after == selectedLines.begin())
         return old + offset;
-    --it;
-    return old + (it->second - it->first) + offset;
+    return old + shiftOf(std::size_t(after - selectedLines.begin()) - 1) + offset;
 }
 
 void LineInsertion::insertBlocks() const
@@ -92,11 +87,7 @@ void LineInsertion::insertBlocks() const
 void LineInsertion::insertCopies() const
 {
     // The insertion points ascend as the selected lines do, one each.
-    std::vector<int> sources;
-    sources.reserve(positionMap.size());
-    for (auto const& [selected, now] : positionMap)
-        sources.push_back(selected);
-    onePass = model->insertLineBlocks(orientation, insertionPoints, count, sources);
+    onePass = model->insertLineBlocks(orientation, insertionPoints, count, selectedLines);
     if (onePass) {
         model->setFilterListDontApply(filtersAfter);
         return;
@@ -137,7 +128,8 @@ void LineInsertion::removeBlocks() const
 
 void LineInsertion::copyIntoBlocks() const
 {
-    for (auto const& [selected, now] : positionMap) {
+    for (std::size_t i = 0; i < selectedLines.size(); ++i) {
+        int const now = selectedLines[i] + shiftOf(i);
         for (int k = 1; k <= count; ++k) {
             int const offset = before ? -k : k;
             if (rows())
@@ -146,6 +138,16 @@ void LineInsertion::copyIntoBlocks() const
                 model->duplicateColumn(now, offset);
         }
     }
+}
+
+std::size_t LineInsertion::linesWithin(Range const& range, int line_count) const
+{
+    int const first = std::max(rows() ? range.row : range.col, 0);
+    int const last = std::min(rows() ? range.end_row : range.end_col, line_count - 1);
+    if (last < first)
+        return 0;
+    return std::size_t(std::upper_bound(selectedLines.begin(), selectedLines.end(), last)
+                       - std::lower_bound(selectedLines.begin(), selectedLines.end(), first));
 }
 
 RangeVector LineInsertion::walkSelection(RangeVector list) const
@@ -164,8 +166,16 @@ RangeVector LineInsertion::walkSelection(RangeVector list) const
     int const line_count = rows() ? model->rowCountModel() : model->columnCountModel();
 
     // A whole table or column splits into a range per selected line: room
-    // for one such split up front, since a range is dear to move.
-    list.reserve(list.size() + positionMap.size());
+    // for the splits up front, since a range is dear to move.
+    std::size_t splits = 0;
+    for (Range const& range : list) {
+        if (range.type == RangeType::TABLE || range.type == across_type)
+            splits += linesWithin(range, line_count);
+    }
+    list.reserve(list.size() + splits);
+    // The split ranges leave the list in one pass at the end: taking each
+    // out where it stands would move every range after it.
+    std::vector<std::size_t> split_places;
     bool main_placed = false;
     std::size_t i = 0;
     while (i < list.size()) {
@@ -185,18 +195,17 @@ RangeVector LineInsertion::walkSelection(RangeVector list) const
                     ref_across = rows() ? range.col : range.row;
                 }
             }
-            list.erase(list.begin() + std::ptrdiff_t(i));
+            split_places.push_back(i++);
             int const first = rows() ? range.row : range.col;
             // A set end keeps the pieces inside the range along this axis.
             int const last = std::min(rows() ? range.end_row : range.end_col, line_count - 1);
-            for (auto it = positionMap.lower_bound(std::max(first, 0)); it != positionMap.end() && it->first <= last;
-                 ++it) {
-                int const line = it->first;
-                Range piece = range.type == RangeType::TABLE ? Range(line, line_type, RangeIndexType::MODEL)
-                                                             : (rows() ? Range(line, range.col, RangeIndexType::MODEL)
-                                                                       : Range(range.row, line, RangeIndexType::MODEL));
+            auto const from = std::lower_bound(selectedLines.begin(), selectedLines.end(), std::max(first, 0));
+            for (auto it = from; it != selectedLines.end() && *it <= last; ++it) {
+                int const line = *it;
+                // Each piece made in its place: a range is dear to copy.
                 if (range.type == RangeType::TABLE) {
                     // The line starts and ends where the block did across it.
+                    Range& piece = list.emplace_back(line, line_type, RangeIndexType::MODEL);
                     if (rows()) {
                         piece.col = range.col;
                         piece.end_col = range.end_col;
@@ -204,14 +213,18 @@ RangeVector LineInsertion::walkSelection(RangeVector list) const
                         piece.row = range.row;
                         piece.end_row = range.end_row;
                     }
+                } else if (rows()) {
+                    list.emplace_back(line, range.col, RangeIndexType::MODEL);
+                } else {
+                    list.emplace_back(range.row, line, RangeIndexType::MODEL);
                 }
                 if (line - first == ref_along) {
+                    Range& piece = list.back();
                     piece.has_main_cell = true;
                     if (piece.type != RangeType::CELL)
                         piece.main_cell_index = ref_across;
                     main_placed = true;
                 }
-                list.push_back(std::move(piece));
             }
         } else {
             kept_main = list[i].has_main_cell;
@@ -225,7 +238,32 @@ RangeVector LineInsertion::walkSelection(RangeVector list) const
         }
         main_placed = true;
     }
+    if (!split_places.empty()) {
+        std::size_t next = 0;
+        std::size_t write = 0;
+        for (std::size_t read = 0; read < list.size(); ++read) {
+            if (next < split_places.size() && split_places[next] == read) {
+                ++next;
+                continue;
+            }
+            if (write != read)
+                list[write] = std::move(list[read]);
+            ++write;
+        }
+        list.erase(list.begin() + std::ptrdiff_t(write), list.end());
+    }
     return list;
+}
+
+RangeVector LineInsertion::builtBeside(std::function<RangeVector()> const& build) const
+{
+    // A range for each selected line of a large table takes seconds to
+    // build: beside the window, which goes on painting the table meanwhile.
+    RangeVector built;
+    model->runReadingStep(
+        rows() ? QStringLiteral("Selecting the new rows...") : QStringLiteral("Selecting the new columns..."),
+        [&] { built = build(); }, std::int64_t(selectedLines.size()) * kCellsPerSelectedLine);
+    return built;
 }
 
 RangeVector LineInsertion::selectionAfterInsert(RangeVector const& source, int before_offset) const
@@ -233,24 +271,30 @@ RangeVector LineInsertion::selectionAfterInsert(RangeVector const& source, int b
     if (source.empty())
         return walkSelection(source);
     int const offset = before ? before_offset : count;
-    RangeVector list = walkSelection(source);
-    for (Range& range : list) {
-        int& line = lineOf(range);
-        line = computeNew(line, offset);
-    }
-    return list;
+    return builtBeside([&] {
+        RangeVector list = walkSelection(source);
+        for (Range& range : list) {
+            int& line = lineOf(range);
+            line = computeNew(line, offset);
+        }
+        return list;
+    });
 }
 
 RangeVector LineInsertion::selectionAfterDuplicate(RangeVector const& source) const
 {
     if (source.empty())
         return walkSelection(source);
-    RangeVector list = walkSelection(source);
-    for (Range& range : list) {
-        int& line = lineOf(range);
-        auto const it = positionMap.find(line);
-        if (it != positionMap.end())
-            line = before ? it->second - count : it->second + count;
-    }
-    return list;
+    return builtBeside([&] {
+        RangeVector list = walkSelection(source);
+        for (Range& range : list) {
+            int& line = lineOf(range);
+            auto const it = std::lower_bound(selectedLines.begin(), selectedLines.end(), line);
+            if (it != selectedLines.end() && *it == line) {
+                int const now = line + shiftOf(std::size_t(it - selectedLines.begin()));
+                line = before ? now - count : now + count;
+            }
+        }
+        return list;
+    });
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <map>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <QtCore/Qt>
@@ -51,9 +53,20 @@ public:
 
 private:
     void insertBlocksOneByOne() const;
+    // What build returns, built beside the window on a large table (the
+    // table busy meanwhile), at once on a small one. build reads the table
+    // and this insertion only.
+    RangeVector builtBeside(std::function<RangeVector()> const& build) const;
+    // A selected line's range weighs as much to build as this many cells
+    // read: a million lines go beside the window on any table.
+    static constexpr std::int64_t kCellsPerSelectedLine = 4;
     // Fills each block with copies of its selected line, a line at a time.
     void copyIntoBlocks() const;
     bool rows() const { return orientation == Qt::Vertical; }
+    // How far selected line `index` moves on in the redo.
+    int shiftOf(std::size_t index) const;
+    // The selected lines that a range spans along this command's axis.
+    std::size_t linesWithin(Range const& range, int line_count) const;
     int& lineOf(Range& range) const { return rows() ? range.row : range.col; }
 
     TableModel* model;
@@ -62,8 +75,8 @@ private:
     bool before;
     // Model lines before which a block goes, numbered as before the redo.
     std::vector<int> insertionPoints;
-    // Each selected line to its index after the redo.
-    std::map<int, int> positionMap;
+    // The selected lines, ascending: line i moves on by shiftOf(i).
+    std::vector<int> selectedLines;
     std::vector<FilterData> filtersBefore;
     std::vector<FilterData> filtersAfter;
     // Whether the last redo put the blocks in in one pass.

@@ -389,6 +389,9 @@ public:
     // The lines (rows, or columns) the ranges name within the table's
     // stored ones; a line that two ranges share counts twice.
     static std::int64_t namedLines(TableModel const& model, RangeVector const& ranges, bool rows);
+    // About the bytes a row of the table stores, from rows spread over it
+    // (0 where the table does not keep its rows as shown).
+    static std::int64_t sampledRowBytes(TableModel const& model);
     // Throws std::bad_alloc when the lines (rows, or columns) the ranges
     // name cannot be listed in full, as a step over the selected lines
     // lists them (the ordered list, grown by doubling, the same lines in

@@ -37,21 +37,6 @@ constexpr std::int64_t kWidenedRowBytes = 24;
 // Rows whose stored bytes stand for all of them.
 constexpr int kRowSamples = 64;
 
-// About the bytes a row of the table stores, from rows spread over it.
-std::int64_t sampledRowBytes(TableModel const& model)
-{
-    int const rows = model.rowCountModel();
-    int const cols = model.columnCountModel();
-    if (rows <= 0 || cols <= 0)
-        return 0;
-    QReadLocker lock(&model.tableData.tableLock());
-    int const samples = std::min(rows, kRowSamples);
-    std::int64_t bytes = 0;
-    for (int i = 0; i < samples; ++i)
-        bytes += model.tableData.modelRowSpanBytesLocked(int(std::int64_t(i) * rows / samples), 0, cols - 1);
-    return bytes / samples;
-}
-
 // What `cells` looked-up cells holding `chars` characters in all take until
 // and after their step is pushed: each value in the list handed to the step
 // and the old value it keeps (TableView::cellWritesBytes), the new text with
@@ -71,6 +56,21 @@ std::int64_t projected(std::int64_t part, std::int64_t done, std::int64_t all)
 }
 
 } // namespace
+
+std::int64_t TableView::sampledRowBytes(TableModel const& model)
+{
+    int const rows = model.rowCountModel();
+    int const cols = model.columnCountModel();
+    if (rows <= 0 || cols <= 0)
+        return 0;
+    QReadLocker lock(&model.tableData.tableLock());
+    int const samples = std::min(rows, kRowSamples);
+    std::int64_t bytes = 0;
+    for (int i = 0; i < samples; ++i)
+        bytes += std::max<std::int64_t>(
+            model.tableData.modelRowSpanBytesLocked(int(std::int64_t(i) * rows / samples), 0, cols - 1), 0);
+    return bytes / samples;
+}
 
 void TableView::columnLookup(TableModel* source, int source_key_col, std::vector<int> source_value_cols, int key_col,
                              int value_col, bool insert_columns, QString mismatch_text)
@@ -170,7 +170,7 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
         std::int64_t const span = std::int64_t(last_written) - first_written + 1;
         std::int64_t const all_cells = span * std::int64_t(source_value_cols.size());
         std::int64_t const widened = insert_columns ? std::int64_t(rows)
-                * (sampledRowBytes(*table_model) + kWidenedRowBytes
+                * (TableView::sampledRowBytes(*table_model) + kWidenedRowBytes
                    + std::int64_t(source_value_cols.size()) * kInsertedCellBytes)
                                                     : 0;
         auto fitsWith = [&](std::int64_t built_cells, std::int64_t chars) {

@@ -53,6 +53,37 @@ void weighLineStep(TableModel& model, RangeVector const& ranges, bool rows, int 
         TableView::weighCellStep(model.rowCountModel(), lines * kLineCellBytes / 3 + kRowBytes);
 }
 
+// What inserting (or duplicating) lines holds, measured on 40,000 and
+// 100,000 rows of ten cells: for each line the selection names, its range in
+// the selection after the step (a range per line), kept while the old
+// selection and the step's lists go; for each new row, its place in the
+// merged row list and in the row list it replaces; for each stored row that
+// new columns widen, its new block (a quarter more, for the cells listed to
+// build it) beside the old one, and an end for each new cell.
+constexpr std::int64_t kInsertedSelectionLineBytes = 520;
+constexpr std::int64_t kInsertedRowBytes = 40;
+constexpr std::int64_t kWidenedRowBytes = 64;
+constexpr std::int64_t kNewCellEndBytes = 2;
+
+// Throws std::bad_alloc when inserting times lines next to each line that
+// ranges name (copies of them with copies set) cannot be given its memory.
+// A copied row is weighed at the bytes a row stores, a copied column at its
+// share of them.
+void weighLineInsertion(TableModel& model, RangeVector const& ranges, bool rows, int times, bool copies)
+{
+    std::int64_t const lines = TableView::namedLines(model, ranges, rows);
+    std::int64_t const added = lines * std::max(times, 1);
+    std::int64_t const row_bytes = TableView::sampledRowBytes(model);
+    if (rows) {
+        std::int64_t const per_added = kInsertedRowBytes + (copies ? row_bytes : 0);
+        TableView::weighCellStep(1, lines * kInsertedSelectionLineBytes + added * per_added);
+        return;
+    }
+    int const cols = std::max(model.columnCountModel(), 1);
+    std::int64_t const new_block = row_bytes + (copies ? row_bytes * added / cols : 0);
+    TableView::weighCellStep(model.rowCountModel(), kWidenedRowBytes + new_block * 5 / 4 + added * kNewCellEndBytes);
+}
+
 } // namespace
 
 void TableView::insertRows(int count, bool before)
@@ -60,7 +91,7 @@ void TableView::insertRows(int count, bool before)
     if (!table_model)
         return;
     runUnlessOutOfMemory(QStringLiteral("change these rows"), [&] {
-        weighLineStep(*table_model, table_model->selection, true, count);
+        weighLineInsertion(*table_model, table_model->selection, true, count, false);
         pushUndoCommand(new InsertRowsCommand(table_model, table_model->selection, count, before, true));
     });
 }
@@ -70,7 +101,7 @@ void TableView::insertCols(int count, bool before)
     if (!table_model)
         return;
     runUnlessOutOfMemory(QStringLiteral("change these columns"), [&] {
-        weighLineStep(*table_model, table_model->selection, false, count);
+        weighLineInsertion(*table_model, table_model->selection, false, count, false);
         pushUndoCommand(new InsertColsCommand(table_model, table_model->selection, count, before, true));
     });
 }
@@ -160,7 +191,7 @@ void TableView::duplicateRows(bool before, int count)
     if (!table_model)
         return;
     runUnlessOutOfMemory(QStringLiteral("change these rows"), [&] {
-        weighLineStep(*table_model, table_model->selection, true, count);
+        weighLineInsertion(*table_model, table_model->selection, true, count, true);
         pushUndoCommand(new DuplicateRowsCommand(table_model, table_model->selection, count, before, true));
     });
 }
@@ -170,7 +201,7 @@ void TableView::duplicateColumns(bool before, int count)
     if (!table_model)
         return;
     runUnlessOutOfMemory(QStringLiteral("change these columns"), [&] {
-        weighLineStep(*table_model, table_model->selection, false, count);
+        weighLineInsertion(*table_model, table_model->selection, false, count, true);
         pushUndoCommand(new DuplicateColsCommand(table_model, table_model->selection, count, before, true));
     });
 }

@@ -1,6 +1,11 @@
+#include <malloc.h>
+
 #include <QtTest/QtTest>
 #include <QtWidgets/QHeaderView>
 
+#include "memoryguard.h"
+#include "msgbox.h"
+#include "peakresident.h"
 #include "tableopsfixture.h"
 
 // The row and column structure edits: inserting, removing, duplicating and
@@ -14,6 +19,8 @@ private slots:
     void edits();
     void rowHeightsFollowTheirRows_data();
     void rowHeightsFollowTheirRows();
+    void weighedFigureNearThePeak_data();
+    void weighedFigureNearThePeak();
 };
 
 namespace {
@@ -267,6 +274,113 @@ void TestStructureEdits::rowHeightsFollowTheirRows()
     QCOMPARE(readHeights(), before);
     fx.view().redo();
     QCOMPARE(readHeights(), expected);
+}
+
+namespace {
+
+// rows x cols cells of 13 to 16 bytes each, as the benchmark files hold.
+QByteArray generatedTable(int rows, int cols)
+{
+    QByteArray bytes;
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            if (col > 0)
+                bytes += ',';
+            bytes += "cell-" + QByteArray::number(row) + '-' + QByteArray::number(col);
+        }
+        bytes += '\n';
+    }
+    return bytes;
+}
+
+} // namespace
+
+// The figure an insert or duplicate of lines weighs covers what it takes and
+// not much more: with room for a little less than its measured peak (and
+// the guard's margin) it is refused, with room for twice that peak it goes
+// through. Over the whole table and over blocks that share rows, as a
+// scattered selection does.
+void TestStructureEdits::weighedFigureNearThePeak_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<bool>("scattered");
+    for (char const* op : {"insertRowsBefore:1", "insertRowsBefore:3", "duplicateRows:1", "duplicateRows:3",
+                           "insertColsBefore:1", "insertColsBefore:3", "duplicateCols:1", "duplicateCols:3"}) {
+        QTest::newRow(qPrintable(QString::fromLatin1(op) + QStringLiteral(" whole")))
+            << QString::fromLatin1(op) << false;
+        QTest::newRow(qPrintable(QString::fromLatin1(op) + QStringLiteral(" blocks")))
+            << QString::fromLatin1(op) << true;
+    }
+}
+
+void TestStructureEdits::weighedFigureNearThePeak()
+{
+    QFETCH(QString, op);
+    QFETCH(bool, scattered);
+    int const rows = 40'000;
+    QByteArray const csv = generatedTable(rows, 10);
+    auto prepare = [&](TableOpsFixture& fx) {
+        if (!fx.load(csv))
+            return false;
+        if (!scattered) {
+            fx.view().selectEntireTable();
+            return true;
+        }
+        auto block = [](int row, int col, int end_row, int end_col) {
+            Range range(row, col, RangeIndexType::MODEL);
+            range.type = RangeType::TABLE;
+            range.end_row = end_row;
+            range.end_col = end_col;
+            return range;
+        };
+        RangeVector ranges {block(1, 0, rows / 3, 2), block(rows / 3 + 2, 4, rows - 2, 5), block(2, 7, rows / 4, 8)};
+        ranges.front().has_main_cell = true;
+        ranges.front().main_cell_row = 0;
+        ranges.front().main_cell_col = 0;
+        fx.model().setSelection(ranges, true);
+        return true;
+    };
+    std::int64_t peak = 0;
+    std::int64_t weighed = 0;
+    {
+        // Large blocks always come fresh from the system: once an earlier
+        // row has freed one, the heap would otherwise hand out its held
+        // pages to the next and hide the step's growth.
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        TableOpsFixture fx;
+        QVERIFY(prepare(fx));
+        MemoryGuard::keepWeighingsForTesting(true);
+        PeakResident measure;
+        runEdit(fx.view(), op);
+        peak = measure.grownBytes();
+        weighed = MemoryGuard::weighingsForTesting().largest;
+        MemoryGuard::keepWeighingsForTesting(false);
+        QCOMPARE(fx.stack().count(), 1);
+    }
+    QVERIFY2(peak > (std::int64_t(4) << 20), qPrintable(QStringLiteral("peak %1 KiB").arg(peak / 1024)));
+    QStringList told;
+    MsgBox::setAnswerer([&told](MsgBox& box) {
+        told << box.text();
+        return box.button(QMessageBox::Ok);
+    });
+    for (std::int64_t const room : {MemoryGuard::withMargin(peak) - 1, MemoryGuard::withMargin(2 * peak)}) {
+        bool const fits = room > MemoryGuard::withMargin(peak);
+        told.clear();
+        TableOpsFixture fx;
+        QVERIFY(prepare(fx));
+        MemoryGuard::setAvailableBytesForTesting(room);
+        runEdit(fx.view(), op);
+        MemoryGuard::setAvailableBytesForTesting(-1);
+        QVERIFY2(fx.stack().count() == (fits ? 1 : 0),
+                 qPrintable(QStringLiteral("room for %1 peak %2 KiB (weighed %3 KiB): %4 steps, messages: %5")
+                                .arg(fits ? "twice the" : "less than the")
+                                .arg(peak / 1024)
+                                .arg(weighed / 1024)
+                                .arg(fx.stack().count())
+                                .arg(told.join(QStringLiteral(" | ")))));
+        QCOMPARE(told.size(), fits ? 0 : 1);
+    }
+    MsgBox::setAnswerer({});
 }
 
 QTEST_MAIN(TestStructureEdits)
