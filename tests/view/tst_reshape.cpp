@@ -1,3 +1,4 @@
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QReadLocker>
 #include <QtTest/QtTest>
 
@@ -19,6 +20,8 @@ private slots:
     void storedTextsComeThroughWhole();
     void cellBytesMoveWhole_data();
     void cellBytesMoveWhole();
+    void blockMovesAsCellByCell_data();
+    void blockMovesAsCellByCell();
 };
 
 namespace {
@@ -303,6 +306,85 @@ void TestReshape::cellBytesMoveWhole()
     QCOMPARE(fx.model().columnCountRaw(), cols);
     fx.view().redo();
     QCOMPARE(modelBytes(fx.model()), after);
+}
+
+// A whole block moves as rows built anew on a UTF-8 table; on a Shift_JIS
+// table it is written cell by cell. Both must leave plain ASCII cells alike:
+// cells, table size, selection and main cell, after the step, its undo and
+// its redo. Random ragged tables and blocks (to the table's end, within it,
+// past it), each step with a few widths.
+void TestReshape::blockMovesAsCellByCell_data()
+{
+    QTest::addColumn<int>("seed");
+    for (int seed = 1; seed <= 90; ++seed)
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+}
+
+void TestReshape::blockMovesAsCellByCell()
+{
+    QFETCH(int, seed);
+    QRandomGenerator random {quint32(seed)};
+    int const rows = 1 + int(random.bounded(6));
+    int const cols = 1 + int(random.bounded(5));
+    static char const* const texts[] = {"", "a", "bc", "d e", "fgh", "", "Q"};
+    QByteArray csv;
+    for (int row = 0; row < rows; ++row) {
+        int const cells = row == 0 ? cols : 1 + int(random.bounded(cols));
+        for (int col = 0; col < cells; ++col) {
+            if (col > 0)
+                csv += ',';
+            csv += texts[random.bounded(int(std::size(texts)))];
+        }
+        csv += '\n';
+    }
+    int const r0 = int(random.bounded(rows));
+    int const c0 = int(random.bounded(cols));
+    QString selection = QStringLiteral("t%1.%2").arg(r0).arg(c0);
+    int block_rows = rows - r0;
+    int block_cols = cols - c0;
+    switch (random.bounded(3)) {
+    case 0: // to the table's end
+        break;
+    case 1: // within the table
+        block_rows = 1 + int(random.bounded(rows - r0));
+        block_cols = 1 + int(random.bounded(cols - c0));
+        selection += QStringLiteral("-%1.%2").arg(r0 + block_rows - 1).arg(c0 + block_cols - 1);
+        break;
+    default: { // past the table's end
+        int const end_row = r0 + int(random.bounded(rows + 2));
+        int const end_col = c0 + int(random.bounded(cols + 2));
+        selection += QStringLiteral("-%1.%2").arg(end_row).arg(end_col);
+        block_rows = std::min(block_rows, end_row - r0 + 1);
+        block_cols = std::min(block_cols, end_col - c0 + 1);
+        break;
+    }
+    }
+    selection += QStringLiteral("*%1.%2").arg(random.bounded(block_rows)).arg(random.bounded(block_cols));
+    static char const* const ops[] = {"transpose", "rowWise", "colWise"};
+    QString op = QString::fromLatin1(ops[random.bounded(3)]);
+    if (op != QLatin1String("transpose"))
+        op += QStringLiteral(":%1").arg(1 + random.bounded(6));
+
+    TableOpsFixture moved;
+    TableOpsFixture written;
+    QVERIFY(moved.load(csv));
+    QVERIFY(written.load(csv, EncodingType::SHIFT_JIS));
+    moved.select(selection);
+    written.select(selection);
+    QCOMPARE(moved.snapshot(), written.snapshot());
+    runReshapeOp(moved.view(), op);
+    runReshapeOp(written.view(), op);
+    QCOMPARE(moved.stack().count(), 1);
+    QCOMPARE(written.stack().count(), 1);
+    QCOMPARE(moved.stack().command(0)->text(), QStringLiteral("RewriteRowsCommand"));
+    QCOMPARE(written.stack().command(0)->text(), QStringLiteral("SetModelDataCommand"));
+    QCOMPARE(moved.snapshot(), written.snapshot());
+    moved.view().undo();
+    written.view().undo();
+    QCOMPARE(moved.snapshot(), written.snapshot());
+    moved.view().redo();
+    written.view().redo();
+    QCOMPARE(moved.snapshot(), written.snapshot());
 }
 
 QTEST_MAIN(TestReshape)
