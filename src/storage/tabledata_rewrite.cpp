@@ -567,7 +567,7 @@ try {
     int const rows = moves.lastRow - moves.firstRow + 1;
     int const cols = moves.lastCol - moves.firstCol + 1;
     if (rows <= 0 || cols <= 0 || moves.firstRow < 0 || moves.firstCol < 0 || moves.top < 0 || moves.left < 0
-        || moves.lastRow >= m_numRawRows || moves.lastCol >= m_numRawCols || moves.width < 1)
+        || moves.width < 1)
         return RewriteOutcome::Unsupported;
     held.loadGeneration = m_loadGeneration;
     if (editable->rowArena())

@@ -99,20 +99,16 @@ void markMainCell(RangeVector& ranges, int row, int col)
     }
 }
 
-// The selection as one whole block of model cells within the table, as the
-// grid shows it: its first and last rows and columns; false for any other
-// selection (several ranges, cells cut out, lines past the table).
-bool wholeBlock(TableModel& model, RangeVector const& start, int& r0, int& r1, int& c0, int& c1)
+// The selection as one whole block of model cells within rows x cols (the
+// lines the step reads): its first and last rows and columns; false for any
+// other selection (several ranges, cells cut out, nothing within).
+bool wholeBlock(RangeVector const& start, int rows, int cols, int& r0, int& r1, int& c0, int& c1)
 {
     if (start.size() != 1)
         return false;
     Range const& range = start.front();
     if (range.type != RangeType::TABLE || range.index_type != RangeIndexType::MODEL || !range.excluded_rows.empty()
         || !range.excluded_cols.empty())
-        return false;
-    int const rows = model.rowCount();
-    int const cols = model.columnCount();
-    if (rows != model.rowCountModel() || cols != model.columnCountModel())
         return false;
     r0 = range.row;
     c0 = range.col;
@@ -181,7 +177,8 @@ bool reshapedAsRows(TableView& view, int n, bool row_wise)
     int r1 = 0;
     int c0 = 0;
     int c1 = 0;
-    if (!wholeBlock(model, start, r0, r1, c0, c1))
+    // The cells read are the stored ones, as CellLines lists them.
+    if (!wholeBlock(start, model.rowCountModel(), model.columnCountModel(), r0, r1, c0, c1))
         return false;
     RangeVector sorted = start;
     int const top = model.findTopOccupiedRow(sorted);
@@ -212,9 +209,9 @@ bool reshapedAsRows(TableView& view, int n, bool row_wise)
         int const row = row_wise ? top + int(full) : top;
         int const col = row_wise ? left : left + int(full);
         new_places.push_back(lineWith(row_wise, row, col, std::vector<QVariant>(std::size_t(rest))));
-        if (row_wise || rest == 1)
+        if ((row_wise || rest == 1) && row >= model.rowCount())
             moves.shownRows = row + 1;
-        if (!row_wise || rest == 1)
+        if ((!row_wise || rest == 1) && col >= model.columnCount())
             moves.shownCols = col + 1;
     }
     for (Range& place : new_places)
@@ -333,15 +330,16 @@ bool transposedAsRows(TableView& view)
 {
     TableModel& model = *view.getModel();
     const RangeVector start = model.getModelRange(model.selection);
+    // The cells read and emptied reach as far as the grid shows lines.
+    int const rows = model.rowCount();
+    int const cols = model.columnCount();
     int r0 = 0;
     int r1 = 0;
     int c0 = 0;
     int c1 = 0;
-    if (!wholeBlock(model, start, r0, r1, c0, c1))
+    if (!wholeBlock(start, rows, cols, r0, r1, c0, c1))
         return false;
     Range const& range = start.front();
-    int const rows = model.rowCount();
-    int const cols = model.columnCount();
     // The block's place turned about its corner, and its grid with it, as
     // the cell-by-cell step has them.
     Range place(RangeType::TABLE, RangeIndexType::MODEL);

@@ -312,7 +312,8 @@ void TestReshape::cellBytesMoveWhole()
 // table it is written cell by cell. Both must leave plain ASCII cells alike:
 // cells, table size, selection and main cell, after the step, its undo and
 // its redo. Random ragged tables and blocks (to the table's end, within it,
-// past it), each step with a few widths.
+// past it), each step with a few widths, with and without the empty lines
+// shown after the table.
 void TestReshape::blockMovesAsCellByCell_data()
 {
     QTest::addColumn<int>("seed");
@@ -369,6 +370,14 @@ void TestReshape::blockMovesAsCellByCell()
     TableOpsFixture written;
     QVERIFY(moved.load(csv));
     QVERIFY(written.load(csv, EncodingType::SHIFT_JIS));
+    // Half the tables show empty lines after their cells, as the window does.
+    if (seed % 2 == 0) {
+        for (TableOpsFixture* fx : {&moved, &written}) {
+            fx->view().setNumBufferRows(2);
+            fx->view().setNumBufferCols(3);
+        }
+        QCOMPARE(moved.model().rowCount(), moved.model().rowCountModel() + 2);
+    }
     moved.select(selection);
     written.select(selection);
     QCOMPARE(moved.snapshot(), written.snapshot());
