@@ -525,6 +525,9 @@ namespace {
 // A row of cells as views, the cells' new bytes written over the old ones.
 struct MovedRow {
     std::vector<std::string_view> views;
+    // The row's cells and bytes once written.
+    int width = 0;
+    std::size_t bytes = 0;
     bool changed = false;
     // The last cell written with bytes, or -1.
     int lastFilled = -1;
@@ -649,7 +652,8 @@ try {
     // Row r as the step leaves it: its old cells, the block's emptied and
     // the moved ones written over them, as a write of each would leave them
     // (an empty cell past the row's end adds nothing).
-    auto build = [&](int r, MovedRow& out) {
+    // Without views, only the row's size is told: what the weighing needs.
+    auto build = [&](int r, MovedRow& out, bool views) {
         CellRow const& old = editable->numStoredRows() > r ? editable->storedRow(r) : none;
         int const size = old.size();
         runs.clear();
@@ -666,22 +670,28 @@ try {
         mergeRuns(runs);
         out.changed = false;
         out.lastFilled = -1;
+        out.bytes = old.bytes().size();
         int width = size;
         for (auto const& [from, to] : runs) {
             for (int c = from; c <= to; ++c) {
                 bool const moved = c >= moved_first && c <= moved_last;
                 std::string_view const bytes = moved ? source(r, c) : std::string_view();
-                if (c < size)
-                    out.changed = out.changed || old.cell(c) != bytes;
-                else if (!bytes.empty())
+                if (c < size) {
+                    std::string_view const before = old.cell(c);
+                    out.changed = out.changed || before != bytes;
+                    out.bytes -= before.size();
+                } else if (!bytes.empty()) {
                     out.changed = true;
+                }
+                out.bytes += bytes.size();
                 if (!bytes.empty()) {
                     out.lastFilled = c;
                     width = std::max(width, c + 1);
                 }
             }
         }
-        if (!out.changed)
+        out.width = width;
+        if (!out.changed || !views)
             return;
         out.views.resize(std::size_t(width));
         for (int c = 0; c < size; ++c)
@@ -709,18 +719,29 @@ try {
     MovedRow row;
     std::int64_t expected = 0;
     std::int64_t changedRows = 0;
+    // The widest row's cells, listed while it is built.
+    int widest = 0;
+    int rowsReached = std::max(m_numRawRows, moves.shownRows);
+    int colsReached = std::max(m_numRawCols, moves.shownCols);
     for (int r = first; r <= last; ++r) {
         if ((r & 4095) == 0 && stopped())
             return RewriteOutcome::Stopped;
-        build(r, row);
+        build(r, row, false);
         if (!row.changed)
             continue;
-        std::size_t bytes = 0;
-        for (std::string_view const& view : row.views)
-            bytes += view.size();
-        expected += heapBytes(CellRow::packedBlockSize(int(row.views.size()), bytes)) + held_row_bytes;
+        expected += heapBytes(CellRow::packedBlockSize(row.width, row.bytes)) + held_row_bytes;
+        widest = std::max(widest, row.width);
         ++changedRows;
+        if (row.lastFilled >= 0) {
+            rowsReached = std::max(rowsReached, r + 1);
+            colsReached = std::max(colsReached, row.lastFilled + 1);
+        }
     }
+    // Each line the table gains is numbered and sized where it is shown:
+    // about what a view makes for a line of a table that turns.
+    constexpr std::int64_t shown_line_bytes = 96;
+    expected += (std::int64_t(rowsReached - m_numRawRows) + (colsReached - m_numRawCols)) * shown_line_bytes
+        + std::int64_t(widest) * std::int64_t(sizeof(std::string_view));
     if (!claim.fits(expected))
         return RewriteOutcome::OutOfMemory;
     held.rows.reserve(std::size_t(changedRows));
@@ -729,7 +750,7 @@ try {
             held.clear();
             return RewriteOutcome::Stopped;
         }
-        build(r, row);
+        build(r, row, true);
         if (!row.changed)
             continue;
         held.addWholeRow(r, CellRow::fromCells(row.views));

@@ -314,10 +314,13 @@ std::vector<std::vector<QVariant>> transposedGrid(std::vector<std::vector<QVaria
     return out;
 }
 
-// What a reshape or a transposition holds for each selected cell until its
-// step is built: the cell's old and new places with their values and the
-// step's lists, up to 950 bytes measured.
-constexpr std::int64_t kReshapeCellBytes = 2048;
+// What a reshape or a transposition written cell by cell holds for each
+// selected cell until its step is built: the cell's old and new places with
+// their values and the step's lists. Measured on 100,000 rows of ten cells
+// (three blocks and a cell selected): 585 bytes a cell transposed, 738
+// reshaped row-wise, 337 column-wise.
+constexpr std::int64_t kReshapeCellBytes = 1024;
+constexpr std::int64_t kReshapeColumnWiseCellBytes = 512;
 
 int mirroredEnd(int end, int start, int new_start)
 {
@@ -389,7 +392,7 @@ void TableView::reshapeSelectionColWise(int n)
     if (!table_model || n < 1 || reshapedAsRows(*this, n, false))
         return;
     runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
-        weighCellStep(selectedDataCells(), kReshapeCellBytes);
+        weighCellStep(selectedDataCells(), kReshapeColumnWiseCellBytes);
         reshape(*this, n, false);
     });
 }
