@@ -3,7 +3,9 @@
 #include <QtTest/QtTest>
 
 #include "displaytexts.h"
+#include "stepturn.h"
 #include "tableopsfixture.h"
+#include "waitbeginhook.h"
 
 // Reshaping the selected cells row-wise and column-wise, transposing them
 // about their top-left corner, and transposing the whole table. Each is one
@@ -22,6 +24,8 @@ private slots:
     void cellBytesMoveWhole();
     void blockMovesAsCellByCell_data();
     void blockMovesAsCellByCell();
+    void largeBlockBesideTheWindow_data();
+    void largeBlockBesideTheWindow();
 };
 
 namespace {
@@ -394,6 +398,63 @@ void TestReshape::blockMovesAsCellByCell()
     moved.view().redo();
     written.view().redo();
     QCOMPARE(moved.snapshot(), written.snapshot());
+}
+
+// A whole block of a large table moves beside the window, which turns its
+// event loop meanwhile with the table busy and the step shown as progress
+// that can be stopped; the cells land as the step lays them. A stop at the
+// start changes nothing and adds no step.
+void TestReshape::largeBlockBesideTheWindow_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QList<int>>("places"); // row, col pairs
+    QTest::addColumn<QStringList>("texts"); // what each place holds after
+    // 50,000 rows "r<i>,s<i>".
+    QTest::newRow("transpose") << "transpose" << QList<int> {0, 1, 1, 49999, 2, 0} << QStringList {"r1", "s49999", ""};
+    QTest::newRow("four values a row") << "rowWise:4" << QList<int> {0, 2, 1, 0, 24999, 3, 25000, 0}
+                                       << QStringList {"r1", "r2", "s49999", ""};
+    QTest::newRow("three values a column") << "colWise:3" << QList<int> {0, 1, 2, 16666, 1, 16666, 0, 33333, 2, 33333}
+                                           << QStringList {"r3", "s0", "r49999", "s49999", ""};
+}
+
+void TestReshape::largeBlockBesideTheWindow()
+{
+    QFETCH(QString, op);
+    QFETCH(QList<int>, places);
+    QFETCH(QStringList, texts);
+
+    int const rows = TableData::kOffThreadRows;
+    QByteArray csv;
+    for (int row = 0; row < rows; ++row)
+        csv += "r" + QByteArray::number(row) + ",s" + QByteArray::number(row) + "\n";
+    TableOpsFixture fx;
+    QVERIFY(fx.load(csv));
+    fx.select(QStringLiteral("t0.0*0.0"));
+    QStringList const before = fx.cells();
+    {
+        WaitBeginHook stop([] { WaitProgress::stop(); });
+        CHECK_ONE_STEP(fx, 0, runReshapeOp(fx.view(), op));
+        QVERIFY(stop.ran());
+    }
+    // The table the step leaves is too large for a snapshot of every cell:
+    // the places named, the size and the step instead.
+    StepTurn const seen = firstTurnDuring(fx.model(), [&] { runReshapeOp(fx.view(), op); });
+    QCOMPARE(fx.stack().count(), 1);
+    QVERIFY(seen.during);
+    QVERIFY(seen.busy);
+    QVERIFY(seen.holding);
+    QVERIFY(seen.stoppable);
+    QCOMPARE(seen.progress, QStringLiteral("Changing cells..."));
+    QVERIFY(!fx.model().isWorkerJobRunning());
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        QCOMPARE(fx.cell(places.at(2 * i), places.at(2 * i + 1)), texts.at(i));
+    fx.view().undo();
+    QCOMPARE(fx.model().rowCountRaw(), rows);
+    QCOMPARE(fx.model().columnCountRaw(), 2);
+    QCOMPARE(fx.cells(), before);
+    fx.view().redo();
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        QCOMPARE(fx.cell(places.at(2 * i), places.at(2 * i + 1)), texts.at(i));
 }
 
 QTEST_MAIN(TestReshape)
