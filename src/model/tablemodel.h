@@ -1054,6 +1054,7 @@ private:
     int columnLabelRow() const;
     void writeRangeValues(Range const& range, bool second, Range const& skip, bool through_set_data);
     void writeRangeCell(Range const& range, int row, int col, QVariant const& value, bool through_set_data);
+    void writeCellRun(RangeVector const& ranges, std::size_t first, std::size_t last, bool second, Range const& skip);
     void expandToCellsWithValues(RangeVector& ranges, RangeVector& cells, bool fill_first, bool fill_second);
 
     // ---- end of display roles, range values, cell arrays ----

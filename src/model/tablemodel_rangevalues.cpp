@@ -326,10 +326,81 @@ void TableModel::writeRangeValues(Range const& range, bool second, Range const& 
     }
 }
 
+namespace {
+
+// Whether a range is a single model cell that a run of cells may write in one
+// hand-over.
+bool isModelCell(Range const& range)
+{
+    return range.type == RangeType::CELL && range.index_type == RangeIndexType::MODEL;
+}
+
+// Whether the cells of ranges[first, last) lie at distinct places: a run
+// whose places repeat is written cell by cell, where the last write wins.
+bool distinctCells(RangeVector const& ranges, std::size_t first, std::size_t last)
+{
+    std::vector<std::pair<int, int>> places;
+    places.reserve(last - first);
+    for (std::size_t i = first; i < last; ++i)
+        places.emplace_back(ranges[i].row, ranges[i].col);
+    std::sort(places.begin(), places.end());
+    return std::adjacent_find(places.begin(), places.end()) == places.end();
+}
+
+} // namespace
+
+// A run of model cells written straight into storage goes as one hand-over,
+// as writeRangeValues writes each (the display grown first to the run's last
+// row and column): written one by one, a long stored row would be rebuilt
+// for every cell.
+void TableModel::writeCellRun(RangeVector const& ranges, std::size_t first, std::size_t last, bool second,
+                              Range const& skip)
+{
+    if (isWorkerJobRunning())
+        return;
+    if (!second) {
+        int last_row = -1;
+        int last_col = -1;
+        for (std::size_t i = first; i < last; ++i) {
+            if (ranges[i] == skip)
+                continue;
+            last_row = std::max(last_row, ranges[i].row);
+            last_col = std::max(last_col, ranges[i].col);
+        }
+        if (last_row >= 0)
+            showLinesUpTo(*this, true, last_row);
+        if (last_col >= 0)
+            showLinesUpTo(*this, false, last_col);
+    }
+    int const rows_stored = rowCountModel();
+    int const cols_stored = columnCountModel();
+    StoredWriteBatch batch(tableData);
+    for (std::size_t i = first; i < last; ++i) {
+        Range const& cell = ranges[i];
+        if (cell == skip)
+            continue;
+        if (second && (isSkipCell(skip, cell.row, cell.col) || cell.row >= rows_stored || cell.col >= cols_stored))
+            continue;
+        batch.add(cell.row, cell.col, second ? cell.prev_value : cell.value);
+    }
+    batch.flush();
+}
+
 void TableModel::populateModel(RangeVector& ranges, bool second, Range skip, bool through_set_data)
 {
     bool const use_skip = skip.row != -1 && skip.col != -1;
-    for (Range& range : ranges) {
+    for (std::size_t i = 0; i < ranges.size();) {
+        if (!through_set_data && isModelCell(ranges[i])) {
+            std::size_t end = i + 1;
+            while (end < ranges.size() && isModelCell(ranges[end]))
+                ++end;
+            if (end - i > 1 && distinctCells(ranges, i, end)) {
+                writeCellRun(ranges, i, end, second, skip);
+                i = end;
+                continue;
+            }
+        }
+        Range& range = ranges[i++];
         if (use_skip && range == skip)
             continue;
         populateModel(range, second, skip, through_set_data);

@@ -94,6 +94,35 @@ enum class RewriteOutcome {
     Unsupported,
     // The rows would need more memory than the system has free: none kept.
     OutOfMemory,
+    // The build was asked to stop: none kept.
+    Stopped,
+};
+
+// Cells of a model block laid out anew, as a transposition or a reshape lays
+// them: every cell of the block (rows firstRow..lastRow, columns
+// firstCol..lastCol, within the table) is emptied, then each takes its
+// place from the corner (top, left). A transposition sends (r, c) to
+// (top + c - left, left + r - top) and empties the cells of fillRows x
+// fillCols that its turned block leaves (the rest of its place up to the
+// table's end; none when either range is empty); a reshape lays the cells
+// read row by row (column by column), `width` to a row (column), from the
+// corner. Lines a step shows whatever it writes (the line of a reshape's
+// last, short row or column) count in the table afterwards.
+struct CellMoves {
+    enum class Kind { Transpose, RowWise, ColumnWise };
+    Kind kind = Kind::Transpose;
+    int firstRow = 0;
+    int lastRow = -1;
+    int firstCol = 0;
+    int lastCol = -1;
+    int top = 0;
+    int left = 0;
+    int width = 1;
+    int fillFirstRow = 0;
+    int fillLastRow = -1;
+    int fillLastCol = -1;
+    int shownRows = 0;
+    int shownCols = 0;
 };
 
 // Stored rows kept out of a table: for each place (a storage row index,

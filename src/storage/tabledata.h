@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -39,6 +40,7 @@ class EditableDataContainer;
 class HeldRows;
 struct CellRewrite;
 struct CellBand;
+struct CellMoves;
 enum class RewriteOutcome;
 using CellBands = std::vector<CellBand>;
 class TableDataWorker;
@@ -242,6 +244,14 @@ public:
     // memory the system has free (MemoryGuard::fits). Reads under the
     // table's read lock.
     RewriteOutcome rewriteModelCells(CellRewrite const& rewrite, CellBands const* bands, HeldRows& held) const;
+    // The rows that moves change, built anew without changing the table (as
+    // rewriteModelCells builds them): the cells' bytes move as they are.
+    // Unsupported (held empty) for a table that is not stored as the model
+    // shows it, conceals lines or whose encoding writes a text otherwise
+    // than its moved bytes (only UTF-8 and Latin-1 tables take it);
+    // OutOfMemory when the rows would not fit (weighed before a row is
+    // built); Stopped once stop is set.
+    RewriteOutcome moveModelCells(CellMoves const& moves, HeldRows& held, std::atomic<bool> const* stop) const;
     // Swaps the held rows with the table's rows at their places, so that
     // held then keeps what the table had there. False, with nothing swapped,
     // when the table cannot take them now (loading, read-only) or a load has

@@ -520,6 +520,263 @@ try {
     return RewriteOutcome::OutOfMemory;
 }
 
+namespace {
+
+// A row of cells as views, the cells' new bytes written over the old ones.
+struct MovedRow {
+    std::vector<std::string_view> views;
+    // The row's cells and bytes once written.
+    int width = 0;
+    std::size_t bytes = 0;
+    bool changed = false;
+    // The last cell written with bytes, or -1.
+    int lastFilled = -1;
+};
+
+// The column runs [first, last] of a row that a step writes, ascending and
+// disjoint.
+using Runs = std::vector<std::pair<int, int>>;
+
+void addRun(Runs& runs, int first, int last)
+{
+    if (first <= last)
+        runs.emplace_back(first, last);
+}
+
+void mergeRuns(Runs& runs)
+{
+    std::sort(runs.begin(), runs.end());
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (out > 0 && runs[i].first <= runs[out - 1].second + 1)
+            runs[out - 1].second = std::max(runs[out - 1].second, runs[i].second);
+        else
+            runs[out++] = runs[i];
+    }
+    runs.resize(out);
+}
+
+} // namespace
+
+RewriteOutcome TableData::moveModelCells(CellMoves const& moves, HeldRows& held, std::atomic<bool> const* stop) const
+try {
+    using Kind = CellMoves::Kind;
+    held.clear();
+    QReadLocker lock(&m_tableLock);
+    auto const* editable = dynamic_cast<EditableDataContainer const*>(m_dataContainer);
+    if (!editable || m_loading || m_transposed || isReadOnly() || !m_concealedRawRows.empty()
+        || !m_concealedRawCols.empty() || (m_encoding != EncodingType::UTF_8 && m_encoding != EncodingType::ISO_8859_1))
+        return RewriteOutcome::Unsupported;
+    int const rows = moves.lastRow - moves.firstRow + 1;
+    int const cols = moves.lastCol - moves.firstCol + 1;
+    if (rows <= 0 || cols <= 0 || moves.firstRow < 0 || moves.firstCol < 0 || moves.top < 0 || moves.left < 0
+        || moves.width < 1)
+        return RewriteOutcome::Unsupported;
+    held.loadGeneration = m_loadGeneration;
+    if (editable->rowArena())
+        held.arenas.push_back(editable->rowArena());
+    std::int64_t const count = std::int64_t(rows) * cols;
+    std::int64_t const n = moves.width;
+    std::int64_t const lines = (count + n - 1) / n;
+
+    // The rows the cells land in, and the source of the cell written at
+    // (row, col) among them.
+    int landFirst = 0;
+    int landLast = -1;
+    switch (moves.kind) {
+    case Kind::Transpose:
+        landFirst = moves.top + moves.firstCol - moves.left;
+        landLast = landFirst + cols - 1;
+        break;
+    case Kind::RowWise:
+        landFirst = moves.top;
+        landLast = int(std::min<std::int64_t>(moves.top + lines - 1, std::numeric_limits<int>::max() - 1));
+        break;
+    case Kind::ColumnWise:
+        landFirst = moves.top;
+        landLast = int(std::min<std::int64_t>(moves.top + std::min(n, count) - 1, std::numeric_limits<int>::max() - 1));
+        break;
+    }
+    // The columns row r takes moved cells in (first, last), and the source
+    // of its cell at col.
+    auto landing = [&](int r) -> std::pair<int, int> {
+        if (r < landFirst || r > landLast)
+            return {0, -1};
+        switch (moves.kind) {
+        case Kind::Transpose: {
+            int const first = moves.left + moves.firstRow - moves.top;
+            return {first, first + rows - 1};
+        }
+        case Kind::RowWise: {
+            std::int64_t const k = std::int64_t(r - moves.top) * n;
+            return {moves.left, int(moves.left + std::min(n, count - k) - 1)};
+        }
+        case Kind::ColumnWise: {
+            std::int64_t const m = r - moves.top;
+            // Cells k = q * n + m, q from 0, below count.
+            std::int64_t const q_count = m < count ? (count - m + n - 1) / n : 0;
+            return {moves.left, int(moves.left + q_count - 1)};
+        }
+        }
+        return {0, -1};
+    };
+    auto source = [&](int r, int c) -> std::string_view {
+        int sr = 0;
+        int sc = 0;
+        switch (moves.kind) {
+        case Kind::Transpose:
+            sr = moves.top + c - moves.left;
+            sc = moves.left + r - moves.top;
+            break;
+        case Kind::RowWise: {
+            std::int64_t const k = std::int64_t(r - moves.top) * n + (c - moves.left);
+            sr = moves.firstRow + int(k / cols);
+            sc = moves.firstCol + int(k % cols);
+            break;
+        }
+        case Kind::ColumnWise: {
+            std::int64_t const k = std::int64_t(c - moves.left) * n + (r - moves.top);
+            sr = moves.firstRow + int(k % rows);
+            sc = moves.firstCol + int(k / rows);
+            break;
+        }
+        }
+        return editable->cellView(sr, sc);
+    };
+
+    int const first = std::min(
+        {moves.firstRow, landFirst, moves.fillLastRow >= moves.fillFirstRow ? moves.fillFirstRow : moves.firstRow});
+    int const last = std::max({moves.lastRow, landLast, moves.fillLastRow});
+    CellRow const none;
+    Runs runs;
+    // Row r as the step leaves it: its old cells, the block's emptied and
+    // the moved ones written over them, as a write of each would leave them
+    // (an empty cell past the row's end adds nothing).
+    // Without views, only the row's size is told: what the weighing needs.
+    auto build = [&](int r, MovedRow& out, bool views) {
+        CellRow const& old = editable->numStoredRows() > r ? editable->storedRow(r) : none;
+        int const size = old.size();
+        runs.clear();
+        if (r >= moves.firstRow && r <= moves.lastRow)
+            addRun(runs, moves.firstCol, moves.lastCol);
+        auto const [moved_first, moved_last] = landing(r);
+        addRun(runs, moved_first, moved_last);
+        if (r >= moves.fillFirstRow && r <= moves.fillLastRow) {
+            // What the turned block leaves of its place: the columns past
+            // it in the rows it covers, the whole place in the others.
+            int const place_first = moves.left + moves.firstRow - moves.top;
+            addRun(runs, r <= landLast && r >= landFirst ? moved_last + 1 : place_first, moves.fillLastCol);
+        }
+        mergeRuns(runs);
+        out.changed = false;
+        out.lastFilled = -1;
+        out.bytes = old.bytes().size();
+        int width = size;
+        for (auto const& [from, to] : runs) {
+            for (int c = from; c <= to; ++c) {
+                bool const moved = c >= moved_first && c <= moved_last;
+                std::string_view const bytes = moved ? source(r, c) : std::string_view();
+                if (c < size) {
+                    std::string_view const before = old.cell(c);
+                    out.changed = out.changed || before != bytes;
+                    out.bytes -= before.size();
+                } else if (!bytes.empty()) {
+                    out.changed = true;
+                }
+                out.bytes += bytes.size();
+                if (!bytes.empty()) {
+                    out.lastFilled = c;
+                    width = std::max(width, c + 1);
+                }
+            }
+        }
+        out.width = width;
+        if (!out.changed || !views)
+            return;
+        out.views.resize(std::size_t(width));
+        for (int c = 0; c < size; ++c)
+            out.views[std::size_t(c)] = old.cell(c);
+        for (int c = size; c < width; ++c)
+            out.views[std::size_t(c)] = std::string_view();
+        for (auto const& [from, to] : runs) {
+            for (int c = from; c <= std::min(to, width - 1); ++c) {
+                bool const moved = c >= moved_first && c <= moved_last;
+                out.views[std::size_t(c)] = moved ? source(r, c) : std::string_view();
+            }
+        }
+    };
+    auto stopped = [&] { return stop && stop->load(std::memory_order_relaxed); };
+
+    // Weighed before a row is built: the new rows' blocks as the heap gives
+    // them, and their places in the step.
+    constexpr std::int64_t held_row_bytes = std::int64_t(sizeof(CellRow));
+    auto heapBytes = [](std::size_t block) {
+        return block == 0 ? std::int64_t(0)
+                          : std::int64_t(std::max<std::size_t>((block + 8 + 15) & ~std::size_t(15), 32));
+    };
+    MemoryGuard::Claim claim;
+    claim.availableBytes();
+    MovedRow row;
+    std::int64_t expected = 0;
+    std::int64_t changedRows = 0;
+    // The widest row's cells, listed while it is built.
+    int widest = 0;
+    int rowsReached = std::max(m_numRawRows, moves.shownRows);
+    int colsReached = std::max(m_numRawCols, moves.shownCols);
+    for (int r = first; r <= last; ++r) {
+        if ((r & 4095) == 0 && stopped())
+            return RewriteOutcome::Stopped;
+        build(r, row, false);
+        if (!row.changed)
+            continue;
+        expected += heapBytes(CellRow::packedBlockSize(row.width, row.bytes)) + held_row_bytes;
+        widest = std::max(widest, row.width);
+        ++changedRows;
+        if (row.lastFilled >= 0) {
+            rowsReached = std::max(rowsReached, r + 1);
+            colsReached = std::max(colsReached, row.lastFilled + 1);
+        }
+    }
+    // Each line the table gains is numbered and sized where it is shown:
+    // about what a view makes for a line of a table that turns.
+    constexpr std::int64_t shown_line_bytes = 96;
+    expected += (std::int64_t(rowsReached - m_numRawRows) + (colsReached - m_numRawCols)) * shown_line_bytes
+        + std::int64_t(widest) * std::int64_t(sizeof(std::string_view));
+    if (!claim.fits(expected))
+        return RewriteOutcome::OutOfMemory;
+    held.rows.reserve(std::size_t(changedRows));
+    for (int r = first; r <= last; ++r) {
+        if ((r & 4095) == 0 && stopped()) {
+            held.clear();
+            return RewriteOutcome::Stopped;
+        }
+        build(r, row, true);
+        if (!row.changed)
+            continue;
+        held.addWholeRow(r, CellRow::fromCells(row.views));
+        if (row.lastFilled >= 0) {
+            held.tableRowsNeeded = std::max(held.tableRowsNeeded, r + 1);
+            held.tableColumnsNeeded = std::max(held.tableColumnsNeeded, row.lastFilled + 1);
+        }
+    }
+    // Lines past the table that the step shows count, as those its texts
+    // reach do.
+    if (held.tableRowsNeeded > 0 || held.tableColumnsNeeded > 0 || moves.shownRows > m_numRawRows
+        || moves.shownCols > m_numRawCols) {
+        held.tableRowsNeeded = std::max({held.tableRowsNeeded, moves.shownRows, m_numRawRows});
+        held.tableColumnsNeeded = std::max({held.tableColumnsNeeded, moves.shownCols, m_numRawCols});
+    }
+    held.rowsNeeded = held.tableRowsNeeded;
+    held.columnsNeeded = held.tableColumnsNeeded;
+    return RewriteOutcome::Built;
+} catch (std::bad_alloc const&) {
+    held.clear();
+    return RewriteOutcome::OutOfMemory;
+} catch (std::length_error const&) {
+    held.clear();
+    return RewriteOutcome::OutOfMemory;
+}
+
 bool TableData::exchangeHeldRows(HeldRows& held)
 {
     bool grew = false;

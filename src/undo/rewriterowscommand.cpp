@@ -33,6 +33,11 @@ RewriteRowsCommand* RewriteRowsCommand::forCells(TableModel* model, CellRewrite 
     return new RewriteRowsCommand(model, std::move(rows));
 }
 
+RewriteRowsCommand* RewriteRowsCommand::withRows(TableModel* model, HeldRows rows)
+{
+    return new RewriteRowsCommand(model, std::move(rows));
+}
+
 RewriteRowsCommand::RewriteRowsCommand(TableModel* model, HeldRows rows)
     : TableUndoCommand(model, true)
     , held(std::move(rows))

@@ -24,6 +24,9 @@ public:
     static RewriteRowsCommand* forCells(TableModel* model, CellRewrite const& rewrite, CellBands const* bands,
                                         RewriteOutcome& outcome);
 
+    // The command for rows built already (TableData::moveModelCells).
+    static RewriteRowsCommand* withRows(TableModel* model, HeldRows rows);
+
     ~RewriteRowsCommand() override;
 
     // Fits every row's height and column's width after redo and undo, not

@@ -15,6 +15,8 @@
 #include <algorithm>
 
 #include "celllines.h"
+#include "heldrows.h"
+#include "rewriterowscommand.h"
 #include "setmodeldatacommand.h"
 #include "tablemodel.h"
 #include "transposetablecommand.h"
@@ -95,6 +97,137 @@ void markMainCell(RangeVector& ranges, int row, int col)
             break;
         }
     }
+}
+
+// The selection as one whole block of model cells within rows x cols (the
+// lines the step reads): its first and last rows and columns; false for any
+// other selection (several ranges, cells cut out, nothing within).
+bool wholeBlock(RangeVector const& start, int rows, int cols, int& r0, int& r1, int& c0, int& c1)
+{
+    if (start.size() != 1)
+        return false;
+    Range const& range = start.front();
+    if (range.type != RangeType::TABLE || range.index_type != RangeIndexType::MODEL || !range.excluded_rows.empty()
+        || !range.excluded_cols.empty())
+        return false;
+    r0 = range.row;
+    c0 = range.col;
+    r1 = std::min(lastRowIn(range, rows), rows - 1);
+    c1 = std::min(lastColIn(range, cols), cols - 1);
+    return r0 >= 0 && c0 >= 0 && r0 <= r1 && c0 <= c1;
+}
+
+// Runs the step as rows built anew (beside the window for a large table,
+// with progress and a stop that changes nothing) and swapped in by its undo
+// step, whose selections are new_places after it and start before it.
+// False when the table cannot take it that way (the step then writes cell
+// by cell).
+bool movedAsRows(TableView& view, CellMoves const& moves, RangeVector const& new_places, RangeVector const& start)
+{
+    TableModel& model = *view.getModel();
+    if (model.isWorkerJobRunning())
+        return false;
+    HeldRows held;
+    RewriteOutcome outcome = RewriteOutcome::Unsupported;
+    std::atomic<bool> stop {false};
+    auto build = [&] {
+        // Nothing may leave the step's thread.
+        try {
+            outcome = model.tableData.moveModelCells(moves, held, &stop);
+        } catch (std::exception const&) {
+            held.clear();
+            outcome = RewriteOutcome::OutOfMemory;
+        }
+    };
+    quint64 const generation = model.tableData.loadGeneration();
+    std::int64_t const cells = std::int64_t(moves.lastRow - moves.firstRow + 1) * (moves.lastCol - moves.firstCol + 1);
+    if (cells >= TableModel::kOffThreadCells || model.rowCountModel() >= TableData::kOffThreadRows)
+        model.runStoppableReadingStep(QStringLiteral("Changing cells..."), stop, build);
+    else
+        build();
+    // A table that a load replaced meanwhile is no table the step was
+    // asked of; a stop leaves everything as it was.
+    if (model.tableData.loadGeneration() != generation || stop.load())
+        return true;
+    switch (outcome) {
+    case RewriteOutcome::Unsupported:
+        return false;
+    case RewriteOutcome::Stopped:
+        return true;
+    case RewriteOutcome::OutOfMemory:
+        view.showNotEnoughMemory(QStringLiteral("change these cells"));
+        return true;
+    case RewriteOutcome::Built:
+        break;
+    }
+    RewriteRowsCommand* command = RewriteRowsCommand::withRows(&model, std::move(held));
+    command->setSelectionCells(new_places, start);
+    command->fitEveryLine();
+    view.pushUndoCommand(command);
+    return true;
+}
+
+// A reshape of one whole block, as rows built anew; false when the
+// selection or the table does not allow it.
+bool reshapedAsRows(TableView& view, int n, bool row_wise)
+{
+    TableModel& model = *view.getModel();
+    const RangeVector start = model.getModelRange(model.selection);
+    int r0 = 0;
+    int r1 = 0;
+    int c0 = 0;
+    int c1 = 0;
+    // The cells read are the stored ones, as CellLines lists them.
+    if (!wholeBlock(start, model.rowCountModel(), model.columnCountModel(), r0, r1, c0, c1))
+        return false;
+    RangeVector sorted = start;
+    int const top = model.findTopOccupiedRow(sorted);
+    int const left = model.findLeftmostOccupiedCol(sorted);
+    std::int64_t const rows = r1 - r0 + 1;
+    std::int64_t const cols = c1 - c0 + 1;
+    std::int64_t const count = rows * cols;
+    std::int64_t const full = count / n;
+    int const rest = int(count % n);
+    if (top + (row_wise ? full : n) > INT_MAX || left + (row_wise ? n : full) > INT_MAX)
+        return false;
+
+    CellMoves moves;
+    moves.kind = row_wise ? CellMoves::Kind::RowWise : CellMoves::Kind::ColumnWise;
+    moves.firstRow = r0;
+    moves.lastRow = r1;
+    moves.firstCol = c0;
+    moves.lastCol = c1;
+    moves.top = top;
+    moves.left = left;
+    moves.width = n;
+    // The places, as the cell-by-cell step has them, without their values.
+    RangeVector new_places;
+    if (full > 0)
+        new_places.push_back(blockWith(top, left, {}, int(row_wise ? full : n), int(row_wise ? n : full)));
+    if (rest > 0) {
+        // The last, short line is shown whatever its cells hold.
+        int const row = row_wise ? top + int(full) : top;
+        int const col = row_wise ? left : left + int(full);
+        new_places.push_back(lineWith(row_wise, row, col, std::vector<QVariant>(std::size_t(rest))));
+        if ((row_wise || rest == 1) && row >= model.rowCount())
+            moves.shownRows = row + 1;
+        if ((!row_wise || rest == 1) && col >= model.columnCount())
+            moves.shownCols = col + 1;
+    }
+    for (Range& place : new_places)
+        place.values.clear();
+    Range const& range = start.front();
+    if (range.has_main_cell) {
+        int const row = range.row + range.main_cell_row;
+        int const col = range.col + range.main_cell_col;
+        if (r0 <= row && row <= r1 && c0 <= col && col <= c1) {
+            std::int64_t const marked = row_wise ? (row - r0) * cols + (col - c0) : (col - c0) * rows + (row - r0);
+            std::int64_t const major = marked / n;
+            std::int64_t const minor = marked % n;
+            markMainCell(new_places, top + int(row_wise ? major : minor), left + int(row_wise ? minor : major));
+        }
+    }
+    return movedAsRows(view, moves, new_places, start);
 }
 
 void reshape(TableView& view, int n, bool row_wise)
@@ -181,21 +314,72 @@ std::vector<std::vector<QVariant>> transposedGrid(std::vector<std::vector<QVaria
     return out;
 }
 
-// What a reshape or a transposition holds for each selected cell until its
-// step is built: the cell's old and new places with their values and the
-// step's lists, up to 950 bytes measured.
-constexpr std::int64_t kReshapeCellBytes = 2048;
+// What a reshape or a transposition written cell by cell holds for each
+// selected cell until its step is built: the cell's old and new places with
+// their values and the step's lists. Measured on 100,000 rows of ten cells
+// (three blocks and a cell selected): 585 bytes a cell transposed, 738
+// reshaped row-wise, 337 column-wise.
+constexpr std::int64_t kReshapeCellBytes = 1024;
+constexpr std::int64_t kReshapeColumnWiseCellBytes = 512;
 
 int mirroredEnd(int end, int start, int new_start)
 {
     return end == INT_MAX ? INT_MAX : new_start + (end - start);
 }
 
+// A transposition of one whole block, as rows built anew; false when the
+// selection or the table does not allow it.
+bool transposedAsRows(TableView& view)
+{
+    TableModel& model = *view.getModel();
+    const RangeVector start = model.getModelRange(model.selection);
+    // The cells read and emptied reach as far as the grid shows lines.
+    int const rows = model.rowCount();
+    int const cols = model.columnCount();
+    int r0 = 0;
+    int r1 = 0;
+    int c0 = 0;
+    int c1 = 0;
+    if (!wholeBlock(start, rows, cols, r0, r1, c0, c1))
+        return false;
+    Range const& range = start.front();
+    // The block's place turned about its corner, and its grid with it, as
+    // the cell-by-cell step has them.
+    Range place(RangeType::TABLE, RangeIndexType::MODEL);
+    place.row = r0;
+    place.col = c0;
+    place.end_row = mirroredEnd(range.end_col, c0, r0);
+    place.end_col = mirroredEnd(range.end_row, r0, c0);
+    place.has_main_cell = range.has_main_cell;
+    place.main_cell_row = range.main_cell_col;
+    place.main_cell_col = range.main_cell_row;
+    if (std::int64_t(r0) + (c1 - c0) > INT_MAX - 1 || std::int64_t(c0) + (r1 - r0) > INT_MAX - 1)
+        return false;
+
+    CellMoves moves;
+    moves.kind = CellMoves::Kind::Transpose;
+    moves.firstRow = r0;
+    moves.lastRow = r1;
+    moves.firstCol = c0;
+    moves.lastCol = c1;
+    moves.top = r0;
+    moves.left = c0;
+    // What the turned grid leaves of its place, within the table as it is
+    // shown (the place's ends pinned there when the step is made), is
+    // emptied.
+    int const end_row = place.end_row == INT_MAX ? std::max(rows - 1, r0 - 1) : place.end_row;
+    int const end_col = place.end_col == INT_MAX ? std::max(cols - 1, c0 - 1) : place.end_col;
+    moves.fillFirstRow = r0;
+    moves.fillLastRow = std::min(end_row, rows - 1);
+    moves.fillLastCol = std::min(end_col, cols - 1);
+    return movedAsRows(view, moves, RangeVector {place}, start);
+}
+
 } // namespace
 
 void TableView::reshapeSelectionRowWise(int n)
 {
-    if (!table_model)
+    if (!table_model || n < 1 || reshapedAsRows(*this, n, true))
         return;
     runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
         weighCellStep(selectedDataCells(), kReshapeCellBytes);
@@ -205,17 +389,17 @@ void TableView::reshapeSelectionRowWise(int n)
 
 void TableView::reshapeSelectionColWise(int n)
 {
-    if (!table_model)
+    if (!table_model || n < 1 || reshapedAsRows(*this, n, false))
         return;
     runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
-        weighCellStep(selectedDataCells(), kReshapeCellBytes);
+        weighCellStep(selectedDataCells(), kReshapeColumnWiseCellBytes);
         reshape(*this, n, false);
     });
 }
 
 void TableView::transposeSelectedCells()
 {
-    if (!table_model)
+    if (!table_model || transposedAsRows(*this))
         return;
     runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
         weighCellStep(selectedDataCells(), kReshapeCellBytes);

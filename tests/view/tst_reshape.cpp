@@ -1,8 +1,11 @@
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QReadLocker>
 #include <QtTest/QtTest>
 
 #include "displaytexts.h"
+#include "stepturn.h"
 #include "tableopsfixture.h"
+#include "waitbeginhook.h"
 
 // Reshaping the selected cells row-wise and column-wise, transposing them
 // about their top-left corner, and transposing the whole table. Each is one
@@ -19,6 +22,10 @@ private slots:
     void storedTextsComeThroughWhole();
     void cellBytesMoveWhole_data();
     void cellBytesMoveWhole();
+    void blockMovesAsCellByCell_data();
+    void blockMovesAsCellByCell();
+    void largeBlockBesideTheWindow_data();
+    void largeBlockBesideTheWindow();
 };
 
 namespace {
@@ -303,6 +310,151 @@ void TestReshape::cellBytesMoveWhole()
     QCOMPARE(fx.model().columnCountRaw(), cols);
     fx.view().redo();
     QCOMPARE(modelBytes(fx.model()), after);
+}
+
+// A whole block moves as rows built anew on a UTF-8 table; on a Shift_JIS
+// table it is written cell by cell. Both must leave plain ASCII cells alike:
+// cells, table size, selection and main cell, after the step, its undo and
+// its redo. Random ragged tables and blocks (to the table's end, within it,
+// past it), each step with a few widths, with and without the empty lines
+// shown after the table.
+void TestReshape::blockMovesAsCellByCell_data()
+{
+    QTest::addColumn<int>("seed");
+    for (int seed = 1; seed <= 90; ++seed)
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+}
+
+void TestReshape::blockMovesAsCellByCell()
+{
+    QFETCH(int, seed);
+    QRandomGenerator random {quint32(seed)};
+    int const rows = 1 + int(random.bounded(6));
+    int const cols = 1 + int(random.bounded(5));
+    static char const* const texts[] = {"", "a", "bc", "d e", "fgh", "", "Q"};
+    QByteArray csv;
+    for (int row = 0; row < rows; ++row) {
+        int const cells = row == 0 ? cols : 1 + int(random.bounded(cols));
+        for (int col = 0; col < cells; ++col) {
+            if (col > 0)
+                csv += ',';
+            csv += texts[random.bounded(int(std::size(texts)))];
+        }
+        csv += '\n';
+    }
+    int const r0 = int(random.bounded(rows));
+    int const c0 = int(random.bounded(cols));
+    QString selection = QStringLiteral("t%1.%2").arg(r0).arg(c0);
+    int block_rows = rows - r0;
+    int block_cols = cols - c0;
+    switch (random.bounded(3)) {
+    case 0: // to the table's end
+        break;
+    case 1: // within the table
+        block_rows = 1 + int(random.bounded(rows - r0));
+        block_cols = 1 + int(random.bounded(cols - c0));
+        selection += QStringLiteral("-%1.%2").arg(r0 + block_rows - 1).arg(c0 + block_cols - 1);
+        break;
+    default: { // past the table's end
+        int const end_row = r0 + int(random.bounded(rows + 2));
+        int const end_col = c0 + int(random.bounded(cols + 2));
+        selection += QStringLiteral("-%1.%2").arg(end_row).arg(end_col);
+        block_rows = std::min(block_rows, end_row - r0 + 1);
+        block_cols = std::min(block_cols, end_col - c0 + 1);
+        break;
+    }
+    }
+    selection += QStringLiteral("*%1.%2").arg(random.bounded(block_rows)).arg(random.bounded(block_cols));
+    static char const* const ops[] = {"transpose", "rowWise", "colWise"};
+    QString op = QString::fromLatin1(ops[random.bounded(3)]);
+    if (op != QLatin1String("transpose"))
+        op += QStringLiteral(":%1").arg(1 + random.bounded(6));
+
+    TableOpsFixture moved;
+    TableOpsFixture written;
+    QVERIFY(moved.load(csv));
+    QVERIFY(written.load(csv, EncodingType::SHIFT_JIS));
+    // Half the tables show empty lines after their cells, as the window does.
+    if (seed % 2 == 0) {
+        for (TableOpsFixture* fx : {&moved, &written}) {
+            fx->view().setNumBufferRows(2);
+            fx->view().setNumBufferCols(3);
+        }
+        QCOMPARE(moved.model().rowCount(), moved.model().rowCountModel() + 2);
+    }
+    moved.select(selection);
+    written.select(selection);
+    QCOMPARE(moved.snapshot(), written.snapshot());
+    runReshapeOp(moved.view(), op);
+    runReshapeOp(written.view(), op);
+    QCOMPARE(moved.stack().count(), 1);
+    QCOMPARE(written.stack().count(), 1);
+    QCOMPARE(moved.stack().command(0)->text(), QStringLiteral("RewriteRowsCommand"));
+    QCOMPARE(written.stack().command(0)->text(), QStringLiteral("SetModelDataCommand"));
+    QCOMPARE(moved.snapshot(), written.snapshot());
+    moved.view().undo();
+    written.view().undo();
+    QCOMPARE(moved.snapshot(), written.snapshot());
+    moved.view().redo();
+    written.view().redo();
+    QCOMPARE(moved.snapshot(), written.snapshot());
+}
+
+// A whole block of a large table moves beside the window, which turns its
+// event loop meanwhile with the table busy and the step shown as progress
+// that can be stopped; the cells land as the step lays them. A stop at the
+// start changes nothing and adds no step.
+void TestReshape::largeBlockBesideTheWindow_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QList<int>>("places"); // row, col pairs
+    QTest::addColumn<QStringList>("texts"); // what each place holds after
+    // 50,000 rows "r<i>,s<i>".
+    QTest::newRow("transpose") << "transpose" << QList<int> {0, 1, 1, 49999, 2, 0} << QStringList {"r1", "s49999", ""};
+    QTest::newRow("four values a row") << "rowWise:4" << QList<int> {0, 2, 1, 0, 24999, 3, 25000, 0}
+                                       << QStringList {"r1", "r2", "s49999", ""};
+    QTest::newRow("three values a column") << "colWise:3" << QList<int> {0, 1, 2, 16666, 1, 16666, 0, 33333, 2, 33333}
+                                           << QStringList {"r3", "s0", "r49999", "s49999", ""};
+}
+
+void TestReshape::largeBlockBesideTheWindow()
+{
+    QFETCH(QString, op);
+    QFETCH(QList<int>, places);
+    QFETCH(QStringList, texts);
+
+    int const rows = TableData::kOffThreadRows;
+    QByteArray csv;
+    for (int row = 0; row < rows; ++row)
+        csv += "r" + QByteArray::number(row) + ",s" + QByteArray::number(row) + "\n";
+    TableOpsFixture fx;
+    QVERIFY(fx.load(csv));
+    fx.select(QStringLiteral("t0.0*0.0"));
+    QStringList const before = fx.cells();
+    {
+        WaitBeginHook stop([] { WaitProgress::stop(); });
+        CHECK_ONE_STEP(fx, 0, runReshapeOp(fx.view(), op));
+        QVERIFY(stop.ran());
+    }
+    // The table the step leaves is too large for a snapshot of every cell:
+    // the places named, the size and the step instead.
+    StepTurn const seen = firstTurnDuring(fx.model(), [&] { runReshapeOp(fx.view(), op); });
+    QCOMPARE(fx.stack().count(), 1);
+    QVERIFY(seen.during);
+    QVERIFY(seen.busy);
+    QVERIFY(seen.holding);
+    QVERIFY(seen.stoppable);
+    QCOMPARE(seen.progress, QStringLiteral("Changing cells..."));
+    QVERIFY(!fx.model().isWorkerJobRunning());
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        QCOMPARE(fx.cell(places.at(2 * i), places.at(2 * i + 1)), texts.at(i));
+    fx.view().undo();
+    QCOMPARE(fx.model().rowCountRaw(), rows);
+    QCOMPARE(fx.model().columnCountRaw(), 2);
+    QCOMPARE(fx.cells(), before);
+    fx.view().redo();
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        QCOMPARE(fx.cell(places.at(2 * i), places.at(2 * i + 1)), texts.at(i));
 }
 
 QTEST_MAIN(TestReshape)
