@@ -171,6 +171,11 @@ MoveCellContentsCommand::MoveCellContentsCommand(TableModel* model, RangeVector 
 
 MoveCellContentsCommand::~MoveCellContentsCommand() = default;
 
+void MoveCellContentsCommand::useRows(HeldRows rows)
+{
+    swap = std::make_unique<HeldRowsSwap>(std::move(rows));
+}
+
 void MoveCellContentsCommand::moveCellContents(RangeVector& cells, int colOffset, int rowOffset, TableModel* model)
 {
     if (cells.empty())
@@ -255,8 +260,15 @@ void MoveCellContentsCommand::redo()
     int const raw_cols = model->columnCountRaw();
     modelRowsAtRedo = model->rowCountModel();
     modelColsAtRedo = model->columnCountModel();
-    RangeVector block = cells;
-    moveCellContents(block, colOffset, rowOffset, model);
+    if (swap) {
+        if (!swap->exchange(*model, true)) {
+            setObsolete(true);
+            return;
+        }
+    } else {
+        RangeVector block = cells;
+        moveCellContents(block, colOffset, rowOffset, model);
+    }
     if (rowOffset != 0)
         model->moveSelectionVertically(cells, rowOffset);
     else
@@ -283,8 +295,15 @@ void MoveCellContentsCommand::redo()
 
 void MoveCellContentsCommand::undo()
 {
-    RangeVector block = movedCells(cells, rowOffset, colOffset, modelRowsAtRedo, modelColsAtRedo);
-    moveCellContents(block, -colOffset, -rowOffset, model);
+    if (swap) {
+        if (!swap->exchange(*model, false)) {
+            setObsolete(true);
+            return;
+        }
+    } else {
+        RangeVector block = movedCells(cells, rowOffset, colOffset, modelRowsAtRedo, modelColsAtRedo);
+        moveCellContents(block, -colOffset, -rowOffset, model);
+    }
     RangeVector selection = cells;
     model->setSelection(selection, true);
     removeAppendedLines();

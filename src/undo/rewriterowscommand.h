@@ -14,6 +14,18 @@
 // Owned by the undo stack; GUI thread.
 class RewriteRowsCommand : public TableUndoCommand {
 public:
+    // Builds the rows of a rewrite into rows as forCells does (beside the
+    // window for a large table, stoppable there when the rewrite has a stop
+    // flag), for a command of another kind that swaps them itself (see
+    // HeldRowsSwap).
+    static RewriteOutcome buildRows(TableModel* model, CellRewrite const& rewrite, CellBands const* bands,
+                                    HeldRows& rows);
+    // The command that swaps rows that buildRows built.
+    static RewriteRowsCommand* fromRows(TableModel* model, HeldRows rows)
+    {
+        return new RewriteRowsCommand(model, std::move(rows));
+    }
+
     // The command for the rewrite of the cells that bands reach (every data
     // cell of the model when null); null when outcome says the table cannot
     // take the edit row by row (the edit then goes cell by cell) or the rows
@@ -48,4 +60,28 @@ private:
     // Whether the table holds the edit's rows.
     bool applied = false;
     bool fitsEveryLine = false;
+};
+
+// Rows built by RewriteRowsCommand::buildRows, held by a command that swaps
+// them with the table's on its redo and undo, in place of writing cells.
+// GUI thread.
+class HeldRowsSwap {
+public:
+    explicit HeldRowsSwap(HeldRows rows)
+        : held(std::move(rows))
+    {
+    }
+    ~HeldRowsSwap();
+    HeldRowsSwap(HeldRowsSwap const&) = delete;
+    HeldRowsSwap& operator=(HeldRowsSwap const&) = delete;
+
+    // Swaps the held rows in (apply) or out, unless they are there already;
+    // false when the rows belong to a table that a load replaced (the step
+    // is then obsolete). Throws std::bad_alloc, having changed nothing, when
+    // the system refuses the swap memory.
+    bool exchange(TableModel& model, bool apply);
+
+private:
+    HeldRows held;
+    bool applied = false;
 };
