@@ -10,25 +10,29 @@ RewriteRowsCommand* RewriteRowsCommand::forCells(TableModel* model, CellRewrite 
                                                  RewriteOutcome& outcome)
 {
     HeldRows rows;
-    outcome = buildRows(model, rewrite, bands, rows);
+    std::int64_t const cells = !model ? 0
+        : bands                       ? cellsIn(*bands)
+                                      : std::int64_t(model->rowCountModel()) * model->columnCountModel();
+    outcome =
+        runBuild(model, cells, rewrite.stop, [&] { return model->tableData.rewriteModelCells(rewrite, bands, rows); });
     if (outcome != RewriteOutcome::Built)
         return nullptr;
     return new RewriteRowsCommand(model, std::move(rows));
 }
 
-RewriteOutcome RewriteRowsCommand::buildRows(TableModel* model, CellRewrite const& rewrite, CellBands const* bands,
-                                             HeldRows& rows)
+RewriteOutcome RewriteRowsCommand::runBuild(TableModel* model, std::int64_t cells, std::atomic<bool>* stop,
+                                            std::function<RewriteOutcome()> const& build)
 {
     RewriteOutcome outcome = RewriteOutcome::Unsupported;
     if (!model || model->isWorkerJobRunning())
         return outcome;
-    auto build = [&] {
+    auto step = [&] {
         // Nothing may leave the step's thread; the build reports memory
-        // that the system refuses as its outcome.
+        // that the system refuses as its outcome (what it built is the
+        // caller's to drop).
         try {
-            outcome = model->tableData.rewriteModelCells(rewrite, bands, rows);
+            outcome = build();
         } catch (std::exception const&) {
-            rows.clear();
             outcome = RewriteOutcome::OutOfMemory;
         }
     };
@@ -36,12 +40,10 @@ RewriteOutcome RewriteRowsCommand::buildRows(TableModel* model, CellRewrite cons
     // window, which goes on painting the table as it is; a rewrite with a
     // stop flag can be stopped there.
     QString const label = QStringLiteral("Changing cells...");
-    std::int64_t const cells =
-        bands ? cellsIn(*bands) : std::int64_t(model->rowCountModel()) * model->columnCountModel();
-    if (rewrite.stop && (model->rowCountRaw() >= TableData::kOffThreadRows || cells >= TableModel::kOffThreadCells))
-        model->runStoppableReadingStep(label, *rewrite.stop, build);
+    if (stop && (model->rowCountRaw() >= TableData::kOffThreadRows || cells >= TableModel::kOffThreadCells))
+        model->runStoppableReadingStep(label, *stop, step);
     else
-        model->runReadingStep(label, build, cells);
+        model->runReadingStep(label, step, cells);
     return outcome;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <functional>
+
 #include "heldrows.h"
 #include "tableundocommand.h"
 
@@ -14,13 +17,17 @@
 // Owned by the undo stack; GUI thread.
 class RewriteRowsCommand : public TableUndoCommand {
 public:
-    // Builds the rows of a rewrite into rows as forCells does (beside the
-    // window for a large table, stoppable there when the rewrite has a stop
-    // flag), for a command of another kind that swaps them itself (see
-    // HeldRowsSwap).
-    static RewriteOutcome buildRows(TableModel* model, CellRewrite const& rewrite, CellBands const* bands,
-                                    HeldRows& rows);
-    // The command that swaps rows that buildRows built.
+    // Runs build, which works out a rewrite and builds its rows
+    // (TableData::rewriteModelCells) into what the caller owns, as forCells
+    // builds its rows: beside the window for a large table or many cells
+    // (about `cells`), where it may only read the table, and stoppable
+    // there through stop when one is given. Memory that the system refuses
+    // on the way ends as OutOfMemory. For a step that works out its cells
+    // beside the window too, and for a command of another kind that swaps
+    // the rows itself (see HeldRowsSwap).
+    static RewriteOutcome runBuild(TableModel* model, std::int64_t cells, std::atomic<bool>* stop,
+                                   std::function<RewriteOutcome()> const& build);
+    // The command that swaps rows built for it.
     static RewriteRowsCommand* fromRows(TableModel* model, HeldRows rows)
     {
         return new RewriteRowsCommand(model, std::move(rows));

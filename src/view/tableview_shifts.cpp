@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -591,18 +592,28 @@ CellRewrite planRewrite(ShiftPlan const& plan, bool by_rows)
     return rewrite;
 }
 
-// Builds the rows of a step over the cells the ranges hold beside the window
-// (stoppable on a large table). Built, or why not: the table cannot be
+// Builds the rows of a step over the cells the ranges hold beside the
+// window (stoppable on a large table): its cell lines, its plan and its rows
+// are all worked out there, into what the caller owns; with `after`, the
+// selection a removal or an insertion leaves, and `also` runs there on the
+// cell lines before they go. Built, or why not: the table cannot be
 // rewritten row by row (the step then goes cell by cell), the system has
 // not the memory, or the user stopped it.
-RewriteOutcome buildStepRows(TableModel& model, CellLines const& groups, ShiftKind kind, int offset, HeldRows& rows,
-                             RangeVector* after)
+RewriteOutcome buildStepRows(TableModel& model, RangeVector const& ranges, bool by_rows, ShiftKind kind, int offset,
+                             HeldRows& rows, RangeVector* after, std::function<void(CellLines const&)> const& also = {})
 {
-    ShiftPlan const plan = planShift(model, groups, kind, offset, after);
-    CellRewrite rewrite = planRewrite(plan, groups.byRows());
     std::atomic<bool> stop {false};
-    rewrite.stop = &stop;
-    return RewriteRowsCommand::buildRows(&model, rewrite, &plan.bands, rows);
+    std::int64_t const places = countShiftedLines(model, ranges, by_rows).places;
+    return RewriteRowsCommand::runBuild(&model, places, &stop, [&] {
+        const CellLines groups(model, ranges, by_rows);
+        ShiftPlan const plan = planShift(model, groups, kind, offset, after);
+        CellRewrite rewrite = planRewrite(plan, by_rows);
+        rewrite.stop = &stop;
+        RewriteOutcome const outcome = model.tableData.rewriteModelCells(rewrite, &plan.bands, rows);
+        if (outcome == RewriteOutcome::Built && also)
+            also(groups);
+        return outcome;
+    });
 }
 
 // What a rewrite of the stored rows holds at its height, measured on tables
@@ -733,8 +744,8 @@ bool shiftByRewrite(TableView& view, TableModel& model, RangeVector const& range
     weighShiftRewrite(model, ranges, by_rows, kind);
     HeldRows rows;
     RangeVector after;
-    RewriteOutcome const outcome = buildStepRows(model, CellLines(model, ranges, by_rows), kind, 0, rows,
-                                                 kind == ShiftKind::Empty ? nullptr : &after);
+    RewriteOutcome const outcome =
+        buildStepRows(model, ranges, by_rows, kind, 0, rows, kind == ShiftKind::Empty ? nullptr : &after);
     if (outcome == RewriteOutcome::OutOfMemory)
         throw std::bad_alloc();
     if (outcome != RewriteOutcome::Built)
@@ -807,7 +818,7 @@ bool moveByRewrite(TableView& view, TableModel& model, int d_row, int d_col)
     if (!command->pushFlag)
         return true;
     HeldRows rows;
-    RewriteOutcome const outcome = buildStepRows(model, CellLines(model, ranges, by_rows), ShiftKind::Move,
+    RewriteOutcome const outcome = buildStepRows(model, ranges, by_rows, ShiftKind::Move,
                                                  by_rows ? command->colStep() : command->rowStep(), rows, nullptr);
     if (outcome == RewriteOutcome::OutOfMemory)
         throw std::bad_alloc();
@@ -829,25 +840,27 @@ bool duplicateByRewrite(TableView& view, TableModel& model, Direction direction)
         return false;
     weighShiftRewrite(model, ranges, by_rows, ShiftKind::Duplicate);
     HeldRows rows;
-    const CellLines groups(model, ranges, by_rows);
-    RewriteOutcome const outcome = buildStepRows(model, groups, ShiftKind::Duplicate, offset, rows, nullptr);
+    std::vector<int> fitted;
+    // The cells written furthest along the lines and furthest across them.
+    RangeVector edges;
+    RewriteOutcome const outcome = buildStepRows(
+        model, ranges, by_rows, ShiftKind::Duplicate, offset, rows, nullptr, [&](CellLines const& groups) {
+            fitted = duplicateFittedLines(groups, offset);
+            if (offset < 0 || groups.lines().empty())
+                return;
+            auto const furthest = std::max_element(
+                groups.lines().begin(), groups.lines().end(),
+                [](CellLines::Line const& a, CellLines::Line const& b) { return a.last() < b.last(); });
+            CellLines::Line const& across = groups.lines().back();
+            for (CellLines::Line const* line : {&*furthest, &across}) {
+                int const along = line->last() + 1;
+                edges.emplace_back(by_rows ? line->index : along, by_rows ? along : line->index, RangeIndexType::MODEL);
+            }
+        });
     if (outcome == RewriteOutcome::OutOfMemory)
         throw std::bad_alloc();
     if (outcome != RewriteOutcome::Built)
         return outcome == RewriteOutcome::Stopped;
-    std::vector<int> fitted = duplicateFittedLines(groups, offset);
-    // The cells written furthest along the lines and furthest across them.
-    RangeVector edges;
-    if (offset > 0 && !groups.lines().empty()) {
-        auto const furthest =
-            std::max_element(groups.lines().begin(), groups.lines().end(),
-                             [](CellLines::Line const& a, CellLines::Line const& b) { return a.last() < b.last(); });
-        CellLines::Line const& across = groups.lines().back();
-        for (CellLines::Line const* line : {&*furthest, &across}) {
-            int const along = line->last() + 1;
-            edges.emplace_back(by_rows ? line->index : along, by_rows ? along : line->index, RangeIndexType::MODEL);
-        }
-    }
     view.pushUndoCommand(new DuplicateCellContentsCommand(&model, model.selection, direction, std::move(rows),
                                                           std::move(fitted), std::move(edges)));
     return true;
@@ -884,142 +897,144 @@ bool joinByRewrite(TableView& view, TableModel& model, QString const& separator,
     if (selectedIn(model, ranges) < view.manyCellsThreshold())
         return false;
     weighShiftRewrite(model, ranges, by_rows, ShiftKind::Join);
-    const CellLines groups(model, ranges, by_rows);
-
-    int const marked_row = groups.markedRow();
-    int const marked_col = groups.markedCol();
     int const end = model.columnCount() - 1;
-    CellBands bands;
-    // By rows, moving the rest of each row left: for each band, the runs
-    // whose cells after the first go, as a removal of them reads them.
-    std::vector<ShiftedLine> removals;
+    // The selection redo leaves: worked out beside the window with the rows.
     RangeVector joined_cells;
-    std::vector<int> line_of_col;
-    CellRewrite rewrite;
-    using Made = CellRewrite::Made;
-    auto joinTexts = [&separator](CellRewrite::TextOfCell const& text, QString& out, bool along_row, int line,
-                                  std::vector<std::pair<int, int>> const& runs) {
-        bool first_text = true;
-        for (auto const& [first, last] : runs) {
-            for (int position = first; position <= last; ++position) {
-                if (!first_text)
-                    out += separator;
-                out += along_row ? text(line, position) : text(position, line);
-                first_text = false;
+    HeldRows rows;
+    std::atomic<bool> stop {false};
+    RewriteOutcome const outcome = RewriteRowsCommand::runBuild(&model, selectedIn(model, ranges), &stop, [&] {
+        const CellLines groups(model, ranges, by_rows);
+        int const marked_row = groups.markedRow();
+        int const marked_col = groups.markedCol();
+        CellBands bands;
+        // By rows, moving the rest of each row left: for each band, the runs
+        // whose cells after the first go, as a removal of them reads them.
+        std::vector<ShiftedLine> removals;
+        std::vector<int> line_of_col;
+        CellRewrite rewrite;
+        using Made = CellRewrite::Made;
+        auto joinTexts = [&separator](CellRewrite::TextOfCell const& text, QString& out, bool along_row, int line,
+                                      std::vector<std::pair<int, int>> const& runs) {
+            bool first_text = true;
+            for (auto const& [first, last] : runs) {
+                for (int position = first; position <= last; ++position) {
+                    if (!first_text)
+                        out += separator;
+                    out += along_row ? text(line, position) : text(position, line);
+                    first_text = false;
+                }
             }
-        }
-    };
-    // The run of a row that starts at col, joined into it: its own bytes
-    // where the joined text is its own text, as a write of that text keeps
-    // them.
-    auto joinedRun = [&joinTexts](CellRewrite::TextOfCell const& text, QString& out, std::pair<int, int>& from, int row,
-                                  std::pair<int, int> const& run) {
-        if (run.first == run.second) {
+        };
+        // The run of a row that starts at col, joined into it: its own bytes
+        // where the joined text is its own text, as a write of that text keeps
+        // them.
+        auto joinedRun = [&joinTexts](CellRewrite::TextOfCell const& text, QString& out, std::pair<int, int>& from,
+                                      int row, std::pair<int, int> const& run) {
+            if (run.first == run.second) {
+                from = {row, run.first};
+                return Made::Copied;
+            }
+            joinTexts(text, out, true, row, {run});
+            if (out != text(row, run.first))
+                return Made::Text;
             from = {row, run.first};
             return Made::Copied;
-        }
-        joinTexts(text, out, true, row, {run});
-        if (out != text(row, run.first))
-            return Made::Text;
-        from = {row, run.first};
-        return Made::Copied;
-    };
-    if (by_rows) {
-        forEachLineStretch(groups, [&](int first_row, int last_row, std::vector<std::pair<int, int>> const& runs) {
-            std::vector<std::pair<int, int>> removed;
-            int passed = 0;
-            for (auto const& [first, last] : runs) {
-                bool const marked = first <= marked_col && marked_col <= last;
-                int const at = move_left ? first - passed : first;
-                joined_cells.push_back(columnOfRows(first_row, last_row, at, marked_row, marked ? at : -1));
-                if (last > first)
-                    removed.emplace_back(first + 1, last);
-                passed += last - first;
-            }
+        };
+        if (by_rows) {
+            forEachLineStretch(groups, [&](int first_row, int last_row, std::vector<std::pair<int, int>> const& runs) {
+                std::vector<std::pair<int, int>> removed;
+                int passed = 0;
+                for (auto const& [first, last] : runs) {
+                    bool const marked = first <= marked_col && marked_col <= last;
+                    int const at = move_left ? first - passed : first;
+                    joined_cells.push_back(columnOfRows(first_row, last_row, at, marked_row, marked ? at : -1));
+                    if (last > first)
+                        removed.emplace_back(first + 1, last);
+                    passed += last - first;
+                }
+                if (!move_left) {
+                    bands.push_back(CellBand {first_row, last_row, runs});
+                    return;
+                }
+                if (runs.front().first > end)
+                    return;
+                bands.push_back(CellBand {first_row, last_row, {{runs.front().first, end}}});
+                removals.emplace_back(removed, ShiftKind::Remove, 0);
+            });
             if (!move_left) {
-                bands.push_back(CellBand {first_row, last_row, runs});
-                return;
+                // Each run's first cell takes the run's texts joined; its other
+                // cells are emptied.
+                rewrite.makeFromCells = [&bands, &joinedRun](std::size_t band, int row, int col,
+                                                             CellRewrite::TextOfCell const& text, QString& out,
+                                                             std::pair<int, int>& from) {
+                    auto const& runs = bands[band].runs;
+                    auto const run = std::upper_bound(runs.begin(), runs.end(), col,
+                                                      [](int value, auto const& r) { return value < r.first; })
+                        - 1;
+                    if (col != run->first)
+                        return Made::Text;
+                    return joinedRun(text, out, from, row, *run);
+                };
+            } else {
+                // The runs joined into their first cells, and the rest of each
+                // row closing up over the cells after them.
+                rewrite.makeFromCells = [&groups, &removals, &joinedRun, end](std::size_t band, int row, int col,
+                                                                              CellRewrite::TextOfCell const& text,
+                                                                              QString& out, std::pair<int, int>& from) {
+                    ShiftedLine const& removal = removals[band];
+                    std::int64_t const source = removal.empty() ? col : removal.sourceOf(col, end);
+                    if (source < 0)
+                        return Made::Text;
+                    auto const& lines = groups.lines();
+                    auto const& runs =
+                        std::lower_bound(lines.begin(), lines.end(), row, [](CellLines::Line const& l, int value) {
+                            return l.index < value;
+                        })->runs;
+                    auto const run = std::upper_bound(runs.begin(), runs.end(), int(source),
+                                                      [](int value, auto const& r) { return value < r.first; });
+                    if (run != runs.begin() && (run - 1)->first == source)
+                        return joinedRun(text, out, from, row, *(run - 1));
+                    from = {row, int(source)};
+                    return Made::Copied;
+                };
             }
-            if (runs.front().first > end)
-                return;
-            bands.push_back(CellBand {first_row, last_row, {{runs.front().first, end}}});
-            removals.emplace_back(removed, ShiftKind::Remove, 0);
-        });
-        if (!move_left) {
-            // Each run's first cell takes the run's texts joined; its other
-            // cells are emptied.
-            rewrite.makeFromCells = [&bands, &joinedRun](std::size_t band, int row, int col,
-                                                         CellRewrite::TextOfCell const& text, QString& out,
-                                                         std::pair<int, int>& from) {
-                auto const& runs = bands[band].runs;
-                auto const run = std::upper_bound(runs.begin(), runs.end(), col,
-                                                  [](int value, auto const& r) { return value < r.first; })
-                    - 1;
-                if (col != run->first)
-                    return Made::Text;
-                return joinedRun(text, out, from, row, *run);
-            };
         } else {
-            // The runs joined into their first cells, and the rest of each
-            // row closing up over the cells after them.
-            rewrite.makeFromCells = [&groups, &removals, &joinedRun, end](std::size_t band, int row, int col,
-                                                                          CellRewrite::TextOfCell const& text,
-                                                                          QString& out, std::pair<int, int>& from) {
-                ShiftedLine const& removal = removals[band];
-                std::int64_t const source = removal.empty() ? col : removal.sourceOf(col, end);
-                if (source < 0)
+            std::vector<CellLines::ColumnStretch> stretches;
+            int most_col = -1;
+            for (CellLines::Line const& line : groups.lines())
+                most_col = std::max(most_col, line.index);
+            line_of_col.assign(std::size_t(most_col + 1), -1);
+            for (std::size_t i = 0; i < groups.lines().size(); ++i) {
+                CellLines::Line const& line = groups.lines()[i];
+                line_of_col[std::size_t(line.index)] = int(i);
+                bool marked = false;
+                for (auto const& [first, last] : line.runs) {
+                    stretches.push_back({line.index, first, last});
+                    marked = marked || (line.index == marked_col && first <= marked_row && marked_row <= last);
+                }
+                Range& cell = joined_cells.emplace_back(line.first(), line.index, RangeIndexType::MODEL);
+                cell.has_main_cell = marked;
+            }
+            bands = CellLines::bandsOf(stretches);
+            // Each column's first selected cell takes all its selected texts
+            // joined (its own bytes where that is its own text); its other
+            // selected cells are emptied.
+            rewrite.makeFromCells = [&groups, &line_of_col, &joinTexts](std::size_t, int row, int col,
+                                                                        CellRewrite::TextOfCell const& text,
+                                                                        QString& out, std::pair<int, int>& from) {
+                CellLines::Line const& line = groups.lines()[std::size_t(line_of_col[std::size_t(col)])];
+                if (row != line.first())
                     return Made::Text;
-                auto const& lines = groups.lines();
-                auto const& runs =
-                    std::lower_bound(lines.begin(), lines.end(), row, [](CellLines::Line const& l, int value) {
-                        return l.index < value;
-                    })->runs;
-                auto const run = std::upper_bound(runs.begin(), runs.end(), int(source),
-                                                  [](int value, auto const& r) { return value < r.first; });
-                if (run != runs.begin() && (run - 1)->first == source)
-                    return joinedRun(text, out, from, row, *(run - 1));
-                from = {row, int(source)};
+                joinTexts(text, out, false, col, line.runs);
+                if (out != text(row, col))
+                    return Made::Text;
+                from = {row, col};
                 return Made::Copied;
             };
         }
-    } else {
-        std::vector<CellLines::ColumnStretch> stretches;
-        int most_col = -1;
-        for (CellLines::Line const& line : groups.lines())
-            most_col = std::max(most_col, line.index);
-        line_of_col.assign(std::size_t(most_col + 1), -1);
-        for (std::size_t i = 0; i < groups.lines().size(); ++i) {
-            CellLines::Line const& line = groups.lines()[i];
-            line_of_col[std::size_t(line.index)] = int(i);
-            bool marked = false;
-            for (auto const& [first, last] : line.runs) {
-                stretches.push_back({line.index, first, last});
-                marked = marked || (line.index == marked_col && first <= marked_row && marked_row <= last);
-            }
-            Range& cell = joined_cells.emplace_back(line.first(), line.index, RangeIndexType::MODEL);
-            cell.has_main_cell = marked;
-        }
-        bands = CellLines::bandsOf(stretches);
-        // Each column's first selected cell takes all its selected texts
-        // joined (its own bytes where that is its own text); its other
-        // selected cells are emptied.
-        rewrite.makeFromCells = [&groups, &line_of_col, &joinTexts](std::size_t, int row, int col,
-                                                                    CellRewrite::TextOfCell const& text, QString& out,
-                                                                    std::pair<int, int>& from) {
-            CellLines::Line const& line = groups.lines()[std::size_t(line_of_col[std::size_t(col)])];
-            if (row != line.first())
-                return Made::Text;
-            joinTexts(text, out, false, col, line.runs);
-            if (out != text(row, col))
-                return Made::Text;
-            from = {row, col};
-            return Made::Copied;
-        };
-    }
-    std::atomic<bool> stop {false};
-    rewrite.stop = &stop;
-    HeldRows rows;
-    RewriteOutcome const outcome = RewriteRowsCommand::buildRows(&model, rewrite, &bands, rows);
+        rewrite.stop = &stop;
+        return model.tableData.rewriteModelCells(rewrite, &bands, rows);
+    });
     if (outcome == RewriteOutcome::OutOfMemory)
         throw std::bad_alloc();
     if (outcome != RewriteOutcome::Built)
