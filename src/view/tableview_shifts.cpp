@@ -760,13 +760,26 @@ bool shiftByRewrite(TableView& view, TableModel& model, RangeVector const& range
 }
 
 // The selection's ranges as a move or duplicate of cell contents reads
-// them: the cells a range cuts out count as selected.
+// them, for CellLines: the cells a range cuts out count as selected, and a
+// whole row (column) past the data counts with its cells within the data
+// columns (rows), as single cells.
 RangeVector wholeRanges(TableModel const& model)
 {
-    RangeVector ranges = model.getModelRange(model.selection);
-    for (Range& range : ranges) {
+    int const rows = model.rowCountModel();
+    int const cols = model.columnCountModel();
+    RangeVector ranges;
+    for (Range range : model.getModelRange(model.selection)) {
         range.excluded_rows.clear();
         range.excluded_cols.clear();
+        if (range.type == RangeType::ROW && range.row >= rows) {
+            for (int col = std::max(range.col, 0); col <= lastColIn(range, cols); ++col)
+                ranges.push_back(Range(range.row, col, RangeIndexType::MODEL));
+        } else if (range.type == RangeType::COLUMN && range.col >= cols) {
+            for (int row = std::max(range.row, 0); row <= lastRowIn(range, rows); ++row)
+                ranges.push_back(Range(row, range.col, RangeIndexType::MODEL));
+        } else {
+            ranges.push_back(std::move(range));
+        }
     }
     return ranges;
 }
@@ -835,9 +848,24 @@ bool duplicateByRewrite(TableView& view, TableModel& model, Direction direction)
 {
     bool const by_rows = direction == Direction::LEFT || direction == Direction::RIGHT;
     int const offset = direction == Direction::UP || direction == Direction::LEFT ? -1 : 1;
+    // A table that conceals lines goes cell by cell: a cell written past
+    // its data there lands among the concealed lines as the display grows.
+    if (model.rowCountRaw() != model.rowCountModel() || model.columnCountRaw() != model.columnCountModel())
+        return false;
     RangeVector const ranges = wholeRanges(model);
     if (!shiftGoesByRows(model, ranges, by_rows, view.manyCellsThreshold()))
         return false;
+    // A duplicate down (right) onto the empty lines after the data goes
+    // cell by cell: each cell written there grows the table as the display
+    // stands at that moment, which a rewrite of rows does not follow.
+    if (offset > 0) {
+        int const count = by_rows ? model.columnCountModel() : model.rowCountModel();
+        for (Range const& range : ranges) {
+            int const last = by_rows ? lastColIn(range, count) : lastRowIn(range, count);
+            if (range.type != RangeType::INVALID && last + 1 >= count)
+                return false;
+        }
+    }
     weighShiftRewrite(model, ranges, by_rows, ShiftKind::Duplicate);
     HeldRows rows;
     std::vector<int> fitted;

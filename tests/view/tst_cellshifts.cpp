@@ -5,13 +5,12 @@
 #include <set>
 #include <tuple>
 
-#include <QtCore/QReadLocker>
-
 #include "backgrounddisposal.h"
 #include "memoryguard.h"
 #include "msgbox.h"
 #include "peakresident.h"
 #include "stepturn.h"
+#include "storedcell.h"
 #include "tableopsfixture.h"
 #include "waitbeginhook.h"
 
@@ -426,19 +425,20 @@ void TestCellShifts::weighedFigureCoversThePeak()
 
 namespace {
 
-// The stored bytes of every cell, raw row by raw row, and the stored size:
-// what a shift must leave alike whichever way it goes.
+// The stored bytes of every cell, raw row by raw row (the rows a filter
+// conceals too), and the stored size: what a shift must leave alike
+// whichever way it goes. A UTF-8 table's cell holds its text's bytes unless
+// it keeps others.
 QList<QByteArray> storedBytes(TableModel& model)
 {
     QList<QByteArray> out;
     out << QByteArray::number(model.rowCountRaw()) + 'x' + QByteArray::number(model.columnCountRaw());
-    std::string scratch;
-    QReadLocker lock(&model.tableData.tableLock());
-    for (int row = 0; row < model.rowCountModel(); ++row) {
+    for (int row = 0; row < model.rowCountRaw(); ++row) {
         QByteArray line;
-        for (int col = 0; col < model.columnCountModel(); ++col) {
-            std::string_view const bytes = model.tableData.getBytesModelLocked(row, col, scratch);
-            line += QByteArray(bytes.data(), qsizetype(bytes.size())) + '|';
+        for (int col = 0; col < model.columnCountRaw(); ++col) {
+            QVariant const value = model.tableData.getStoredValueRaw(row, col);
+            QByteArray const* kept = StoredCells::bytesOf(value);
+            line += (kept ? *kept : value.toString().toUtf8()) + '|';
         }
         out << line;
     }
@@ -525,35 +525,50 @@ void TestCellShifts::rewriteMatchesCellByCell_data()
 {
     QTest::addColumn<QString>("op");
     QTest::addColumn<int>("buffer");
+    // Rows whose first cell holds no "a" concealed by a filter.
+    QTest::addColumn<bool>("filtered");
     for (char const* op : {"removeLeft", "removeUp", "insertRight", "insertDown", "restOfRows", "restOfCols",
                            "move:0.1", "move:0.-1", "move:1.0", "move:-1.0", "dupUp", "dupDown", "dupLeft", "dupRight",
                            "joinAcross", "joinDown", "joinAcrossMoveLeft"}) {
-        QTest::newRow(op) << QString::fromLatin1(op) << 0;
+        QTest::newRow(op) << QString::fromLatin1(op) << 0 << false;
         QTest::newRow(qPrintable(QStringLiteral("%1, buffer lines").arg(QLatin1String(op))))
-            << QString::fromLatin1(op) << 2;
+            << QString::fromLatin1(op) << 2 << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, filtered").arg(QLatin1String(op))))
+            << QString::fromLatin1(op) << 1 << true;
     }
 }
 
 // A shift of many cells goes as a rewrite of the stored rows: on small
 // random tables made to take that way, it leaves the same bytes (those that
 // are not UTF-8 too), the same stored size and the same selected cells as
-// the cell-by-cell way, and so do its undo and redo.
+// the cell-by-cell way, and so does its undo; its redo gives back what the
+// step left or what the cell-by-cell redo leaves. (A cell-by-cell duplicate
+// into the empty lines after the table grows it by a line less on a redo
+// than on the step, and a move's redo selects within the table as it is
+// shown then.)
 void TestCellShifts::rewriteMatchesCellByCell()
 {
     QFETCH(QString, op);
     QFETCH(int, buffer);
+    QFETCH(bool, filtered);
     std::mt19937 random(20261217);
     for (int round = 0; round < 60; ++round) {
         int const rows = 2 + int(random() % 8);
         int const cols = 2 + int(random() % 5);
         QByteArray const csv = randomTable(random, rows, cols);
-        RangeVector const selection = randomSelection(random, rows, cols);
         TableOpsFixture by_cells;
         TableOpsFixture by_rows;
         for (TableOpsFixture* fx : {&by_cells, &by_rows}) {
             QVERIFY(fx->load(csv));
             fx->view().setNumBufferRows(buffer);
             fx->view().setNumBufferCols(buffer);
+            if (filtered)
+                fx->filterColumn(0, QStringLiteral("a"));
+        }
+        // Within the rows and columns shown, as a user selects.
+        RangeVector const selection =
+            randomSelection(random, by_cells.model().rowCount(), by_cells.model().columnCount());
+        for (TableOpsFixture* fx : {&by_cells, &by_rows}) {
             RangeVector ranges = selection;
             fx->model().setSelection(ranges, true);
         }
@@ -565,6 +580,11 @@ void TestCellShifts::rewriteMatchesCellByCell()
         QCOMPARE(by_rows.stack().count(), by_cells.stack().count());
         if (by_rows.stack().count() == 0)
             continue;
+        // After the step and after its undo, as the cell-by-cell way leaves
+        // the table; after the redo, as the step left it or as the
+        // cell-by-cell redo leaves it.
+        QList<QByteArray> const done = storedBytes(by_rows.model());
+        QString const done_selection = selectedCells(by_rows.model());
         for (int pass = 0; pass < 3; ++pass) {
             if (pass == 1) {
                 by_cells.view().undo();
@@ -573,10 +593,18 @@ void TestCellShifts::rewriteMatchesCellByCell()
                 by_cells.view().redo();
                 by_rows.view().redo();
             }
-            if (storedBytes(by_rows.model()) != storedBytes(by_cells.model()))
+            QList<QByteArray> const cells = storedBytes(by_rows.model());
+            if (cells != storedBytes(by_cells.model()) && (pass < 2 || cells != done))
                 QFAIL(qPrintable(where + QStringLiteral(" pass %1: cells differ").arg(pass)));
-            QCOMPARE(selectedCells(by_rows.model()), selectedCells(by_cells.model()));
+            QString const selected = selectedCells(by_rows.model());
+            if (pass < 2 || selected != done_selection)
+                QCOMPARE(selected, selectedCells(by_cells.model()));
         }
+        // A duplicate on a table that conceals lines, or down or right onto
+        // the lines after the data, goes cell by cell.
+        if (op.startsWith(QLatin1String("dup"))
+            && (filtered || op == QLatin1String("dupDown") || op == QLatin1String("dupRight")))
+            continue;
         // The step held rows, which go to the disposal thread with it.
         std::int64_t const disposed = BackgroundDisposal::disposedCount();
         by_rows.stack().clear();
