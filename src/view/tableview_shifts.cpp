@@ -6,7 +6,9 @@
 // The shifts work on line ranges: one range per row (column) holding cells,
 // from its first such cell to the shown end, whose write store carries the
 // line's new contents. The old contents are read once and shared with the
-// new ones, so a step over a whole column keeps each text once.
+// new ones, so a step over a whole column keeps each text once. A step over
+// many cells (and the joins of many) goes instead as a rewrite of the
+// stored rows, built beside the window (see "Large shifts" below).
 
 #include "tableview.h"
 

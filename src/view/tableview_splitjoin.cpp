@@ -3,7 +3,8 @@
 // room in each row for the parts, counting them as the split command does.
 // The joins build the joined texts themselves, from the stored texts (never
 // the display text, which cuts long cells short and shows find/replace
-// previews), in one buffer sized before it is filled.
+// previews), in one buffer sized before it is filled; a join of many cells
+// goes as a rewrite of the stored rows (joinByRewrite, shiftrewrite.h).
 
 #include "tableview.h"
 
