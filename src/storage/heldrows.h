@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -52,6 +53,25 @@ struct CellRewrite {
     // UTF-8. A cell whose bytes already read as the text keeps them.
     using MakeUtf8 = std::function<QByteArrayView(std::int64_t k)>;
     MakeUtf8 makeUtf8;
+    // In place of make: the model cell whose stored bytes the cell at model
+    // (row, col) of the band-th band takes, as they are, whatever they read
+    // as (cells moved within the table keep their bytes). A negative row
+    // empties the cell; a place past the stored table reads as empty.
+    using SourceOf = std::function<std::pair<int, int>(std::size_t band, int row, int col)>;
+    SourceOf sourceOf;
+    // In place of make: what the cell at model (row, col) of the band-th
+    // band takes, told from any cells, whose texts text reads (the stored
+    // text, empty past the table): a text, set in out (a cell whose bytes
+    // already read as it keeps them); the stored bytes of the model cell set
+    // in from, as they are (as sourceOf gives them); or nothing, the cell
+    // keeping what it holds.
+    enum class Made { Kept, Text, Copied };
+    using TextOfCell = std::function<QString(int row, int col)>;
+    using MakeFromCells = std::function<Made(std::size_t band, int row, int col, TextOfCell const& text, QString& out,
+                                             std::pair<int, int>& from)>;
+    MakeFromCells makeFromCells;
+    // Heard between rows: once set, the build ends as Stopped, nothing kept.
+    std::atomic<bool>* stop = nullptr;
     // The cells from this place in the walk on keep their texts; negative:
     // every cell is written.
     std::int64_t limit = -1;
@@ -94,7 +114,7 @@ enum class RewriteOutcome {
     Unsupported,
     // The rows would need more memory than the system has free: none kept.
     OutOfMemory,
-    // The build was asked to stop: none kept.
+    // The rewrite's stop flag was set: none kept.
     Stopped,
 };
 

@@ -339,17 +339,36 @@ try {
         }
     }
 
+    // The stored bytes of a model cell, empty past the stored table.
+    auto const storedBytes = [this, editable, &none](int modelRow, int modelCol) {
+        if (modelRow < 0 || modelCol < 0)
+            return std::string_view();
+        int const r = rawFromModel(Dim::Row, modelRow);
+        CellRow const& row = r < editable->numStoredRows() ? editable->storedRow(r) : none;
+        return row.cellOrEmpty(rawFromModel(Dim::Col, modelCol));
+    };
+    std::vector<int> modelColumns;
+    CellRewrite::TextOfCell const textOf = [this, &storedBytes](int modelRow, int modelCol) {
+        std::string_view const bytes = storedBytes(modelRow, modelCol);
+        return bytes.empty() ? QString() : Utilities::cellBytesToQString(bytes, m_encoding, m_codec);
+    };
+    QString made;
+
     std::int64_t k = 0;
     bool reached = false;
-    for (CellBand const& band : *bands) {
+    for (std::size_t bandIndex = 0; bandIndex < bands->size(); ++bandIndex) {
+        CellBand const& band = (*bands)[bandIndex];
         if (reached)
             break;
         // The band's storage columns, in the model's order (which keeps
         // theirs).
         columns.clear();
+        modelColumns.clear();
         for (auto const& [from, to] : band.runs) {
-            for (int c = std::max(from, 0); c <= to; ++c)
+            for (int c = std::max(from, 0); c <= to; ++c) {
                 columns.push_back(rawFromModel(Dim::Col, c));
+                modelColumns.push_back(c);
+            }
         }
         if (columns.empty())
             continue;
@@ -358,6 +377,10 @@ try {
             if (rewrite.limit >= 0 && k >= rewrite.limit) {
                 reached = true;
                 break;
+            }
+            if (rewrite.stop && rewrite.stop->load(std::memory_order_relaxed)) {
+                held.clear();
+                return RewriteOutcome::Stopped;
             }
             int const r = rawFromModel(Dim::Row, modelRow);
             bool const inTable = r < m_numRawRows;
@@ -379,6 +402,35 @@ try {
                     if (before.empty() && fixed->empty())
                         continue;
                     fresh.append(*fixed);
+                } else if (rewrite.sourceOf) {
+                    auto const [fromRow, fromCol] = rewrite.sourceOf(bandIndex, modelRow, modelColumns[std::size_t(j)]);
+                    std::string_view const bytes = storedBytes(fromRow, fromCol);
+                    if (bytes == before)
+                        continue;
+                    fresh.append(bytes.data(), bytes.size());
+                } else if (rewrite.makeFromCells) {
+                    made.clear();
+                    std::pair<int, int> from {-1, -1};
+                    CellRewrite::Made const kind =
+                        rewrite.makeFromCells(bandIndex, modelRow, modelColumns[std::size_t(j)], textOf, made, from);
+                    if (kind == CellRewrite::Made::Kept)
+                        continue;
+                    if (kind == CellRewrite::Made::Copied) {
+                        std::string_view const bytes = storedBytes(from.first, from.second);
+                        fresh.append(bytes.data(), bytes.size());
+                    } else if (!made.isEmpty()) {
+                        // A cell whose bytes read as the text keeps them, as
+                        // a write of the text keeps them.
+                        if (!before.empty() && Utilities::cellBytesToQString(before, m_encoding, m_codec) == made)
+                            continue;
+                        if (writesUtf8) {
+                            QByteArray const bytes = made.toUtf8();
+                            fresh.append(bytes.constData(), std::size_t(bytes.size()));
+                        } else {
+                            std::vector<char> const bytes = encodeText(made, m_encoding, m_codec);
+                            fresh.append(bytes.data(), bytes.size());
+                        }
+                    }
                 } else if (rewrite.makeUtf8) {
                     QByteArrayView const utf8 = rewrite.makeUtf8(k + j);
                     if (writesUtf8) {

@@ -77,13 +77,35 @@ DuplicateCellContentsCommand::DuplicateCellContentsCommand(TableModel* model, Ra
         model->getOrderedSetOfRows(fittedRows, targetCells, RangeIndexType::MODEL);
 }
 
+DuplicateCellContentsCommand::DuplicateCellContentsCommand(TableModel* model, RangeVector cells, Direction direction,
+                                                           HeldRows rows, std::vector<int> fitted_lines,
+                                                           RangeVector edge_cells)
+    : TableUndoCommand(model, std::move(cells), true)
+    , direction(direction)
+    , swap(std::make_unique<HeldRowsSwap>(std::move(rows)))
+    , edgeCells(std::move(edge_cells))
+{
+    (alongRows(direction) ? fittedCols : fittedRows) = std::move(fitted_lines);
+}
+
 DuplicateCellContentsCommand::~DuplicateCellContentsCommand() = default;
 
 void DuplicateCellContentsCommand::redo()
 {
     int const raw_rows = model->rowCountRaw();
     int const raw_cols = model->columnCountRaw();
-    model->populateModel(targetCells, false, Range(RangeType::INVALID), false);
+    if (swap) {
+        if (!swap->exchange(*model, true)) {
+            setObsolete(true);
+            return;
+        }
+        for (Range cell : edgeCells) {
+            model->populateCellDataValues(cell, true, false);
+            model->populateModel(cell, false, Range(RangeType::INVALID), false);
+        }
+    } else {
+        model->populateModel(targetCells, false, Range(RangeType::INVALID), false);
+    }
     RangeVector selection = cells;
     model->setSelection(selection, true);
     extendSelection();
@@ -97,7 +119,14 @@ void DuplicateCellContentsCommand::redo()
 
 void DuplicateCellContentsCommand::undo()
 {
-    model->populateModel(targetCells, true, Range(RangeType::INVALID), false);
+    if (swap) {
+        if (!swap->exchange(*model, false)) {
+            setObsolete(true);
+            return;
+        }
+    } else {
+        model->populateModel(targetCells, true, Range(RangeType::INVALID), false);
+    }
     removeAppendedLines();
     RangeVector selection = cells;
     model->setSelection(selection, true);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "direction.h"
+#include "rewriterowscommand.h"
 #include "tableundocommand.h"
 
 // Copies every selected cell's value into its neighbour in one direction and
@@ -16,6 +18,14 @@ class DuplicateCellContentsCommand : public TableUndoCommand {
 public:
     DuplicateCellContentsCommand(TableModel* model, RangeVector cells, Direction direction, bool select,
                                  QUndoCommand* parent = nullptr);
+    // For a large duplicate: the table's rows as it leaves them, built
+    // beforehand, which redo and undo swap with the table's; the lines whose
+    // sizes it fits (rows for a duplicate up or down, else columns); and the
+    // cells it writes that lie furthest down and furthest right, which redo
+    // writes again as they are, so that the table grows to show them as
+    // when each cell is written.
+    DuplicateCellContentsCommand(TableModel* model, RangeVector cells, Direction direction, HeldRows rows,
+                                 std::vector<int> fitted_lines, RangeVector edge_cells);
     ~DuplicateCellContentsCommand() override;
 
     void undo() override;
@@ -31,4 +41,6 @@ private:
     Direction direction;
     std::vector<int> fittedRows;
     std::vector<int> fittedCols;
+    std::unique_ptr<HeldRowsSwap> swap;
+    RangeVector edgeCells;
 };

@@ -1,6 +1,7 @@
 #include "movecellcontentscommand.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "linemove.h"
 #include "tablemodel.h"
@@ -153,13 +154,16 @@ MoveCellContentsCommand::MoveCellContentsCommand(TableModel* model, RangeVector 
             model->getOrderedSetOfRows(lines, this->cells, RangeIndexType::MODEL);
         else
             model->getOrderedSetOfCols(lines, this->cells, RangeIndexType::MODEL);
-        const std::size_t count = lines.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (lines[i] + offset >= 0)
-                lines.push_back(lines[i] + offset);
-        }
+        // The lines and the lines they move to, both ascending: merged, not
+        // sorted again (a whole column's are a million).
+        auto const moved = std::find_if(lines.begin(), lines.end(), [offset](int line) { return line + offset >= 0; });
+        std::vector<int> to;
+        to.reserve(std::size_t(lines.end() - moved));
+        for (auto it = moved; it != lines.end(); ++it)
+            to.push_back(*it + offset);
         std::vector<int> out;
-        Utilities::getOrderedSet(out, lines);
+        out.reserve(lines.size() + to.size());
+        std::set_union(lines.begin(), lines.end(), to.begin(), to.end(), std::back_inserter(out));
         return out;
     };
     if (rowOffset != 0)
@@ -170,6 +174,11 @@ MoveCellContentsCommand::MoveCellContentsCommand(TableModel* model, RangeVector 
 }
 
 MoveCellContentsCommand::~MoveCellContentsCommand() = default;
+
+void MoveCellContentsCommand::useRows(HeldRows rows)
+{
+    swap = std::make_unique<HeldRowsSwap>(std::move(rows));
+}
 
 void MoveCellContentsCommand::moveCellContents(RangeVector& cells, int colOffset, int rowOffset, TableModel* model)
 {
@@ -217,7 +226,8 @@ void MoveCellContentsCommand::populateFilterLists()
     filtersAfter = filtersBefore;
     bool const rows = rowOffset != 0;
     int const offset = rows ? rowOffset : colOffset;
-    if (offset == 0)
+    // No filter to carry: the lines that move are not listed.
+    if (offset == 0 || filtersBefore.empty())
         return;
     const RangeType whole_line = rows ? RangeType::ROW : RangeType::COLUMN;
     int const count = rows ? model->rowCountModel() : model->columnCountModel();
@@ -255,8 +265,15 @@ void MoveCellContentsCommand::redo()
     int const raw_cols = model->columnCountRaw();
     modelRowsAtRedo = model->rowCountModel();
     modelColsAtRedo = model->columnCountModel();
-    RangeVector block = cells;
-    moveCellContents(block, colOffset, rowOffset, model);
+    if (swap) {
+        if (!swap->exchange(*model, true)) {
+            setObsolete(true);
+            return;
+        }
+    } else {
+        RangeVector block = cells;
+        moveCellContents(block, colOffset, rowOffset, model);
+    }
     if (rowOffset != 0)
         model->moveSelectionVertically(cells, rowOffset);
     else
@@ -283,8 +300,15 @@ void MoveCellContentsCommand::redo()
 
 void MoveCellContentsCommand::undo()
 {
-    RangeVector block = movedCells(cells, rowOffset, colOffset, modelRowsAtRedo, modelColsAtRedo);
-    moveCellContents(block, -colOffset, -rowOffset, model);
+    if (swap) {
+        if (!swap->exchange(*model, false)) {
+            setObsolete(true);
+            return;
+        }
+    } else {
+        RangeVector block = movedCells(cells, rowOffset, colOffset, modelRowsAtRedo, modelColsAtRedo);
+        moveCellContents(block, -colOffset, -rowOffset, model);
+    }
     RangeVector selection = cells;
     model->setSelection(selection, true);
     removeAppendedLines();

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "filterdata.h"
+#include "rewriterowscommand.h"
 #include "tableundocommand.h"
 
 // Moves the contents of the selected cells by a number of rows or of columns
@@ -19,6 +21,13 @@ public:
     MoveCellContentsCommand(TableModel* model, RangeVector cells, int rowOffset, int colOffset, bool select,
                             QUndoCommand* parent = nullptr);
     ~MoveCellContentsCommand() override;
+
+    // The offsets the move goes by, once cut short at the table's edge.
+    int rowStep() const { return rowOffset; }
+    int colStep() const { return colOffset; }
+    // The table's rows as the move leaves them, built for a large move:
+    // redo and undo then swap rows instead of moving each cell's contents.
+    void useRows(HeldRows rows);
 
     void undo() override;
     void redo() override;
@@ -41,4 +50,5 @@ private:
     // The model size the last redo moved in; whole lines reach to its end.
     int modelRowsAtRedo = 0;
     int modelColsAtRedo = 0;
+    std::unique_ptr<HeldRowsSwap> swap;
 };

@@ -9,33 +9,59 @@
 RewriteRowsCommand* RewriteRowsCommand::forCells(TableModel* model, CellRewrite const& rewrite, CellBands const* bands,
                                                  RewriteOutcome& outcome)
 {
-    outcome = RewriteOutcome::Unsupported;
-    if (!model || model->isWorkerJobRunning())
-        return nullptr;
     HeldRows rows;
-    // The new rows of a large table, or of many cells, are built beside the
-    // window, which goes on painting the table as it is.
-    model->runReadingStep(
-        QStringLiteral("Changing cells..."),
-        [&] {
-            // Nothing may leave the step's thread; the build reports memory
-            // that the system refuses as its outcome.
-            try {
-                outcome = model->tableData.rewriteModelCells(rewrite, bands, rows);
-            } catch (std::exception const&) {
-                rows.clear();
-                outcome = RewriteOutcome::OutOfMemory;
-            }
-        },
-        bands ? cellsIn(*bands) : std::int64_t(model->rowCountModel()) * model->columnCountModel());
+    std::int64_t const cells = !model ? 0
+        : bands                       ? cellsIn(*bands)
+                                      : std::int64_t(model->rowCountModel()) * model->columnCountModel();
+    outcome =
+        runBuild(model, cells, rewrite.stop, [&] { return model->tableData.rewriteModelCells(rewrite, bands, rows); });
     if (outcome != RewriteOutcome::Built)
         return nullptr;
     return new RewriteRowsCommand(model, std::move(rows));
 }
 
-RewriteRowsCommand* RewriteRowsCommand::withRows(TableModel* model, HeldRows rows)
+RewriteOutcome RewriteRowsCommand::runBuild(TableModel* model, std::int64_t cells, std::atomic<bool>* stop,
+                                            std::function<RewriteOutcome()> const& build)
 {
-    return new RewriteRowsCommand(model, std::move(rows));
+    RewriteOutcome outcome = RewriteOutcome::Unsupported;
+    if (!model || model->isWorkerJobRunning())
+        return outcome;
+    auto step = [&] {
+        // Nothing may leave the step's thread; the build reports memory
+        // that the system refuses as its outcome (what it built is the
+        // caller's to drop).
+        try {
+            outcome = build();
+        } catch (std::exception const&) {
+            outcome = RewriteOutcome::OutOfMemory;
+        }
+    };
+    // The new rows of a large table, or of many cells, are built beside the
+    // window, which goes on painting the table as it is; a rewrite with a
+    // stop flag can be stopped there.
+    QString const label = QStringLiteral("Changing cells...");
+    if (stop && (model->rowCountRaw() >= TableData::kOffThreadRows || cells >= TableModel::kOffThreadCells))
+        model->runStoppableReadingStep(label, *stop, step);
+    else
+        model->runReadingStep(label, step, cells);
+    return outcome;
+}
+
+HeldRowsSwap::~HeldRowsSwap()
+{
+    // As a RewriteRowsCommand's rows: freed on the disposal thread.
+    BackgroundDisposal::dispose(std::move(held));
+}
+
+bool HeldRowsSwap::exchange(TableModel& model, bool apply)
+{
+    if (applied == apply || model.isWorkerJobRunning())
+        return true;
+    if (model.tableData.exchangeHeldRows(held)) {
+        applied = apply;
+        return true;
+    }
+    return model.tableData.loadGeneration() == held.loadGeneration;
 }
 
 RewriteRowsCommand::RewriteRowsCommand(TableModel* model, HeldRows rows)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <functional>
+
 #include "heldrows.h"
 #include "tableundocommand.h"
 
@@ -14,6 +17,23 @@
 // Owned by the undo stack; GUI thread.
 class RewriteRowsCommand : public TableUndoCommand {
 public:
+    // Runs build, which works out a rewrite and builds its rows
+    // (TableData::rewriteModelCells) into what the caller owns, as forCells
+    // builds its rows: beside the window for a large table or many cells
+    // (about `cells`), where it may only read the table, and stoppable
+    // there through stop when one is given. Memory that the system refuses
+    // on the way ends as OutOfMemory. For a step that works out its cells
+    // beside the window too, and for a command of another kind that swaps
+    // the rows itself (see HeldRowsSwap).
+    static RewriteOutcome runBuild(TableModel* model, std::int64_t cells, std::atomic<bool>* stop,
+                                   std::function<RewriteOutcome()> const& build);
+    // The command that swaps rows built for it (a cell shift's rewrite,
+    // TableData::moveModelCells).
+    static RewriteRowsCommand* fromRows(TableModel* model, HeldRows rows)
+    {
+        return new RewriteRowsCommand(model, std::move(rows));
+    }
+
     // The command for the rewrite of the cells that bands reach (every data
     // cell of the model when null); null when outcome says the table cannot
     // take the edit row by row (the edit then goes cell by cell) or the rows
@@ -23,9 +43,6 @@ public:
     // the step, obsolete at its first redo, is dropped.
     static RewriteRowsCommand* forCells(TableModel* model, CellRewrite const& rewrite, CellBands const* bands,
                                         RewriteOutcome& outcome);
-
-    // The command for rows built already (TableData::moveModelCells).
-    static RewriteRowsCommand* withRows(TableModel* model, HeldRows rows);
 
     ~RewriteRowsCommand() override;
 
@@ -51,4 +68,28 @@ private:
     // Whether the table holds the edit's rows.
     bool applied = false;
     bool fitsEveryLine = false;
+};
+
+// Rows built by RewriteRowsCommand::buildRows, held by a command that swaps
+// them with the table's on its redo and undo, in place of writing cells.
+// GUI thread.
+class HeldRowsSwap {
+public:
+    explicit HeldRowsSwap(HeldRows rows)
+        : held(std::move(rows))
+    {
+    }
+    ~HeldRowsSwap();
+    HeldRowsSwap(HeldRowsSwap const&) = delete;
+    HeldRowsSwap& operator=(HeldRowsSwap const&) = delete;
+
+    // Swaps the held rows in (apply) or out, unless they are there already;
+    // false when the rows belong to a table that a load replaced (the step
+    // is then obsolete). Throws std::bad_alloc, having changed nothing, when
+    // the system refuses the swap memory.
+    bool exchange(TableModel& model, bool apply);
+
+private:
+    HeldRows held;
+    bool applied = false;
 };

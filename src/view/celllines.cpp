@@ -1,6 +1,8 @@
 #include "celllines.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <tuple>
 
 #include "tablemodel.h"
@@ -181,4 +183,43 @@ Range CellLines::place(int line, int first, int last) const
         range.end_row = last;
     }
     return range;
+}
+
+CellBands CellLines::bandsOf(std::vector<ColumnStretch> const& stretches)
+{
+    // Where a stretch starts (column + 1) and where one has ended (its
+    // negative), by row; an end sorts before a start at the same row.
+    std::vector<std::pair<std::int64_t, int>> edges;
+    edges.reserve(2 * stretches.size());
+    for (ColumnStretch const& stretch : stretches) {
+        if (stretch.first > stretch.last || stretch.first < 0 || stretch.last > INT_MAX - 1)
+            continue;
+        edges.emplace_back(stretch.first, stretch.col + 1);
+        edges.emplace_back(stretch.last + 1, -(stretch.col + 1));
+    }
+    std::sort(edges.begin(), edges.end());
+    CellBands bands;
+    std::vector<int> active;
+    for (std::size_t e = 0; e < edges.size();) {
+        std::int64_t const row = edges[e].first;
+        for (; e < edges.size() && edges[e].first == row; ++e) {
+            int const col = std::abs(edges[e].second) - 1;
+            auto const at = std::lower_bound(active.begin(), active.end(), col);
+            if (edges[e].second > 0)
+                active.insert(at, col);
+            else if (at != active.end() && *at == col)
+                active.erase(at);
+        }
+        if (e == edges.size() || active.empty())
+            continue;
+        CellBand band {int(row), int(edges[e].first - 1), {}};
+        for (int col : active) {
+            if (!band.runs.empty() && band.runs.back().second == col - 1)
+                band.runs.back().second = col;
+            else
+                band.runs.emplace_back(col, col);
+        }
+        bands.push_back(std::move(band));
+    }
+    return bands;
 }

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "heldrows.h"
 #include "rangevector.h"
 
 class TableModel;
@@ -46,6 +47,16 @@ public:
     // A place covering the positions first..last of a line: a cell for one
     // position, a bounded row or column range for more.
     Range place(int line, int first, int last) const;
+
+    // Rows first..last of a column: a stretch of cells that a step writes.
+    struct ColumnStretch {
+        int col = 0;
+        std::int64_t first = 0;
+        std::int64_t last = -1;
+    };
+    // The cells of the stretches (those of one column never overlapping) as
+    // bands of rows over which the set of columns stays, in row order.
+    static CellBands bandsOf(std::vector<ColumnStretch> const& stretches);
 
 private:
     bool by_rows;

@@ -160,7 +160,7 @@ bool movedAsRows(TableView& view, CellMoves const& moves, RangeVector const& new
     case RewriteOutcome::Built:
         break;
     }
-    RewriteRowsCommand* command = RewriteRowsCommand::withRows(&model, std::move(held));
+    RewriteRowsCommand* command = RewriteRowsCommand::fromRows(&model, std::move(held));
     command->setSelectionCells(new_places, start);
     command->fitEveryLine();
     view.pushUndoCommand(command);

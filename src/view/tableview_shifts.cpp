@@ -6,12 +6,17 @@
 // The shifts work on line ranges: one range per row (column) holding cells,
 // from its first such cell to the shown end, whose write store carries the
 // line's new contents. The old contents are read once and shared with the
-// new ones, so a step over a whole column keeps each text once.
+// new ones, so a step over a whole column keeps each text once. A step over
+// many cells (and the joins of many) goes instead as a rewrite of the
+// stored rows, built beside the window (see "Large shifts" below).
 
 #include "tableview.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <functional>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -22,8 +27,10 @@
 #include "indexlist.h"
 #include "memoryguard.h"
 #include "movecellcontentscommand.h"
+#include "rewriterowscommand.h"
 #include "setmodeldatacommand.h"
 #include "shiftedrange.h"
+#include "shiftrewrite.h"
 #include "tablemodel.h"
 
 namespace {
@@ -319,7 +326,757 @@ void weighMovedCells(TableModel& model, std::int64_t data_cells, std::int64_t pl
         throw std::bad_alloc();
 }
 
+// ---- Large shifts as a rewrite of the stored rows ----------------------------
+//
+// A shift, move or duplicate of many cells is built as new stored rows
+// beside the window (see RewriteRowsCommand): each written cell takes the
+// bytes of the cell whose contents land on it, as they are, so that no text
+// is decoded or kept per cell and undo and redo swap rows. The cells written
+// and where each takes its bytes from are those of the cell-by-cell paths:
+// a shift writes each line from its first selected cell to the shown end
+// (and on by the cells inserted); a move by one step rotates the span from
+// the line's first selected cell to its last, widened by the step; a
+// duplicate writes the selected cells' neighbours that way.
+
+// Join is weighed only: a join builds its rows itself.
+enum class ShiftKind { Remove, Insert, Empty, Move, Duplicate, Join };
+
+// One line's selected runs (ascending, disjoint, never adjacent), and where
+// the contents that land on a position come from.
+class ShiftedLine {
+public:
+    ShiftedLine(std::vector<std::pair<int, int>> line_runs, ShiftKind kind, int offset)
+        : runs(std::move(line_runs))
+        , kind(kind)
+        , offset(offset)
+    {
+        std::int64_t passed = 0;
+        before.reserve(runs.size());
+        free_key.reserve(runs.size());
+        insert_key.reserve(runs.size());
+        for (auto const& [first, last] : runs) {
+            before.push_back(passed);
+            // Run k lies past the c-th free position (counted from before
+            // the first run) once c + before[k] reaches its first cell; an
+            // inserted run starts at first + before[k].
+            free_key.push_back(first - passed);
+            insert_key.push_back(first + passed);
+            passed += std::int64_t(last) - first + 1;
+        }
+        selected = passed;
+    }
+
+    bool empty() const { return runs.empty(); }
+
+    // The positions the step writes on the line, for a line whose shown end
+    // is `end`: empty (first > last) when it writes none.
+    std::pair<std::int64_t, std::int64_t> span(int end) const
+    {
+        std::int64_t const first = runs.front().first;
+        std::int64_t const last = runs.back().second;
+        switch (kind) {
+        case ShiftKind::Remove:
+        case ShiftKind::Empty:
+        case ShiftKind::Join:
+            return {first, end};
+        case ShiftKind::Insert:
+            return {first, std::int64_t(end) + selected};
+        case ShiftKind::Move:
+        case ShiftKind::Duplicate:
+            return {std::max<std::int64_t>(std::min(first, first + offset), 0), std::max(last, last + offset)};
+        }
+        return {0, -1};
+    }
+
+    // The position whose contents land on position p, or -1 for an emptied
+    // one; for a shift, positions past `end` hold nothing.
+    std::int64_t sourceOf(std::int64_t p, int end) const
+    {
+        switch (kind) {
+        case ShiftKind::Empty:
+        case ShiftKind::Join:
+            return -1;
+        case ShiftKind::Remove: {
+            std::int64_t const from = freePosition(p - runs.front().first, runs.front().first);
+            return from <= end ? from : -1;
+        }
+        case ShiftKind::Insert: {
+            auto const passed =
+                std::size_t(std::upper_bound(insert_key.begin(), insert_key.end(), p) - insert_key.begin());
+            if (passed == 0)
+                return p <= end ? p : -1;
+            std::size_t const k = passed - 1;
+            std::int64_t const length = std::int64_t(runs[k].second) - runs[k].first + 1;
+            // Inside an inserted run: an empty cell.
+            if (p < insert_key[k] + length)
+                return -1;
+            std::int64_t const from = p - before[k] - length;
+            return from <= end ? from : -1;
+        }
+        case ShiftKind::Duplicate:
+            return has(p - offset) ? p - offset : p;
+        case ShiftKind::Move: {
+            if (has(p - offset))
+                return p - offset;
+            // The places the moved cells leave take the cells they pass
+            // over, in order: the k-th free place of the span takes the k-th
+            // unselected cell of it.
+            std::int64_t const start = span(0).first;
+            std::int64_t const k = (p - start) - selectedUpTo(p - offset - 1);
+            return freePosition(k, start);
+        }
+        }
+        return -1;
+    }
+
+private:
+    // How many selected positions there are up to x.
+    std::int64_t selectedUpTo(std::int64_t x) const
+    {
+        auto const it = std::upper_bound(runs.begin(), runs.end(), x,
+                                         [](std::int64_t value, auto const& run) { return value < run.first; });
+        if (it == runs.begin())
+            return 0;
+        std::size_t const k = std::size_t(it - runs.begin()) - 1;
+        return before[k] + std::min<std::int64_t>(x, runs[k].second) - runs[k].first + 1;
+    }
+    bool has(std::int64_t x) const { return selectedUpTo(x) != selectedUpTo(x - 1); }
+    // The k-th unselected position from start on (start at most the first
+    // selected one).
+    std::int64_t freePosition(std::int64_t k, std::int64_t start) const
+    {
+        std::int64_t const c = start + k;
+        auto const passed = std::size_t(std::upper_bound(free_key.begin(), free_key.end(), c) - free_key.begin());
+        if (passed == 0)
+            return c;
+        std::size_t const last = passed - 1;
+        return c + before[last] + (std::int64_t(runs[last].second) - runs[last].first + 1);
+    }
+
+    std::vector<std::pair<int, int>> runs;
+    ShiftKind kind;
+    int offset;
+    std::vector<std::int64_t> before;
+    std::vector<std::int64_t> free_key;
+    std::vector<std::int64_t> insert_key;
+    std::int64_t selected = 0;
+};
+
+// The lines of groups by rows, those one after the other with the same runs
+// together: calls visit(first_line, last_line, runs) for each such stretch.
+template <typename Visit> void forEachLineStretch(CellLines const& groups, Visit visit)
+{
+    auto const& lines = groups.lines();
+    for (std::size_t i = 0; i < lines.size();) {
+        std::size_t j = i + 1;
+        while (j < lines.size() && lines[j].index == lines[j - 1].index + 1 && lines[j].runs == lines[i].runs)
+            ++j;
+        visit(lines[i].index, lines[j - 1].index, lines[i].runs);
+        i = j;
+    }
+}
+
+// The rewrite of a step over the cells that groups hold: bands of the cells
+// written; by rows, lines with the same runs one after the other make one
+// band, whose positions take their sources from one list.
+struct ShiftPlan {
+    CellBands bands;
+    // By rows: for each band, the source column of each of its columns.
+    std::vector<std::vector<int>> band_sources;
+    // By columns: for each model column its line (an index into lines), or
+    // -1, and the lines.
+    std::vector<int> line_of_col;
+    std::vector<ShiftedLine> lines;
+    int end = 0;
+};
+
+// The selection a shift leaves on lines first..last that share runs: the
+// cells where the runs' first cells went (a removal) or the inserted cells
+// (an insertion), as cells or bounded lines for one line and as bounded
+// blocks for more, with the marked cell's mark.
+void addShiftedSelection(RangeVector& out, CellLines const& groups, ShiftKind kind, int first_line, int last_line,
+                         std::vector<std::pair<int, int>> const& runs)
+{
+    bool const by_rows = groups.byRows();
+    int const marked_line = by_rows ? groups.markedRow() : groups.markedCol();
+    int const marked_along = by_rows ? groups.markedCol() : groups.markedRow();
+    int passed = 0;
+    for (auto const& [first, last] : runs) {
+        int const from = kind == ShiftKind::Remove ? first - passed : first + passed;
+        int const to = kind == ShiftKind::Remove ? from : last + passed;
+        bool const marked =
+            first_line <= marked_line && marked_line <= last_line && first <= marked_along && marked_along <= last;
+        passed += last - first + 1;
+        if (first_line == last_line) {
+            Range& place = out.emplace_back(groups.place(first_line, from, to));
+            if (marked) {
+                place.has_main_cell = true;
+                if (kind == ShiftKind::Insert)
+                    place.main_cell_index = marked_along - first;
+            }
+            continue;
+        }
+        Range& block =
+            out.emplace_back(by_rows ? first_line : from, by_rows ? from : first_line, RangeIndexType::MODEL);
+        block.type = RangeType::TABLE;
+        block.end_row = by_rows ? last_line : to;
+        block.end_col = by_rows ? to : last_line;
+        if (marked) {
+            block.has_main_cell = true;
+            int const along = kind == ShiftKind::Remove ? 0 : marked_along - first;
+            block.main_cell_row = by_rows ? marked_line - first_line : along;
+            block.main_cell_col = by_rows ? along : marked_line - first_line;
+        }
+    }
+}
+
+// The plan of a step over the lines of groups; after, when given, receives
+// the selection a removal or an insertion leaves.
+ShiftPlan planShift(TableModel const& model, CellLines const& groups, ShiftKind kind, int offset, RangeVector* after)
+{
+    ShiftPlan plan;
+    bool const by_rows = groups.byRows();
+    // The shown end of each line.
+    plan.end = (by_rows ? model.columnCount() : model.rowCount()) - 1;
+    auto const& lines = groups.lines();
+    if (by_rows) {
+        forEachLineStretch(groups, [&](int first_row, int last_row, std::vector<std::pair<int, int>> const& runs) {
+            ShiftedLine const line(runs, kind, offset);
+            if (after)
+                addShiftedSelection(*after, groups, kind, first_row, last_row, runs);
+            auto const [first, last] = line.span(plan.end);
+            if (first > last || last > INT_MAX)
+                return;
+            plan.bands.push_back(CellBand {first_row, last_row, {{int(first), int(last)}}});
+            std::vector<int>& sources = plan.band_sources.emplace_back();
+            sources.reserve(std::size_t(last - first + 1));
+            for (std::int64_t p = first; p <= last; ++p)
+                sources.push_back(int(line.sourceOf(p, plan.end)));
+        });
+        return plan;
+    }
+    // By columns: each column's span, as bands of rows over which the set of
+    // columns stays.
+    std::vector<CellLines::ColumnStretch> stretches;
+    int most_col = -1;
+    for (CellLines::Line const& group : lines)
+        most_col = std::max(most_col, group.index);
+    plan.line_of_col.assign(std::size_t(most_col + 1), -1);
+    for (CellLines::Line const& group : lines) {
+        ShiftedLine const& line = plan.lines.emplace_back(group.runs, kind, offset);
+        plan.line_of_col[std::size_t(group.index)] = int(plan.lines.size() - 1);
+        if (after)
+            addShiftedSelection(*after, groups, kind, group.index, group.index, group.runs);
+        auto const [first, last] = line.span(plan.end);
+        stretches.push_back({group.index, first, last});
+    }
+    plan.bands = CellLines::bandsOf(stretches);
+    return plan;
+}
+
+// The rewrite of the plan: each cell's source.
+CellRewrite planRewrite(ShiftPlan const& plan, bool by_rows)
+{
+    CellRewrite rewrite;
+    if (by_rows) {
+        rewrite.sourceOf = [&plan](std::size_t band, int row, int col) {
+            CellBand const& cells = plan.bands[band];
+            int const from = plan.band_sources[band][std::size_t(col - cells.runs.front().first)];
+            return std::pair {from < 0 ? -1 : row, from};
+        };
+    } else {
+        rewrite.sourceOf = [&plan](std::size_t, int row, int col) {
+            int const line = plan.line_of_col[std::size_t(col)];
+            std::int64_t const from = plan.lines[std::size_t(line)].sourceOf(row, plan.end);
+            return std::pair {int(from), from < 0 ? -1 : col};
+        };
+    }
+    return rewrite;
+}
+
+// Builds the rows of a step over the cells the ranges hold beside the
+// window (stoppable on a large table): its cell lines, its plan and its rows
+// are all worked out there, into what the caller owns; with `after`, the
+// selection a removal or an insertion leaves, and `also` runs there on the
+// cell lines before they go. Built, or why not: the table cannot be
+// rewritten row by row (the step then goes cell by cell), the system has
+// not the memory, or the user stopped it.
+RewriteOutcome buildStepRows(TableModel& model, RangeVector const& ranges, bool by_rows, ShiftKind kind, int offset,
+                             HeldRows& rows, RangeVector* after, std::function<void(CellLines const&)> const& also = {})
+{
+    std::atomic<bool> stop {false};
+    std::int64_t const places = countShiftedLines(model, ranges, by_rows).places;
+    return RewriteRowsCommand::runBuild(&model, places, &stop, [&] {
+        const CellLines groups(model, ranges, by_rows);
+        ShiftPlan const plan = planShift(model, groups, kind, offset, after);
+        CellRewrite rewrite = planRewrite(plan, by_rows);
+        rewrite.stop = &stop;
+        RewriteOutcome const outcome = model.tableData.rewriteModelCells(rewrite, &plan.bands, rows);
+        if (outcome == RewriteOutcome::Built && also)
+            also(groups);
+        return outcome;
+    });
+}
+
+// What a rewrite of the stored rows holds at its height, measured on tables
+// of ten columns (100,000 rows, the whole table and scattered blocks) with
+// about a third more: for each line its entries in the cell lines, the
+// plan and the selection; for each stored row rebuilt its place among
+// the held rows; and the new rows' cells (their bytes and end offsets) as
+// far as the step keeps them whole. A step by columns keeps the number of
+// cells of each row, so that most rows are held as the bytes that differ:
+// a removal holds little more than their places, a duplicate about two
+// thirds of the rows. A join by columns builds each column's joined text
+// (as UTF-16 and as bytes) beside the rows.
+constexpr std::int64_t kRewriteLineBytes = 100;
+constexpr std::int64_t kRewriteRowBytes = 40;
+constexpr std::int64_t kRewriteEmptiedRowBytes = 64;
+constexpr std::int64_t kRewriteCellEndBytes = 4;
+
+// The model rows that ranges reach (a single cell wherever it is, other
+// ranges within the data), each once.
+std::int64_t rowsReached(TableModel const& model, RangeVector const& ranges)
+{
+    int const rows = model.rowCountModel();
+    std::vector<std::pair<int, int>> spans;
+    spans.reserve(ranges.size());
+    for (Range const& range : ranges) {
+        if (range.type == RangeType::INVALID)
+            continue;
+        int const first = std::max(range.row, 0);
+        int const last = range.type == RangeType::CELL ? range.row : std::min(lastRowIn(range, rows), rows - 1);
+        if (first <= last)
+            spans.emplace_back(first, last);
+    }
+    std::sort(spans.begin(), spans.end());
+    std::int64_t reached = 0;
+    std::int64_t covered_to = -1;
+    for (auto const& [first, last] : spans) {
+        if (last <= covered_to)
+            continue;
+        reached += last - std::max<std::int64_t>(first, covered_to + 1) + 1;
+        covered_to = last;
+    }
+    return reached;
+}
+
+// The selected cells of ranges within the data (cells that two ranges share
+// counted twice).
+std::int64_t selectedIn(TableModel const& model, RangeVector const& ranges)
+{
+    int const rows = model.rowCountModel();
+    int const cols = model.columnCountModel();
+    std::int64_t cells = 0;
+    for (Range const& range : ranges) {
+        if (range.type == RangeType::INVALID)
+            continue;
+        std::int64_t const down = std::int64_t(std::min(lastRowIn(range, rows), rows - 1)) - std::max(range.row, 0) + 1;
+        std::int64_t const across =
+            std::int64_t(std::min(lastColIn(range, cols), cols - 1)) - std::max(range.col, 0) + 1;
+        cells +=
+            range.type == RangeType::CELL ? 1 : std::max<std::int64_t>(down, 0) * std::max<std::int64_t>(across, 0);
+    }
+    return std::min(cells, std::int64_t(rows) * cols);
+}
+
+// Throws std::bad_alloc, before anything is listed or read, when the
+// rewrite of a step of the kind over the ranges' lines cannot be given what
+// it holds at its height (a join with ShiftKind::Join).
+void weighShiftRewrite(TableModel const& model, RangeVector const& ranges, bool by_rows, ShiftKind kind)
+{
+    ShiftedLines const count = countShiftedLines(model, ranges, by_rows);
+    std::int64_t const cols = model.columnCountModel();
+    std::int64_t const mean = meanCellBytes(model);
+    std::int64_t const selected = selectedIn(model, ranges);
+    std::int64_t first_row = model.rowCountModel();
+    for (Range const& range : ranges) {
+        if (range.type != RangeType::INVALID)
+            first_row = std::min<std::int64_t>(first_row, std::max(range.row, 0));
+    }
+    // By columns every row from the first selected one on may be rebuilt.
+    std::int64_t const rows =
+        by_rows ? rowsReached(model, ranges) : std::max<std::int64_t>(model.rowCountModel() - first_row, 0);
+    std::int64_t const cells = rows * cols;
+    std::int64_t const cell_bytes = mean + kRewriteCellEndBytes;
+    std::int64_t const line_bytes = count.lines * kRewriteLineBytes;
+    std::int64_t bytes = line_bytes + rows * kRewriteRowBytes;
+    switch (kind) {
+    case ShiftKind::Remove:
+    case ShiftKind::Empty:
+        if (by_rows) {
+            std::int64_t const gone = kind == ShiftKind::Remove ? selected : count.data_cells;
+            bytes += std::max<std::int64_t>(cells - gone, 0) * cell_bytes;
+        } else {
+            bytes = line_bytes + rows * kRewriteEmptiedRowBytes;
+        }
+        break;
+    case ShiftKind::Insert:
+        bytes += cells * cell_bytes + selected * kRewriteCellEndBytes;
+        break;
+    case ShiftKind::Move:
+        bytes += cells * cell_bytes;
+        break;
+    case ShiftKind::Duplicate:
+        bytes += by_rows ? cells * cell_bytes : cells * cell_bytes * 2 / 3;
+        break;
+    case ShiftKind::Join:
+        bytes += cells * mean + (by_rows ? 0 : 4 * selected * mean);
+        break;
+    }
+    if (!MemoryGuard::fits(bytes, MemoryGuard::availableBytes()))
+        throw std::bad_alloc();
+}
+
+// Whether a shift of the ranges reads enough places to go as a rewrite of
+// the stored rows.
+bool shiftGoesByRows(TableModel const& model, RangeVector const& ranges, bool by_rows, std::int64_t threshold)
+{
+    return countShiftedLines(model, ranges, by_rows).places >= threshold;
+}
+
+// A shift of the user's selection as a rewrite of the stored rows, when it
+// reads many places: weighed, built beside the window and pushed. False when
+// the shift goes cell by cell instead (few places, or a table that is not
+// stored row by row as the model shows it); true when it was pushed, refused
+// for memory (the user told) or stopped (nothing changed).
+bool shiftByRewrite(TableView& view, TableModel& model, RangeVector const& ranges, bool by_rows, ShiftKind kind)
+{
+    if (!shiftGoesByRows(model, ranges, by_rows, view.manyCellsThreshold()))
+        return false;
+    weighShiftRewrite(model, ranges, by_rows, kind);
+    HeldRows rows;
+    RangeVector after;
+    RewriteOutcome const outcome =
+        buildStepRows(model, ranges, by_rows, kind, 0, rows, kind == ShiftKind::Empty ? nullptr : &after);
+    if (outcome == RewriteOutcome::OutOfMemory)
+        throw std::bad_alloc();
+    if (outcome != RewriteOutcome::Built)
+        return outcome == RewriteOutcome::Stopped;
+    RewriteRowsCommand* command = RewriteRowsCommand::fromRows(&model, std::move(rows));
+    if (kind == ShiftKind::Empty)
+        command->setSelectionCells(ranges);
+    else
+        command->setSelectionCells(after, ranges);
+    view.pushUndoCommand(command);
+    return true;
+}
+
+// The selection's ranges as a move or duplicate of cell contents reads
+// them, for CellLines: the cells a range cuts out count as selected, and a
+// whole row (column) past the data counts with its cells within the data
+// columns (rows), as single cells.
+RangeVector wholeRanges(TableModel const& model)
+{
+    int const rows = model.rowCountModel();
+    int const cols = model.columnCountModel();
+    RangeVector ranges;
+    for (Range range : model.getModelRange(model.selection)) {
+        range.excluded_rows.clear();
+        range.excluded_cols.clear();
+        if (range.type == RangeType::ROW && range.row >= rows) {
+            for (int col = std::max(range.col, 0); col <= lastColIn(range, cols); ++col)
+                ranges.push_back(Range(range.row, col, RangeIndexType::MODEL));
+        } else if (range.type == RangeType::COLUMN && range.col >= cols) {
+            for (int row = std::max(range.row, 0); row <= lastRowIn(range, rows); ++row)
+                ranges.push_back(Range(row, range.col, RangeIndexType::MODEL));
+        } else {
+            ranges.push_back(std::move(range));
+        }
+    }
+    return ranges;
+}
+
+// The lines a duplicate fits: for each line of groups, its cells moved on
+// by offset (those that stay in the table) and its first cell (its last for
+// a duplicate backward), which the step writes with its own contents.
+std::vector<int> duplicateFittedLines(CellLines const& groups, int offset)
+{
+    std::vector<std::pair<int, int>> stretches;
+    std::vector<std::pair<int, int>> const* previous = nullptr;
+    for (CellLines::Line const& line : groups.lines()) {
+        // Lines with the same runs add the same stretches.
+        if (previous && *previous == line.runs)
+            continue;
+        previous = &line.runs;
+        for (auto const& [first, last] : line.runs) {
+            if (last + offset >= 0)
+                stretches.emplace_back(std::max(first + offset, 0), last + offset);
+        }
+        int const kept = offset > 0 ? line.first() : line.last();
+        stretches.emplace_back(kept, kept);
+    }
+    std::sort(stretches.begin(), stretches.end());
+    std::vector<int> lines;
+    for (auto const& [first, last] : stretches) {
+        for (int position = std::max(first, lines.empty() ? first : lines.back() + 1); position <= last; ++position)
+            lines.push_back(position);
+    }
+    return lines;
+}
+
+// A move of the selected cells' contents by one step as a rewrite of the
+// stored rows, when it reads many places; as shiftByRewrite.
+bool moveByRewrite(TableView& view, TableModel& model, int d_row, int d_col)
+{
+    bool const by_rows = d_col != 0;
+    RangeVector const ranges = wholeRanges(model);
+    if (!shiftGoesByRows(model, ranges, by_rows, view.manyCellsThreshold()))
+        return false;
+    // A move up (left) from the first row (column) has nothing to do: no
+    // step, nothing weighed.
+    RangeVector edge = model.selection;
+    if ((d_row < 0 && model.findTopOccupiedRow(edge) == 0) || (d_col < 0 && model.findLeftmostOccupiedCol(edge) == 0))
+        return true;
+    weighShiftRewrite(model, ranges, by_rows, ShiftKind::Move);
+    auto command = std::make_unique<MoveCellContentsCommand>(&model, model.selection, d_row, d_col, true);
+    // A move with nothing to do is no step.
+    if (!command->pushFlag)
+        return true;
+    HeldRows rows;
+    RewriteOutcome const outcome = buildStepRows(model, ranges, by_rows, ShiftKind::Move,
+                                                 by_rows ? command->colStep() : command->rowStep(), rows, nullptr);
+    if (outcome == RewriteOutcome::OutOfMemory)
+        throw std::bad_alloc();
+    if (outcome != RewriteOutcome::Built)
+        return outcome == RewriteOutcome::Stopped;
+    command->useRows(std::move(rows));
+    view.pushUndoCommand(command.release());
+    return true;
+}
+
+// A duplicate of the selected cells' contents one step on as a rewrite of
+// the stored rows, when it reads many places; as shiftByRewrite.
+bool duplicateByRewrite(TableView& view, TableModel& model, Direction direction)
+{
+    bool const by_rows = direction == Direction::LEFT || direction == Direction::RIGHT;
+    int const offset = direction == Direction::UP || direction == Direction::LEFT ? -1 : 1;
+    // A table that conceals lines goes cell by cell: a cell written past
+    // its data there lands among the concealed lines as the display grows.
+    if (model.rowCountRaw() != model.rowCountModel() || model.columnCountRaw() != model.columnCountModel())
+        return false;
+    RangeVector const ranges = wholeRanges(model);
+    if (!shiftGoesByRows(model, ranges, by_rows, view.manyCellsThreshold()))
+        return false;
+    // A duplicate down (right) onto the empty lines after the data goes
+    // cell by cell: each cell written there grows the table as the display
+    // stands at that moment, which a rewrite of rows does not follow.
+    if (offset > 0) {
+        int const count = by_rows ? model.columnCountModel() : model.rowCountModel();
+        for (Range const& range : ranges) {
+            int const last = by_rows ? lastColIn(range, count) : lastRowIn(range, count);
+            if (range.type != RangeType::INVALID && last + 1 >= count)
+                return false;
+        }
+    }
+    weighShiftRewrite(model, ranges, by_rows, ShiftKind::Duplicate);
+    HeldRows rows;
+    std::vector<int> fitted;
+    // The cells written furthest along the lines and furthest across them.
+    RangeVector edges;
+    RewriteOutcome const outcome = buildStepRows(
+        model, ranges, by_rows, ShiftKind::Duplicate, offset, rows, nullptr, [&](CellLines const& groups) {
+            fitted = duplicateFittedLines(groups, offset);
+            if (offset < 0 || groups.lines().empty())
+                return;
+            auto const furthest = std::max_element(
+                groups.lines().begin(), groups.lines().end(),
+                [](CellLines::Line const& a, CellLines::Line const& b) { return a.last() < b.last(); });
+            CellLines::Line const& across = groups.lines().back();
+            for (CellLines::Line const* line : {&*furthest, &across}) {
+                int const along = line->last() + 1;
+                edges.emplace_back(by_rows ? line->index : along, by_rows ? along : line->index, RangeIndexType::MODEL);
+            }
+        });
+    if (outcome == RewriteOutcome::OutOfMemory)
+        throw std::bad_alloc();
+    if (outcome != RewriteOutcome::Built)
+        return outcome == RewriteOutcome::Stopped;
+    view.pushUndoCommand(new DuplicateCellContentsCommand(&model, model.selection, direction, std::move(rows),
+                                                          std::move(fitted), std::move(edges)));
+    return true;
+}
+
+// The cells at column `col` of rows first..last: a cell for one row, a
+// bounded block for more; the marked cell, when it is one of them, marked.
+Range columnOfRows(int first, int last, int col, int marked_row, int marked_col)
+{
+    bool const marked = first <= marked_row && marked_row <= last && marked_col == col;
+    if (first == last) {
+        Range cell(first, col, RangeIndexType::MODEL);
+        cell.has_main_cell = marked;
+        return cell;
+    }
+    Range block(first, col, RangeIndexType::MODEL);
+    block.type = RangeType::TABLE;
+    block.end_row = last;
+    block.end_col = col;
+    if (marked) {
+        block.has_main_cell = true;
+        block.main_cell_row = marked_row - first;
+        block.main_cell_col = 0;
+    }
+    return block;
+}
+
 } // namespace
+
+bool joinByRewrite(TableView& view, TableModel& model, QString const& separator, bool by_rows, bool select,
+                   RangeVector const& ordered, bool move_left)
+{
+    RangeVector const ranges = model.getModelRange(model.selection);
+    if (selectedIn(model, ranges) < view.manyCellsThreshold())
+        return false;
+    weighShiftRewrite(model, ranges, by_rows, ShiftKind::Join);
+    int const end = model.columnCount() - 1;
+    // The selection redo leaves: worked out beside the window with the rows.
+    RangeVector joined_cells;
+    HeldRows rows;
+    std::atomic<bool> stop {false};
+    RewriteOutcome const outcome = RewriteRowsCommand::runBuild(&model, selectedIn(model, ranges), &stop, [&] {
+        const CellLines groups(model, ranges, by_rows);
+        int const marked_row = groups.markedRow();
+        int const marked_col = groups.markedCol();
+        CellBands bands;
+        // By rows, moving the rest of each row left: for each band, the runs
+        // whose cells after the first go, as a removal of them reads them.
+        std::vector<ShiftedLine> removals;
+        std::vector<int> line_of_col;
+        CellRewrite rewrite;
+        using Made = CellRewrite::Made;
+        auto joinTexts = [&separator](CellRewrite::TextOfCell const& text, QString& out, bool along_row, int line,
+                                      std::vector<std::pair<int, int>> const& runs) {
+            bool first_text = true;
+            for (auto const& [first, last] : runs) {
+                for (int position = first; position <= last; ++position) {
+                    if (!first_text)
+                        out += separator;
+                    out += along_row ? text(line, position) : text(position, line);
+                    first_text = false;
+                }
+            }
+        };
+        // The run of a row that starts at col, joined into it: its own bytes
+        // where the joined text is its own text, as a write of that text keeps
+        // them.
+        auto joinedRun = [&joinTexts](CellRewrite::TextOfCell const& text, QString& out, std::pair<int, int>& from,
+                                      int row, std::pair<int, int> const& run) {
+            if (run.first == run.second) {
+                from = {row, run.first};
+                return Made::Copied;
+            }
+            joinTexts(text, out, true, row, {run});
+            if (out != text(row, run.first))
+                return Made::Text;
+            from = {row, run.first};
+            return Made::Copied;
+        };
+        if (by_rows) {
+            forEachLineStretch(groups, [&](int first_row, int last_row, std::vector<std::pair<int, int>> const& runs) {
+                std::vector<std::pair<int, int>> removed;
+                int passed = 0;
+                for (auto const& [first, last] : runs) {
+                    bool const marked = first <= marked_col && marked_col <= last;
+                    int const at = move_left ? first - passed : first;
+                    joined_cells.push_back(columnOfRows(first_row, last_row, at, marked_row, marked ? at : -1));
+                    if (last > first)
+                        removed.emplace_back(first + 1, last);
+                    passed += last - first;
+                }
+                if (!move_left) {
+                    bands.push_back(CellBand {first_row, last_row, runs});
+                    return;
+                }
+                if (runs.front().first > end)
+                    return;
+                bands.push_back(CellBand {first_row, last_row, {{runs.front().first, end}}});
+                removals.emplace_back(removed, ShiftKind::Remove, 0);
+            });
+            if (!move_left) {
+                // Each run's first cell takes the run's texts joined; its other
+                // cells are emptied.
+                rewrite.makeFromCells = [&bands, &joinedRun](std::size_t band, int row, int col,
+                                                             CellRewrite::TextOfCell const& text, QString& out,
+                                                             std::pair<int, int>& from) {
+                    auto const& runs = bands[band].runs;
+                    auto const run = std::upper_bound(runs.begin(), runs.end(), col,
+                                                      [](int value, auto const& r) { return value < r.first; })
+                        - 1;
+                    if (col != run->first)
+                        return Made::Text;
+                    return joinedRun(text, out, from, row, *run);
+                };
+            } else {
+                // The runs joined into their first cells, and the rest of each
+                // row closing up over the cells after them.
+                rewrite.makeFromCells = [&groups, &removals, &joinedRun, end](std::size_t band, int row, int col,
+                                                                              CellRewrite::TextOfCell const& text,
+                                                                              QString& out, std::pair<int, int>& from) {
+                    ShiftedLine const& removal = removals[band];
+                    std::int64_t const source = removal.empty() ? col : removal.sourceOf(col, end);
+                    if (source < 0)
+                        return Made::Text;
+                    auto const& lines = groups.lines();
+                    auto const& runs =
+                        std::lower_bound(lines.begin(), lines.end(), row, [](CellLines::Line const& l, int value) {
+                            return l.index < value;
+                        })->runs;
+                    auto const run = std::upper_bound(runs.begin(), runs.end(), int(source),
+                                                      [](int value, auto const& r) { return value < r.first; });
+                    if (run != runs.begin() && (run - 1)->first == source)
+                        return joinedRun(text, out, from, row, *(run - 1));
+                    from = {row, int(source)};
+                    return Made::Copied;
+                };
+            }
+        } else {
+            std::vector<CellLines::ColumnStretch> stretches;
+            int most_col = -1;
+            for (CellLines::Line const& line : groups.lines())
+                most_col = std::max(most_col, line.index);
+            line_of_col.assign(std::size_t(most_col + 1), -1);
+            for (std::size_t i = 0; i < groups.lines().size(); ++i) {
+                CellLines::Line const& line = groups.lines()[i];
+                line_of_col[std::size_t(line.index)] = int(i);
+                bool marked = false;
+                for (auto const& [first, last] : line.runs) {
+                    stretches.push_back({line.index, first, last});
+                    marked = marked || (line.index == marked_col && first <= marked_row && marked_row <= last);
+                }
+                Range& cell = joined_cells.emplace_back(line.first(), line.index, RangeIndexType::MODEL);
+                cell.has_main_cell = marked;
+            }
+            bands = CellLines::bandsOf(stretches);
+            // Each column's first selected cell takes all its selected texts
+            // joined (its own bytes where that is its own text); its other
+            // selected cells are emptied.
+            rewrite.makeFromCells = [&groups, &line_of_col, &joinTexts](std::size_t, int row, int col,
+                                                                        CellRewrite::TextOfCell const& text,
+                                                                        QString& out, std::pair<int, int>& from) {
+                CellLines::Line const& line = groups.lines()[std::size_t(line_of_col[std::size_t(col)])];
+                if (row != line.first())
+                    return Made::Text;
+                joinTexts(text, out, false, col, line.runs);
+                if (out != text(row, col))
+                    return Made::Text;
+                from = {row, col};
+                return Made::Copied;
+            };
+        }
+        rewrite.stop = &stop;
+        return model.tableData.rewriteModelCells(rewrite, &bands, rows);
+    });
+    if (outcome == RewriteOutcome::OutOfMemory)
+        throw std::bad_alloc();
+    if (outcome != RewriteOutcome::Built)
+        return outcome == RewriteOutcome::Stopped;
+    RewriteRowsCommand* command = RewriteRowsCommand::fromRows(&model, std::move(rows));
+    if (select)
+        command->setSelectionCells(joined_cells, ordered);
+    else
+        command->setSelectionCells(model.selection);
+    view.pushUndoCommand(command);
+    return true;
+}
 
 void TableView::removeCells(bool up, bool select, RangeVector cells)
 {
@@ -331,6 +1088,8 @@ void TableView::removeCells(bool up, bool select, RangeVector cells)
     if (cells.empty() && cells.last_row == -1 && cells.last_col == -1) {
         runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
             RangeVector selected = table_model->getModelRange(table_model->selection);
+            if (select && shiftByRewrite(*this, *table_model, selected, !up, ShiftKind::Remove))
+                return;
             weighShift(*table_model, selected, !up, true, false);
             removeCellsOf(up, select, std::move(selected));
         });
@@ -440,7 +1199,10 @@ void TableView::insertCells(bool down)
     if (!table_model)
         return;
     runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
-        weighShift(*table_model, table_model->getModelRange(table_model->selection), !down, true, true);
+        RangeVector selected = table_model->getModelRange(table_model->selection);
+        if (shiftByRewrite(*this, *table_model, selected, !down, ShiftKind::Insert))
+            return;
+        weighShift(*table_model, selected, !down, true, true);
         insertCells(table_model->selection, down);
     });
 }
@@ -451,6 +1213,8 @@ void TableView::removeRestOfRowsOrCols(bool columns)
         return;
     runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
         const RangeVector selection = table_model->selection;
+        if (shiftByRewrite(*this, *table_model, table_model->getModelRange(selection), !columns, ShiftKind::Empty))
+            return;
         // The command reads each line from its first selected cell on.
         weighShift(*table_model, selection, !columns, false, false);
         const CellLines groups(*table_model, selection, !columns);
@@ -471,6 +1235,8 @@ void TableView::moveCellContentsRelative(int d_row, int d_col)
     if (!table_model || (d_row != 0 && d_col != 0))
         return;
     runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
+        if (moveByRewrite(*this, *table_model, d_row, d_col))
+            return;
         weighMovedCells(*table_model, selectedDataCells(), kShiftPlaceBytes, kShiftCellBytes);
         RangeVector cells = table_model->selection;
         table_model->populateCellDataValues(cells, false, true);
@@ -485,6 +1251,8 @@ void TableView::duplicateCellContentsRelative(Direction direction)
     if (!table_model)
         return;
     runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
+        if (duplicateByRewrite(*this, *table_model, direction))
+            return;
         weighMovedCells(*table_model, selectedDataCells(), kDuplicatePlaceBytes, kDuplicateCellBytes);
         RangeVector cells = table_model->selection;
         table_model->populateCellDataValues(cells, false, true);

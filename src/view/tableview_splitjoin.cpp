@@ -3,7 +3,8 @@
 // room in each row for the parts, counting them as the split command does.
 // The joins build the joined texts themselves, from the stored texts (never
 // the display text, which cuts long cells short and shows find/replace
-// previews), in one buffer sized before it is filled.
+// previews), in one buffer sized before it is filled; a join of many cells
+// goes as a rewrite of the stored rows (joinByRewrite, shiftrewrite.h).
 
 #include "tableview.h"
 
@@ -14,6 +15,7 @@
 #include "celllines.h"
 #include "changeselectioncommand.h"
 #include "setmodeldatacommand.h"
+#include "shiftrewrite.h"
 #include "splitcellscommands.h"
 #include "tablemodel.h"
 
@@ -223,6 +225,8 @@ void TableView::joinSelectedCellsHorizontally(QString separator, bool select)
     if (!table_model)
         return;
     runUnlessOutOfMemory(QStringLiteral("join these cells"), [&] {
+        if (joinByRewrite(*this, *table_model, separator, true, select, orderedSelection(*table_model, true)))
+            return;
         weighCellStep(selectedDataCells(), kJoinCellBytes);
         joinSelectedCellsHorizontallyOf(separator, select);
     });
@@ -251,6 +255,8 @@ void TableView::joinSelectedCellsVertically(QString separator)
     if (!table_model)
         return;
     runUnlessOutOfMemory(QStringLiteral("join these cells"), [&] {
+        if (joinByRewrite(*this, *table_model, separator, false, true, orderedSelection(*table_model, false)))
+            return;
         weighCellStep(selectedDataCells(), kJoinCellBytes);
         joinSelectedCellsVerticallyOf(separator);
     });
@@ -275,6 +281,14 @@ void TableView::joinSelectedCellsVerticallyOf(QString const& separator)
 void TableView::joinSelectedCellsHorizontallyMoveRowLeft(QString separator)
 {
     if (!table_model)
+        return;
+    // Many cells: joined and closed up in one rewrite of the stored rows.
+    bool rewritten = false;
+    if (!runUnlessOutOfMemory(QStringLiteral("join these cells"), [&] {
+            rewritten = joinByRewrite(*this, *table_model, separator, true, true, table_model->selection, true);
+        }))
+        return;
+    if (rewritten)
         return;
     // Weighed whole before the macro begins: the join and the removal that
     // follows it are one step, never half of it.

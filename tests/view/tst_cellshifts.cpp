@@ -1,9 +1,18 @@
 #include <QtTest/QtTest>
 
+#include <limits>
+#include <random>
+#include <set>
+#include <tuple>
+
+#include "backgrounddisposal.h"
 #include "memoryguard.h"
 #include "msgbox.h"
 #include "peakresident.h"
+#include "stepturn.h"
+#include "storedcell.h"
 #include "tableopsfixture.h"
+#include "waitbeginhook.h"
 
 // Cell shifts and moves: removing and inserting cells with the rest of their
 // rows or columns following, emptying the rest of rows and columns, moving
@@ -25,6 +34,10 @@ private slots:
     void tooLittleRoomRefusedBeforeBuilding();
     void weighedFigureCoversThePeak_data();
     void weighedFigureCoversThePeak();
+    void rewriteMatchesCellByCell_data();
+    void rewriteMatchesCellByCell();
+    void largeShiftBesideTheWindow_data();
+    void largeShiftBesideTheWindow();
 };
 
 namespace {
@@ -62,6 +75,12 @@ void runShift(TableView& view, QString const& op)
         view.moveCellContentsAbsolute(row, col);
     else if (name == QLatin1String("dupTo"))
         view.duplicateCellContentsAbsolute(row, col);
+    else if (name == QLatin1String("joinAcross"))
+        view.joinSelectedCellsHorizontally(QStringLiteral("+"), true);
+    else if (name == QLatin1String("joinDown"))
+        view.joinSelectedCellsVertically(QString());
+    else if (name == QLatin1String("joinAcrossMoveLeft"))
+        view.joinSelectedCellsHorizontallyMoveRowLeft(QString());
     else
         QFAIL(qPrintable(QStringLiteral("unknown operation ") + op));
 }
@@ -358,6 +377,10 @@ void TestCellShifts::weighedFigureCoversThePeak_data()
         QTest::newRow(qPrintable(op)) << op;
 }
 
+// The cell-by-cell way of each step. (The peak of a rewrite of the stored
+// rows, which many cells take, is a small part of its table's size and
+// shifts with what the heap keeps from earlier steps in this process: the
+// memory sweep of the benchmarks weighs it, one step in a fresh window.)
 void TestCellShifts::weighedFigureCoversThePeak()
 {
     QFETCH(QString, op);
@@ -368,6 +391,7 @@ void TestCellShifts::weighedFigureCoversThePeak()
         fx.view().setNumBufferRows(100);
         fx.view().setNumBufferCols(100);
         fx.view().selectEntireTable();
+        ViewTestAccess::setManyCellsThreshold(fx.view(), std::numeric_limits<std::int64_t>::max());
         return true;
     };
     std::int64_t peak = 0;
@@ -397,6 +421,258 @@ void TestCellShifts::weighedFigureCoversThePeak()
                                 .arg(told.texts.join(QStringLiteral(" | ")))));
         QCOMPARE(told.texts.size(), 1);
     }
+}
+
+namespace {
+
+// The stored bytes of every cell, raw row by raw row (the rows a filter
+// conceals too), and the stored size: what a shift must leave alike
+// whichever way it goes. A UTF-8 table's cell holds its text's bytes unless
+// it keeps others.
+QList<QByteArray> storedBytes(TableModel& model)
+{
+    QList<QByteArray> out;
+    out << QByteArray::number(model.rowCountRaw()) + 'x' + QByteArray::number(model.columnCountRaw());
+    for (int row = 0; row < model.rowCountRaw(); ++row) {
+        QByteArray line;
+        for (int col = 0; col < model.columnCountRaw(); ++col) {
+            QVariant const value = model.tableData.getStoredValueRaw(row, col);
+            QByteArray const* kept = StoredCells::bytesOf(value);
+            line += (kept ? *kept : value.toString().toUtf8()) + '|';
+        }
+        out << line;
+    }
+    return out;
+}
+
+// The selected cells of the shown table and the main cell: the same for
+// selections that cover the same cells with other ranges.
+QString selectedCells(TableModel const& model)
+{
+    QStringList cells;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        for (int col = 0; col < model.columnCount(); ++col) {
+            if (model.isCellSelected(row, col))
+                cells << QStringLiteral("%1.%2").arg(row).arg(col);
+        }
+    }
+    return cells.join(QLatin1Char(' ')) + QStringLiteral(" main %1.%2").arg(model.mainCell.row).arg(model.mainCell.col);
+}
+
+// A random table of texts, some empty, some not UTF-8 at all.
+QByteArray randomTable(std::mt19937& random, int rows, int cols)
+{
+    static char const* const texts[] = {"", "a", "bc", "x\xffy", "\xc3\xa9", "long text", "\xfe"};
+    QByteArray csv;
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            if (col > 0)
+                csv += ',';
+            csv += texts[random() % std::size(texts)];
+        }
+        csv += '\n';
+    }
+    return csv;
+}
+
+// A random selection: blocks, whole lines, single cells and a block with a
+// cell cut out, the main cell in the first range.
+RangeVector randomSelection(std::mt19937& random, int rows, int cols)
+{
+    RangeVector ranges;
+    int const count = 1 + int(random() % 4);
+    for (int i = 0; i < count; ++i) {
+        int const row = int(random() % rows);
+        int const col = int(random() % cols);
+        switch (random() % 5) {
+        case 0:
+            ranges.push_back(Range(row, col, RangeIndexType::MODEL));
+            break;
+        case 1:
+            ranges.push_back(Range(col, RangeType::COLUMN, RangeIndexType::MODEL));
+            break;
+        case 2:
+            ranges.push_back(Range(row, RangeType::ROW, RangeIndexType::MODEL));
+            break;
+        default: {
+            Range block(row, col, RangeIndexType::MODEL);
+            block.type = RangeType::TABLE;
+            block.end_row = std::min(rows - 1, row + int(random() % 4));
+            block.end_col = std::min(cols - 1, col + int(random() % 3));
+            if (random() % 2 && block.end_row > row) {
+                block.excluded_rows.push_back(row + 1);
+                block.excluded_cols.push_back(col);
+            }
+            ranges.push_back(block);
+            break;
+        }
+        }
+    }
+    Range& first = ranges.front();
+    first.has_main_cell = true;
+    if (first.type == RangeType::TABLE) {
+        first.main_cell_row = 0;
+        first.main_cell_col = 0;
+    } else if (first.type != RangeType::CELL) {
+        first.main_cell_index = 0;
+    }
+    return ranges;
+}
+
+} // namespace
+
+void TestCellShifts::rewriteMatchesCellByCell_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<int>("buffer");
+    // Rows whose first cell holds no "a" concealed by a filter.
+    QTest::addColumn<bool>("filtered");
+    for (char const* op : {"removeLeft", "removeUp", "insertRight", "insertDown", "restOfRows", "restOfCols",
+                           "move:0.1", "move:0.-1", "move:1.0", "move:-1.0", "dupUp", "dupDown", "dupLeft", "dupRight",
+                           "joinAcross", "joinDown", "joinAcrossMoveLeft"}) {
+        QTest::newRow(op) << QString::fromLatin1(op) << 0 << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, buffer lines").arg(QLatin1String(op))))
+            << QString::fromLatin1(op) << 2 << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, filtered").arg(QLatin1String(op))))
+            << QString::fromLatin1(op) << 1 << true;
+    }
+}
+
+// A shift of many cells goes as a rewrite of the stored rows: on small
+// random tables made to take that way, it leaves the same bytes (those that
+// are not UTF-8 too), the same stored size and the same selected cells as
+// the cell-by-cell way, and so does its undo; its redo gives back what the
+// step left or what the cell-by-cell redo leaves. (A cell-by-cell duplicate
+// into the empty lines after the table grows it by a line less on a redo
+// than on the step, and a move's redo selects within the table as it is
+// shown then.)
+void TestCellShifts::rewriteMatchesCellByCell()
+{
+    QFETCH(QString, op);
+    QFETCH(int, buffer);
+    QFETCH(bool, filtered);
+    std::mt19937 random(20261217);
+    for (int round = 0; round < 60; ++round) {
+        int const rows = 2 + int(random() % 8);
+        int const cols = 2 + int(random() % 5);
+        QByteArray const csv = randomTable(random, rows, cols);
+        TableOpsFixture by_cells;
+        TableOpsFixture by_rows;
+        for (TableOpsFixture* fx : {&by_cells, &by_rows}) {
+            QVERIFY(fx->load(csv));
+            fx->view().setNumBufferRows(buffer);
+            fx->view().setNumBufferCols(buffer);
+            if (filtered)
+                fx->filterColumn(0, QStringLiteral("a"));
+        }
+        // Within the rows and columns shown, as a user selects.
+        RangeVector const selection =
+            randomSelection(random, by_cells.model().rowCount(), by_cells.model().columnCount());
+        for (TableOpsFixture* fx : {&by_cells, &by_rows}) {
+            RangeVector ranges = selection;
+            fx->model().setSelection(ranges, true);
+        }
+        ViewTestAccess::setManyCellsThreshold(by_rows.view(), 0);
+        QString const where =
+            QStringLiteral("round %1: %2").arg(round).arg(QString::fromLatin1(csv.toPercentEncoding()));
+        runShift(by_cells.view(), op);
+        runShift(by_rows.view(), op);
+        QCOMPARE(by_rows.stack().count(), by_cells.stack().count());
+        if (by_rows.stack().count() == 0)
+            continue;
+        // After the step and after its undo, as the cell-by-cell way leaves
+        // the table; after the redo, as the step left it or as the
+        // cell-by-cell redo leaves it.
+        QList<QByteArray> const done = storedBytes(by_rows.model());
+        QString const done_selection = selectedCells(by_rows.model());
+        for (int pass = 0; pass < 3; ++pass) {
+            if (pass == 1) {
+                by_cells.view().undo();
+                by_rows.view().undo();
+            } else if (pass == 2) {
+                by_cells.view().redo();
+                by_rows.view().redo();
+            }
+            QList<QByteArray> const cells = storedBytes(by_rows.model());
+            if (cells != storedBytes(by_cells.model()) && (pass < 2 || cells != done))
+                QFAIL(qPrintable(where + QStringLiteral(" pass %1: cells differ").arg(pass)));
+            QString const selected = selectedCells(by_rows.model());
+            if (pass < 2 || selected != done_selection)
+                QCOMPARE(selected, selectedCells(by_cells.model()));
+        }
+        // A duplicate on a table that conceals lines, or down or right onto
+        // the lines after the data, goes cell by cell.
+        if (op.startsWith(QLatin1String("dup"))
+            && (filtered || op == QLatin1String("dupDown") || op == QLatin1String("dupRight")))
+            continue;
+        // The step held rows, which go to the disposal thread with it.
+        std::int64_t const disposed = BackgroundDisposal::disposedCount();
+        by_rows.stack().clear();
+        BackgroundDisposal::waitUntilDone();
+        QVERIFY(BackgroundDisposal::disposedCount() > disposed);
+    }
+}
+
+namespace {
+
+constexpr int kLargeRows = TableData::kOffThreadRows + TableData::kOffThreadRows / 5;
+
+QByteArray largeShiftTable()
+{
+    QByteArray csv;
+    csv.reserve(kLargeRows * 12);
+    for (int row = 0; row < kLargeRows; ++row)
+        csv += QByteArray::number(row) + ",b\xff," + QByteArray::number(row % 7) + '\n';
+    return csv;
+}
+
+} // namespace
+
+void TestCellShifts::largeShiftBesideTheWindow_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("selection");
+    // The first rows after the step, and the last one.
+    QTest::addColumn<QStringList>("cells");
+    QTest::newRow("insert right, whole column 0")
+        << "insertRight"
+        << "k0.0*0" << QStringList {"|0|b\xef\xbf\xbd|0", "|1|b\xef\xbf\xbd|1"};
+    QTest::newRow("remove left, whole column 1") << "removeLeft"
+                                                 << "k0.1*0" << QStringList {"0|0|", "1|1|"};
+    QTest::newRow("insert down, whole columns 1 and 2") << "insertDown"
+                                                        << "k0.1*0 k0.2" << QStringList {"0||", "1||"};
+    QTest::newRow("remove up, a block") << "removeUp"
+                                        << "t0.0-1.2*0.0" << QStringList {"2|b\xef\xbf\xbd|2", "3|b\xef\xbf\xbd|3"};
+    QTest::newRow("rest of rows from column 1") << "restOfRows"
+                                                << "k0.1*0" << QStringList {"0||", "1||"};
+}
+
+// A shift of a large table builds its rows beside the window, shown as
+// progress that can be stopped, and is one undo step; a stop changes
+// nothing and adds no step.
+void TestCellShifts::largeShiftBesideTheWindow()
+{
+    QFETCH(QString, op);
+    QFETCH(QString, selection);
+    QFETCH(QStringList, cells);
+
+    TableOpsFixture fx;
+    QVERIFY(fx.load(largeShiftTable()));
+    fx.select(selection);
+    {
+        WaitBeginHook stop([] { WaitProgress::stop(); });
+        CHECK_ONE_STEP(fx, 0, runShift(fx.view(), op));
+        QVERIFY(stop.ran());
+    }
+    QVERIFY(!fx.model().isWorkerJobRunning());
+    StepTurn seen;
+    CHECK_ONE_STEP(fx, 1, seen = firstTurnDuring(fx.model(), [&] { runShift(fx.view(), op); }));
+    QVERIFY(seen.during);
+    QVERIFY(seen.busy);
+    QVERIFY(seen.stoppable);
+    QCOMPARE(seen.progress, QStringLiteral("Changing cells..."));
+    QVERIFY(!WaitProgress::isActive());
+    QCOMPARE(fx.cells().mid(0, 2), cells);
 }
 
 QTEST_MAIN(TestCellShifts)
