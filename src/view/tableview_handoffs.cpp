@@ -60,10 +60,11 @@ struct Pages {
 // them. On a large table the reading (take included) runs beside the window,
 // shown under label as progress that the user can stop; false when it was
 // stopped or a load replaced the table meanwhile: the caller then drops what
-// it took and hands nothing off. Weighed before any text is read, at
+// it took and hands nothing off. finish, when given, runs after the last
+// row, on the same thread. Weighed before any text is read, at
 // bytes_per_cell for each cell (std::bad_alloc when they cannot fit).
 bool readSelectedRows(TableView& view, QString const& label, std::int64_t bytes_per_cell,
-                      std::function<void(QStringList const& row)> const& take)
+                      std::function<void(QStringList const& row)> const& take, std::function<void()> const& finish = {})
 {
     TableModel& model = *view.getModel();
     const StoredTextCells cells(model, model.selection);
@@ -88,6 +89,8 @@ bool readSelectedRows(TableView& view, QString const& label, std::int64_t bytes_
             &stop);
         if (read && !row_texts.isEmpty())
             take(row_texts);
+        if (read && finish)
+            finish();
     });
 }
 
@@ -188,19 +191,27 @@ void TableView::emailSelectedAddresses()
         return;
     static const QRegularExpression address(QStringLiteral("^[^\\s?&#,%]+@[^\\s?&#,%]+\\.[^\\s?&#,%]+$"));
     QStringList addresses;
+    QUrl message;
     bool read = false;
-    if (!runUnlessOutOfMemory(QStringLiteral("email these addresses"),
-                              [&] {
-                                  read =
-                                      readSelectedRows(*this, QStringLiteral("Reading the selected cells..."),
-                                                       kHandOffCellBytes, [&](QStringList const& row) {
-                                                           for (QString const& text : row) {
-                                                               if (address.match(text).hasMatch())
-                                                                   addresses << QString::fromLatin1(
-                                                                       QUrl::toPercentEncoding(text, QByteArray("@+")));
-                                                           }
-                                                       });
-                              })
+    if (!runUnlessOutOfMemory(
+            QStringLiteral("email these addresses"),
+            [&] {
+                read = readSelectedRows(
+                    *this, QStringLiteral("Reading the selected cells..."), kHandOffCellBytes,
+                    [&](QStringList const& row) {
+                        for (QString const& text : row) {
+                            if (address.match(text).hasMatch())
+                                addresses << QString::fromLatin1(QUrl::toPercentEncoding(text, QByteArray("@+")));
+                        }
+                    },
+                    [&] {
+                        // The message's address is made beside the window
+                        // too: it can hold millions of addresses.
+                        if (!addresses.isEmpty())
+                            message =
+                                QUrl(QStringLiteral("mailto:") + addresses.join(QLatin1Char(',')), QUrl::StrictMode);
+                    });
+            })
         || !read)
         return;
     if (addresses.isEmpty()) {
@@ -212,7 +223,9 @@ void TableView::emailSelectedAddresses()
         box.exec();
         return;
     }
-    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + addresses.join(QLatin1Char(',')), QUrl::StrictMode));
+    if (addresses.size() > kAddressesFreedBeside)
+        BackgroundDisposal::dispose(std::move(addresses));
+    QDesktopServices::openUrl(message);
 }
 
 void TableView::followSelectedHyperlinks()

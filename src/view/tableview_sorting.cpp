@@ -12,6 +12,7 @@
 #include <numeric>
 
 #include "analysisstep.h"
+#include "backgrounddisposal.h"
 #include "memoryguard.h"
 #include "naturalsortkey.h"
 #include "setmodeldatacommand.h"
@@ -250,8 +251,12 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
             // The old texts are read again so that a cell whose text stays
             // keeps its bytes (those its encoding cannot decode too).
             rewrite.make = [&sorted](std::int64_t k, QString const&) { return sorted[std::size_t(k)]; };
-            if (rewriteCellBands(cells.cellBands(), rewrite, action))
+            if (rewriteCellBands(cells.cellBands(), rewrite, action)) {
+                // Millions of texts take a while to free: beside the window.
+                BackgroundDisposal::dispose(std::move(sorted));
+                BackgroundDisposal::dispose(std::move(texts));
                 return;
+            }
         }
 
         // The step keeps the texts read above as the cells' old texts, shared
