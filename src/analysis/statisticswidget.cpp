@@ -443,7 +443,8 @@ void StatisticsWidget::populateTableWithStatsSelectionOnly(bool byColumns)
         std::vector<Records> computed;
         Records current = records;
         bool const read = AnalysisStep::run(
-            *table_model, QStringLiteral("Computing statistics..."), [&](std::atomic<bool> const& stop) {
+            *table_model, QStringLiteral("Computing statistics..."),
+            [&](std::atomic<bool> const& stop) {
                 TableData const& table = table_model->tableData;
                 QReadLocker lock(&table.tableLock());
                 std::string scratch;
@@ -485,7 +486,8 @@ void StatisticsWidget::populateTableWithStatsSelectionOnly(bool byColumns)
                     fillRecords(current, numbers);
                     computed.push_back(current);
                 }
-            });
+            },
+            cells);
         if (!read)
             return;
         if (!computed.empty())

@@ -70,28 +70,31 @@ bool readSelectedRows(TableView& view, QString const& label, std::int64_t bytes_
     const StoredTextCells cells(model, model.selection);
     TableView::weighCellStep(cells.count(), bytes_per_cell);
     std::int64_t const all = cells.count();
-    return AnalysisStep::run(model, label, [&](std::atomic<bool> const& stop) {
-        QStringList row_texts;
-        int current = -1;
-        std::int64_t done = 0;
-        bool const read = cells.forEachStoredText(
-            [&](int row, QString&& text) {
-                if (row != current) {
-                    if (!row_texts.isEmpty())
-                        take(row_texts);
-                    row_texts.clear();
-                    current = row;
-                }
-                row_texts << std::move(text);
-                if ((++done & 0x3fff) == 0)
-                    AnalysisStep::progress(done, all);
-            },
-            &stop);
-        if (read && !row_texts.isEmpty())
-            take(row_texts);
-        if (read && finish)
-            finish();
-    });
+    return AnalysisStep::run(
+        model, label,
+        [&](std::atomic<bool> const& stop) {
+            QStringList row_texts;
+            int current = -1;
+            std::int64_t done = 0;
+            bool const read = cells.forEachStoredText(
+                [&](int row, QString&& text) {
+                    if (row != current) {
+                        if (!row_texts.isEmpty())
+                            take(row_texts);
+                        row_texts.clear();
+                        current = row;
+                    }
+                    row_texts << std::move(text);
+                    if ((++done & 0x3fff) == 0)
+                        AnalysisStep::progress(done, all);
+                },
+                &stop);
+            if (read && !row_texts.isEmpty())
+                take(row_texts);
+            if (read && finish)
+                finish();
+        },
+        all);
 }
 
 // Asks once before a hand-off of many pages, or of links that may open or

@@ -221,8 +221,9 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
         // Read and sorted beside the window on a large table, where a Cancel
         // leaves everything as it was. Weighed before any of it is read:
         // under a memory limit an allocation past the room ends the program.
-        bool const done =
-            AnalysisStep::run(*table_model, QStringLiteral("Sorting the cells..."), [&](std::atomic<bool> const& stop) {
+        bool const done = AnalysisStep::run(
+            *table_model, QStringLiteral("Sorting the cells..."),
+            [&](std::atomic<bool> const& stop) {
                 if (!MemoryGuard::fits(selectionSortBytes(cells, by_columns, case_sensitive, most_selected_singly),
                                        available))
                     throw std::bad_alloc();
@@ -235,7 +236,8 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
                 texts = cells.storedTexts(&kept);
                 if (!sortedTexts(texts, by_columns ? cols : rows, descending, case_sensitive, stop, sorted))
                     sorted.clear();
-            });
+            },
+            std::int64_t(n));
         if (!done || sorted.size() != n)
             return;
 
