@@ -24,9 +24,15 @@
 
 namespace {
 
-// What reading the selected cells for a hand-off holds for each cell: its
-// text and the address made of it, or the address kept when it is one.
-constexpr std::int64_t kHandOffCellBytes = 1024;
+// What a hand-off holds for each selected cell (and each row it reads) at
+// its height, measured on 1,000,000 cells of a generated table and rounded
+// up: a link or a web search keeps an address for each cell, a map search
+// one for each row, an e-mail a short text for each address.
+constexpr std::int64_t kLinkCellBytes = 300;
+constexpr std::int64_t kSearchCellBytes = 600;
+constexpr std::int64_t kMapCellBytes = 40;
+constexpr std::int64_t kMapRowBytes = 560;
+constexpr std::int64_t kEmailCellBytes = 48;
 
 // At most this many addresses are named in the question before a hand-off.
 constexpr qsizetype kNamedAtMost = 20;
@@ -62,13 +68,20 @@ struct Pages {
 // stopped or a load replaced the table meanwhile: the caller then drops what
 // it took and hands nothing off. finish, when given, runs after the last
 // row, on the same thread. Weighed before any text is read, at
-// bytes_per_cell for each cell (std::bad_alloc when they cannot fit).
+// bytes_per_cell for each cell and bytes_per_row for each row (std::bad_alloc
+// when they cannot fit).
 bool readSelectedRows(TableView& view, QString const& label, std::int64_t bytes_per_cell,
-                      std::function<void(QStringList const& row)> const& take, std::function<void()> const& finish = {})
+                      std::function<void(QStringList const& row)> const& take, std::function<void()> const& finish = {},
+                      std::int64_t bytes_per_row = 0)
 {
     TableModel& model = *view.getModel();
     const StoredTextCells cells(model, model.selection);
-    TableView::weighCellStep(cells.count(), bytes_per_cell);
+    std::int64_t rows = 0;
+    if (bytes_per_row > 0) {
+        for (CellBand const& band : cells.cellBands())
+            rows += std::int64_t(band.lastRow) - band.firstRow + 1;
+    }
+    TableView::weighCellStep(1, cells.count() * bytes_per_cell + rows * bytes_per_row);
     std::int64_t const all = cells.count();
     return AnalysisStep::run(
         model, label,
@@ -154,7 +167,7 @@ void TableView::webSearchForSelectedTerms()
     if (!runUnlessOutOfMemory(QStringLiteral("search for these cells"),
                               [&] {
                                   read = readSelectedRows(
-                                      *this, QStringLiteral("Reading the selected cells..."), kHandOffCellBytes,
+                                      *this, QStringLiteral("Reading the selected cells..."), kSearchCellBytes,
                                       [&](QStringList const& row) {
                                           for (QString const& text : row)
                                               pages.add(QUrl::fromUserInput(SearchUrls::searchAddress(prefix, text)));
@@ -175,10 +188,11 @@ void TableView::webSearchForSelectedPlacesInMap()
     if (!runUnlessOutOfMemory(QStringLiteral("search for these places"),
                               [&] {
                                   read = readSelectedRows(
-                                      *this, QStringLiteral("Reading the selected cells..."), kHandOffCellBytes,
+                                      *this, QStringLiteral("Reading the selected cells..."), kMapCellBytes,
                                       [&](QStringList const& row) {
                                           pages.add(QUrl::fromUserInput(SearchUrls::searchAddress(prefix, row)));
-                                      });
+                                      },
+                                      {}, kMapRowBytes);
                               })
         || !read)
         return;
@@ -200,7 +214,7 @@ void TableView::emailSelectedAddresses()
             QStringLiteral("email these addresses"),
             [&] {
                 read = readSelectedRows(
-                    *this, QStringLiteral("Reading the selected cells..."), kHandOffCellBytes,
+                    *this, QStringLiteral("Reading the selected cells..."), kEmailCellBytes,
                     [&](QStringList const& row) {
                         for (QString const& text : row) {
                             if (address.match(text).hasMatch())
@@ -240,7 +254,7 @@ void TableView::followSelectedHyperlinks()
     if (!runUnlessOutOfMemory(QStringLiteral("follow these links"),
                               [&] {
                                   read = readSelectedRows(*this, QStringLiteral("Reading the selected cells..."),
-                                                          kHandOffCellBytes, [&](QStringList const& row) {
+                                                          kLinkCellBytes, [&](QStringList const& row) {
                                                               for (QString text : row) {
                                                                   text.replace(QLatin1Char('\\'), QLatin1Char('/'));
                                                                   QUrl url = QUrl::fromUserInput(text);

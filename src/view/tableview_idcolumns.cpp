@@ -92,7 +92,10 @@ void TableView::updateIdColumn()
         return;
     // A value or two for each row of the column until the step is built.
     runUnlessOutOfMemory(QStringLiteral("change this column"), [&] {
-        weighCellStep(table_model->rowCountModel(), kCellByCellEditBytes);
+        // A long column goes as one rewrite of its rows, which holds the
+        // places of its empty cells and weighs its own rows.
+        int const rows = table_model->rowCountModel();
+        weighCellStep(rows, rows >= many_cells_threshold ? std::int64_t(sizeof(int)) : kCellByCellEditBytes);
         updateIdColumnOf();
     });
 }

@@ -97,7 +97,7 @@ constexpr std::int64_t kTextBlockBytes = 48;
 // new values with the new bytes; after the texts go, the cells selected one
 // by one (the list, the step's copies and the model's work on it) instead.
 std::int64_t selectionSortBytes(StoredTextCells const& cells, bool by_columns, bool case_sensitive,
-                                std::int64_t most_selected_singly)
+                                std::int64_t most_selected_singly, bool rows_rewritten)
 {
     std::int64_t const n = cells.count();
     if (n <= 0)
@@ -115,7 +115,11 @@ std::int64_t selectionSortBytes(StoredTextCells const& cells, bool by_columns, b
     // selections, then the model's own selection built from them.
     std::int64_t const singly =
         n <= most_selected_singly ? 4 * n * std::int64_t(sizeof(Range)) + TableModel::selectionBytes(n) : 0;
-    return places + TableView::cellWritesBytes(n, 2 * average_units) + std::max(texts + keys, singly);
+    // Many cells written as one rewrite of their rows take the new rows'
+    // bytes and cell ends instead of a value and a text per cell.
+    std::int64_t const writes =
+        rows_rewritten ? n * (average_units + 4) : TableView::cellWritesBytes(n, 2 * average_units);
+    return places + writes + std::max(texts + keys, singly);
 }
 
 // The cells in walk order grouped by line: the places of the cells of the
@@ -212,6 +216,9 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
         const StoredTextCells cells(*table_model, table_model->selection);
         auto const n = std::size_t(cells.count());
         bool const many = std::int64_t(n) > most_selected_singly;
+        // Whether the cells can go as one rewrite of their rows (see below).
+        bool const rows_rewritten = many && !table_model->tableData.isTransposed()
+            && !reachesPastData(cells.cellBands(), table_model->rowCountModel(), table_model->columnCountModel());
         std::int64_t const available = MemoryGuard::availableBytes();
         std::vector<int> rows;
         std::vector<int> cols;
@@ -224,8 +231,9 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
         bool const done = AnalysisStep::run(
             *table_model, QStringLiteral("Sorting the cells..."),
             [&](std::atomic<bool> const& stop) {
-                if (!MemoryGuard::fits(selectionSortBytes(cells, by_columns, case_sensitive, most_selected_singly),
-                                       available))
+                if (!MemoryGuard::fits(
+                        selectionSortBytes(cells, by_columns, case_sensitive, most_selected_singly, rows_rewritten),
+                        available))
                     throw std::bad_alloc();
                 rows.reserve(n);
                 cols.reserve(n);
@@ -245,8 +253,7 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
         // redo swap rows; a table that cannot take that goes cell by cell, and
         // so does a selection of cells past the stored data, which the cell
         // by cell step writes (growing the table) even when they stay empty.
-        if (many
-            && !reachesPastData(cells.cellBands(), table_model->rowCountModel(), table_model->columnCountModel())) {
+        if (rows_rewritten) {
             rows = {};
             cols = {};
             CellRewrite rewrite;
