@@ -5,10 +5,10 @@
 #include "waitprogress.h"
 
 bool AnalysisStep::run(TableModel& model, QString const& label,
-                       std::function<void(std::atomic<bool> const& stop)> const& step)
+                       std::function<void(std::atomic<bool> const& stop)> const& step, std::int64_t cells)
 {
     std::atomic<bool> stop {false};
-    if (model.rowCountRaw() < TableData::kOffThreadRows) {
+    if (model.rowCountRaw() < TableData::kOffThreadRows && cells < kCellsBeside) {
         step(stop);
         return true;
     }

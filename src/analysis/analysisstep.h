@@ -22,7 +22,11 @@ namespace AnalysisStep {
 // when it was stopped or a load replaced the table meanwhile: the caller
 // then drops what it read and keeps what it shows. Whatever the step throws
 // (std::bad_alloc) is thrown again here.
-bool run(TableModel& model, QString const& label, std::function<void(std::atomic<bool> const& stop)> const& step);
+// A step that tells how many cells it visits (cells) also runs beside the
+// window on a smaller table from kCellsBeside cells on.
+bool run(TableModel& model, QString const& label, std::function<void(std::atomic<bool> const& stop)> const& step,
+         std::int64_t cells = 0);
+inline constexpr std::int64_t kCellsBeside = 100'000;
 
 // Reports how far a step has come: done of all, between the fractions from
 // and to of the whole step. Any thread.

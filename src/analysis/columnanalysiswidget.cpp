@@ -13,6 +13,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "analysisbuttonbar.h"
+#include "analysisstep.h"
 #include "analysistablemodel.h"
 #include "analysistableview.h"
 #include "colors.h"
@@ -145,9 +146,24 @@ void ColumnAnalysisWidget::populateTableWithAnalysis(std::vector<int> columns)
             // against the room less what other running steps take meanwhile.
             MemoryGuard::Claim claim;
             claim.availableBytes();
-            for (int column : columns) {
-                analyseColumn(column, first_row, rows, claim);
-                computed.push_back(records);
+            // A large table is read beside the window; a read that is
+            // stopped leaves the grid, the remembered columns and the
+            // template records as they were.
+            Records const before = records;
+            bool const read = AnalysisStep::run(
+                *table_model, QStringLiteral("Analysing columns..."),
+                [&](std::atomic<bool> const& stop) {
+                    std::int64_t const count = std::int64_t(columns.size());
+                    for (std::int64_t i = 0; i < count && !stop.load(); ++i) {
+                        AnalysisStep::progress(i, count);
+                        analyseColumn(columns[std::size_t(i)], first_row, rows, claim);
+                        computed.push_back(records);
+                    }
+                },
+                std::int64_t(std::max(rows - first_row, 0)) * std::int64_t(columns.size()));
+            if (!read) {
+                records = before;
+                return;
             }
         }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
+#include <map>
 #include <new>
 #include <string>
 #include <type_traits>
@@ -118,23 +120,19 @@ void setColumnHeaders(AnalysisTableModel& grid, std::vector<int> const& columns)
 // What a computation reads its numbers from.
 enum class StatisticsSource { WholeColumns, SelectedCells, SelectionByColumns };
 
-// About the most memory the statistics of `cells` cells hold beside the
-// table. Whole columns are read straight into their numbers, a double for
-// each cell, into one list that every column reuses. The selected cells are
-// first copied as values, a variant and a text each (of textUnits UTF-16
-// units, about the bytes of an average cell), and their numbers go into a
-// list that doubles as it grows. By columns, each cell is also a range
-// record twice, in the list of the selected cells and in its column's list,
-// and half again in the buffer of the stable sort that orders a column.
-std::int64_t statisticsBytes(StatisticsSource source, std::int64_t cells, std::int64_t textUnits)
+// What the runs of rows of one column take, with the map's node.
+constexpr std::int64_t kColumnRunsBytes = 96;
+
+// About the most memory the statistics hold beside the table: their numbers,
+// a double for each cell read (`cells`: of the whole selection, or of its
+// largest column by columns), in one list that every column reuses; by
+// columns also the runs of rows of each of `columns` columns.
+std::int64_t statisticsBytes(StatisticsSource source, std::int64_t cells, std::int64_t columns)
 {
     constexpr std::int64_t number = sizeof(double);
-    if (source == StatisticsSource::WholeColumns)
-        return cells * number;
-    std::int64_t const value = std::int64_t(sizeof(QVariant)) + AnalysisColumns::textBytes(textUnits) + 2 * number;
-    if (source == StatisticsSource::SelectedCells)
-        return cells * value;
-    return cells * (value + std::int64_t(sizeof(Range)) * 5 / 2);
+    if (source == StatisticsSource::SelectionByColumns)
+        return cells * number + columns * kColumnRunsBytes;
+    return cells * number;
 }
 
 // The cells the ranges cover in a table of rows x cols, counted as the copy
@@ -173,6 +171,101 @@ std::int64_t coveredCells(RangeVector const& ranges, int rows, int cols, std::ve
     std::sort(columns.begin(), columns.end());
     columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
     return count;
+}
+
+// The runs of model rows (first, last; ascending, disjoint) of each column
+// that the cells of ranges fall in, as the cell array of the selection by
+// columns lists them: whole lines and blocks within the stored data, a
+// single cell wherever it is, a cell two ranges share once, and a cell cut
+// out of a block counted all the same.
+using ColumnRuns = std::map<int, std::vector<std::pair<int, int>>>;
+
+ColumnRuns columnRuns(RangeVector const& ranges, int rows, int cols)
+{
+    ColumnRuns runs;
+    for (Range const& range : ranges) {
+        switch (range.type) {
+        case RangeType::CELL:
+            runs[range.col].emplace_back(range.row, range.row);
+            break;
+        case RangeType::ROW:
+            for (int col = std::max(range.col, 0); col <= lastColIn(range, cols); ++col)
+                runs[col].emplace_back(range.row, range.row);
+            break;
+        case RangeType::COLUMN:
+        case RangeType::TABLE: {
+            int const first_col = range.type == RangeType::COLUMN ? range.col : std::max(range.col, 0);
+            int const last_col = range.type == RangeType::COLUMN ? range.col : lastColIn(range, cols);
+            int const first = std::max(range.row, 0);
+            int const last = lastRowIn(range, rows);
+            if (last < first)
+                break;
+            for (int col = first_col; col <= last_col; ++col)
+                runs[col].emplace_back(first, last);
+            break;
+        }
+        case RangeType::INVALID:
+            break;
+        }
+    }
+    for (auto& [column, column_runs] : runs) {
+        std::sort(column_runs.begin(), column_runs.end());
+        std::size_t kept = 0;
+        for (auto const& run : column_runs) {
+            if (kept > 0 && run.first <= column_runs[kept - 1].second + 1)
+                column_runs[kept - 1].second = std::max(column_runs[kept - 1].second, run.second);
+            else
+                column_runs[kept++] = run;
+        }
+        column_runs.resize(kept);
+    }
+    return runs;
+}
+
+std::int64_t runCells(std::vector<std::pair<int, int>> const& runs)
+{
+    std::int64_t cells = 0;
+    for (auto const& [first, last] : runs)
+        cells += std::int64_t(last) - first + 1;
+    return cells;
+}
+
+// Calls take(row, col) for every cell that each range covers, range by
+// range, each row by row, as the list of the selection's values lists them
+// (a cell two ranges share twice); false once take answers false.
+bool forEachListedCell(RangeVector const& ranges, int rows, int cols, std::function<bool(int, int)> const& take)
+{
+    for (Range const& range : ranges) {
+        switch (range.type) {
+        case RangeType::CELL:
+            if (!take(range.row, range.col))
+                return false;
+            break;
+        case RangeType::ROW:
+            for (int col = range.col; col <= lastColIn(range, cols); ++col) {
+                if (!take(range.row, col))
+                    return false;
+            }
+            break;
+        case RangeType::COLUMN:
+            for (int row = range.row; row <= lastRowIn(range, rows); ++row) {
+                if (!take(row, range.col))
+                    return false;
+            }
+            break;
+        case RangeType::TABLE:
+            for (int row = range.row; row <= lastRowIn(range, rows); ++row) {
+                for (int col = range.col; col <= lastColIn(range, cols); ++col) {
+                    if (!take(row, col))
+                        return false;
+                }
+            }
+            break;
+        case RangeType::INVALID:
+            break;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -327,54 +420,88 @@ void StatisticsWidget::readColumnNumbers(int column, int firstRow, std::vector<d
 void StatisticsWidget::populateTableWithStatsSelectionOnly(bool byColumns)
 {
     runUnlessOutOfMemory([&] {
-        {
-            // The texts are sampled from the columns the selection reaches.
-            constexpr std::int64_t sampled_cells = 4096;
-            std::vector<int> columns;
-            std::int64_t const cells =
-                coveredCells(selection, table_model->rowCountModel(), table_model->columnCountModel(), columns);
-            std::int64_t units = 0;
-            if (cells > 0 && !columns.empty()) {
+        int const rows = table_model->rowCountModel();
+        int const cols = table_model->columnCountModel();
+        // By columns, each column's cells once, top to bottom; otherwise every
+        // cell that each range covers, range by range. Only their numbers are
+        // kept: a list that one column after the other reuses.
+        std::vector<int> columns;
+        std::int64_t const cells = coveredCells(selection, rows, cols, columns);
+        ColumnRuns runs;
+        std::int64_t held = cells;
+        if (byColumns) {
+            runs = columnRuns(selection, rows, cols);
+            held = 0;
+            for (auto const& [column, column_runs] : runs)
+                held = std::max(held, runCells(column_runs));
+        }
+        weigh(statisticsBytes(byColumns ? StatisticsSource::SelectionByColumns : StatisticsSource::SelectedCells, held,
+                              std::int64_t(runs.size())));
+
+        // Read beside the window on a large table; a read that is stopped
+        // leaves the grid and the template records as they were.
+        std::vector<Records> computed;
+        Records current = records;
+        bool const read = AnalysisStep::run(
+            *table_model, QStringLiteral("Computing statistics..."),
+            [&](std::atomic<bool> const& stop) {
                 TableData const& table = table_model->tableData;
                 QReadLocker lock(&table.tableLock());
-                std::int64_t const rows = table.numModelRowsLocked();
-                if (rows > 0) {
-                    units = AnalysisColumns::cellBytesLocked(table, columns, 0, sampled_cells)
-                        / (rows * std::int64_t(columns.size()));
+                std::string scratch;
+                std::string buffer;
+                std::vector<double> numbers;
+                numbers.reserve(std::size_t(held));
+                std::int64_t done = 0;
+                std::int64_t next_look = AnalysisStep::kRowsPerLook;
+                auto const take = [&](int row, int col) {
+                    if (++done == next_look) {
+                        if (stop.load())
+                            return false;
+                        AnalysisStep::progress(done, cells);
+                        next_look += AnalysisStep::kRowsPerLook;
+                    }
+                    if (row < 0 || col < 0 || row >= rows || col >= cols)
+                        return true;
+                    double const value = readStatisticsNumber(table.getValueModelUtf8Locked(row, col, scratch), buffer);
+                    if (!std::isnan(value))
+                        numbers.push_back(value);
+                    return true;
+                };
+                if (!byColumns) {
+                    if (!forEachListedCell(selection, rows, cols, take))
+                        return;
+                    fillRecords(current, numbers);
+                    computed.push_back(current);
+                    return;
                 }
-            }
-            weigh(statisticsBytes(byColumns ? StatisticsSource::SelectionByColumns : StatisticsSource::SelectedCells,
-                                  cells, units));
-        }
+                computed.reserve(runs.size());
+                for (auto const& [column, column_runs] : runs) {
+                    numbers.clear();
+                    for (auto const& [first, last] : column_runs) {
+                        for (int row = first; row <= last; ++row) {
+                            if (!take(row, column))
+                                return;
+                        }
+                    }
+                    fillRecords(current, numbers);
+                    computed.push_back(current);
+                }
+            },
+            cells);
+        if (!read)
+            return;
+        if (!computed.empty())
+            records = computed.back();
+
         if (!byColumns) {
-            Records computed;
-            {
-                std::vector<QVariant> values;
-                table_model->getListOfCellValues(values, selection);
-                computed = recordsOfValues(values, 0);
-            }
             grid_model->setColumnCount(1);
             grid_model->setHeaderData(0, Qt::Horizontal, QStringLiteral("Selection"), Qt::EditRole);
-            writeColumn(0, QString(), computed);
+            writeColumn(0, QString(), computed.front());
             grid_view->hideRow(kTitleRow);
         } else {
-            std::vector<int> columns;
-            std::vector<Records> computed;
-            {
-                std::vector<RangeVector> groups;
-                table_model->getCellArrayByCols(groups, selection, true, false);
-                columns.reserve(groups.size());
-                for (RangeVector const& group : groups)
-                    columns.push_back(group.empty() ? 0 : group.front().col);
-                computed.reserve(groups.size());
-                std::vector<QVariant> values;
-                for (RangeVector const& group : groups) {
-                    values.clear();
-                    for (Range const& cell : group)
-                        values.push_back(cell.value);
-                    computed.push_back(recordsOfValues(values, 0));
-                }
-            }
+            columns.clear();
+            for (auto const& [column, column_runs] : runs)
+                columns.push_back(column);
             QList<QString> const titles = table_model->getColumnLabels(columns);
 
             int const count = int(columns.size());

@@ -511,7 +511,9 @@ public:
     // halves (computing, then reordering). A cancelled asynchronous sort
     // leaves the table and the marks as they were.
     void sortRows(SortData sort_data, bool async);
-    // Synchronous, without progress; the column twin of sortRows.
+    // The column twin of sortRows, without stages; on a large editable table
+    // every stored row is rebuilt beside the window ("Moving columns...")
+    // while this call waits, the table busy.
     void sortColumns(std::vector<int>& indexes, SortType sort_type, int row);
     // Revert a reordering made with the same `indexes` and clear the mark.
     // With async set, storage moves the rows on its worker thread while this

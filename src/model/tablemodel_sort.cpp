@@ -110,6 +110,13 @@ private:
     std::atomic<int>* moving;
 };
 
+// Whether a column order is applied beside the window: a large editable
+// table has every stored row rebuilt, the table busy meanwhile.
+bool columnsMoveBesideWindow(TableModel const& model)
+{
+    return !model.tableData.isReadOnly() && model.rowCountRaw() >= TableData::kOffThreadRows;
+}
+
 } // namespace
 
 void TableModel::getSortIndexes(std::vector<int>& indexes, SortData sort_data, int num_header_rows_or_cols,
@@ -169,7 +176,7 @@ void TableModel::sortColumns(std::vector<int>& indexes, SortType sort_type, int 
         return;
     SortData const before = col_sort_data;
     col_sort_data = SortData {sort_type, Axis::HORIZONTAL, row};
-    reorderLines(Qt::Horizontal, indexes, false, false);
+    reorderLines(Qt::Horizontal, indexes, false, columnsMoveBesideWindow(*this));
     if (tableData.lastSortRanOutOfMemory())
         col_sort_data = before;
     refreshView(0, 0, rowCount(), columnCount());
@@ -198,7 +205,7 @@ void TableModel::unsortColumns(std::vector<int>& indexes)
         return;
     SortData const before = col_sort_data;
     col_sort_data = SortData {SortType::NONE, Axis::HORIZONTAL, -1};
-    reorderLines(Qt::Horizontal, indexes, true, false);
+    reorderLines(Qt::Horizontal, indexes, true, columnsMoveBesideWindow(*this));
     if (tableData.lastSortRanOutOfMemory())
         col_sort_data = before;
     refreshView(0, 0, rowCount(), columnCount());

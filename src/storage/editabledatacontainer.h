@@ -91,6 +91,7 @@ public:
     int numStoredRows() const { return static_cast<int>(m_rows.size()); }
     CellRow const& storedRow(int row) const { return m_rows[row]; }
     std::vector<CellRow>& storedRows() { return m_rows; }
+    std::vector<CellRow> const& storedRows() const { return m_rows; }
     // The arena that holds the blocks of the rows as loaded (null when
     // none): shared with whatever keeps such rows out of the table.
     std::shared_ptr<RowArena> const& rowArena() const { return m_arena; }

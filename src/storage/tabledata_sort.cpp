@@ -8,7 +8,9 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QReadLocker>
 
+#include "backgrounddisposal.h"
 #include "editabledatacontainer.h"
+#include "offthreadstep.h"
 #include "readonlydatacontainer.h"
 #include "tabledataworker.h"
 #include "userinputhold.h"
@@ -168,9 +170,27 @@ void TableData::applyOrder(bool storageRows, std::vector<int>& indexes, bool asy
             if (storageRows) {
                 m_directWorker->sortRowsEditable(&order, editable);
                 m_sortOutOfMemory = m_directWorker->ranOutOfMemory();
-            } else {
+            } else if (!async) {
                 TableLock::Writer lock(m_tableLock);
                 TableDataWorker::permuteCols(*editable, order);
+            } else {
+                // Every stored row is built anew: beside the window, reading
+                // the table under the read lock that the window's reads share,
+                // then swapped in at once here. The rows swapped out are freed
+                // beside the window too. A load during the wait replaced the
+                // rows the new ones were built from: they are dropped.
+                quint64 const generation = m_loadGeneration;
+                std::vector<CellRow> rebuilt;
+                bool valid = false;
+                OffThreadStep::run(tr("Moving columns..."), [&] {
+                    QReadLocker lock(&m_tableLock);
+                    valid = TableDataWorker::permutedColRows(*editable, order, rebuilt);
+                });
+                if (valid && generation == m_loadGeneration && m_dataContainer == container) {
+                    TableLock::Writer lock(m_tableLock);
+                    TableDataWorker::swapInRows(*editable, rebuilt);
+                }
+                BackgroundDisposal::dispose(std::move(rebuilt));
             }
         } catch (std::bad_alloc const&) {
             m_sortOutOfMemory = true;

@@ -471,10 +471,20 @@ bool TableDataWorker::permuteRows(EditableDataContainer& container, std::vector<
 
 bool TableDataWorker::permuteCols(EditableDataContainer& container, std::vector<int> const& destination)
 {
+    std::vector<CellRow> rebuilt;
+    if (!permutedColRows(container, destination, rebuilt))
+        return false;
+    swapInRows(container, rebuilt);
+    return true;
+}
+
+bool TableDataWorker::permutedColRows(EditableDataContainer const& container, std::vector<int> const& destination,
+                                      std::vector<CellRow>& rebuilt)
+{
     int const n = int(destination.size());
     if (n > container.numCols() || !isPermutation(destination))
         return false;
-    std::vector<CellRow>& rows = container.storedRows();
+    std::vector<CellRow> const& rows = container.storedRows();
     // Every new row is built before the first one is replaced, so that a
     // row the system has no memory for leaves the table as it was; a table
     // whose new rows would not fit is refused before the first is built.
@@ -485,7 +495,7 @@ bool TableDataWorker::permuteCols(EditableDataContainer& container, std::vector<
     }
     if (!MemoryGuard::fits(need, MemoryGuard::availableBytes()))
         throw std::bad_alloc();
-    std::vector<CellRow> rebuilt(rows.size());
+    rebuilt.assign(rows.size(), CellRow());
     std::vector<std::string_view> cells;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         CellRow const& row = rows[r];
@@ -506,11 +516,16 @@ bool TableDataWorker::permuteCols(EditableDataContainer& container, std::vector<
         }
         rebuilt[r] = CellRow::fromCells(cells);
     }
-    for (std::size_t r = 0; r < rows.size(); ++r) {
+    return true;
+}
+
+void TableDataWorker::swapInRows(EditableDataContainer& container, std::vector<CellRow>& rebuilt)
+{
+    std::vector<CellRow>& rows = container.storedRows();
+    for (std::size_t r = 0; r < std::min(rows.size(), rebuilt.size()); ++r) {
         if (rows[r].size() > 0)
             std::swap(rows[r], rebuilt[r]);
     }
-    return true;
 }
 
 void TableDataWorker::getSortIndexes(std::vector<int>* indexes, int index, Axis sort_axis, SortType sort_type,

@@ -19,6 +19,7 @@ class Claim;
 #include "sortjob.h"
 
 class AbstractDataContainer;
+class CellRow;
 class EditableDataContainer;
 class TableLock;
 class QTextCodec;
@@ -90,6 +91,14 @@ public:
     // are all built before the first one is replaced: std::bad_alloc leaves
     // the table as it was.
     static bool permuteCols(EditableDataContainer& container, std::vector<int> const& destination);
+    // The two halves of permuteCols, for a table whose rows are built beside
+    // the window: the new rows, read from the container (an empty row left
+    // unbuilt), under the caller's read lock; nothing when destination is no
+    // permutation within the column count (false). Then, under the caller's
+    // write lock, the new rows swapped in, the old ones left in rebuilt.
+    static bool permutedColRows(EditableDataContainer const& container, std::vector<int> const& destination,
+                                std::vector<CellRow>& rebuilt);
+    static void swapInRows(EditableDataContainer& container, std::vector<CellRow>& rebuilt);
 
     // The inverse of a permutation of 0..n-1 (the destination form of a view
     // form and back); empty when order is no such permutation.

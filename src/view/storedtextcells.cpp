@@ -303,6 +303,41 @@ std::vector<QString> StoredTextCells::storedTexts(KeptCells* kept) const
     return texts;
 }
 
+bool StoredTextCells::forEachStoredText(std::function<void(int row, QString&& text)> const& visit,
+                                        std::atomic<bool> const* stop) const
+{
+    constexpr std::int64_t kCellsPerLook = 4096;
+    TableData const& data = model.tableData;
+    QReadLocker lock(&data.tableLock());
+    int const rows = data.numModelRowsLocked();
+    int const cols = data.numModelColsLocked();
+    bool const utf8 = data.getEncoding() == EncodingType::UTF_8;
+    std::string scratch;
+    std::int64_t until_look = kCellsPerLook;
+    for (Band const& band : bands) {
+        for (int row = band.first_row; row <= band.last_row; ++row) {
+            for (auto const& [from, to] : band.runs) {
+                for (int col = from; col <= to; ++col) {
+                    if (--until_look == 0) {
+                        if (stop && stop->load(std::memory_order_relaxed))
+                            return false;
+                        until_look = kCellsPerLook;
+                    }
+                    if (row >= rows || col >= cols) {
+                        visit(row, QString());
+                    } else if (utf8) {
+                        const std::string_view bytes = data.getValueModelUtf8Locked(row, col, scratch);
+                        visit(row, QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+                    } else {
+                        visit(row, data.getStoredValueModelLocked(row, col).toString());
+                    }
+                }
+            }
+        }
+    }
+    return !(stop && stop->load());
+}
+
 StoredTextCells::TextsSize StoredTextCells::storedTextsSize() const
 {
     TextsSize size;

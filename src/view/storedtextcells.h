@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -48,6 +49,14 @@ public:
     // read lock of the table; with kept, the cells that need their bytes
     // kept are listed there too.
     std::vector<QString> storedTexts(KeptCells* kept = nullptr) const;
+
+    // Calls visit(row, text) with each cell's stored text (as storedTexts
+    // reads it), in the walk's order, under one read lock of the table,
+    // building no list: for a step that keeps less than the texts. May run
+    // off the GUI thread while the model does not change. Looks at stop
+    // every few thousand cells and ends early, false, once it is set.
+    bool forEachStoredText(std::function<void(int row, QString&& text)> const& visit,
+                           std::atomic<bool> const* stop = nullptr) const;
 
     // What storedTexts would build, counted without building it: the
     // UTF-16 code units of the texts at most (their UTF-8 bytes) and the

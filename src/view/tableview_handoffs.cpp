@@ -15,58 +15,114 @@
 #include <QtGui/QDesktopServices>
 #include <QtWidgets/QPushButton>
 
+#include "analysisstep.h"
+#include "backgrounddisposal.h"
 #include "msgbox.h"
 #include "searchurls.h"
+#include "storedtextcells.h"
 #include "tablemodel.h"
 
 namespace {
 
-// What reading the selected cells for a hand-off holds for each cell: its
-// place with its value, its text and the address made of it, about 700 to
-// 1,000 bytes measured.
-constexpr std::int64_t kHandOffCellBytes = 1024;
+// What a hand-off holds for each selected cell (and each row it reads) at
+// its height, measured on 1,000,000 cells of a generated table and rounded
+// up: a link or a web search keeps an address for each cell, a map search
+// one for each row, an e-mail a short text for each address.
+constexpr std::int64_t kLinkCellBytes = 300;
+constexpr std::int64_t kSearchCellBytes = 600;
+constexpr std::int64_t kMapCellBytes = 40;
+constexpr std::int64_t kMapRowBytes = 560;
+constexpr std::int64_t kEmailCellBytes = 48;
 
-// The selected cells' stored texts, row by row in column order; weighed
-// before any is read (std::bad_alloc when they cannot fit).
-std::vector<QStringList> selectedTextsByRow(TableView& view)
-{
-    TableModel* model = view.getModel();
-    TableView::weighCellStep(view.selectedDataCells(), kHandOffCellBytes);
-    std::vector<RangeVector> rows;
-    model->getCellArrayByRows(rows, true, false);
-    std::vector<QStringList> texts;
-    texts.reserve(rows.size());
-    for (RangeVector const& row : rows) {
-        QStringList row_texts;
-        row_texts.reserve(qsizetype(row.size()));
-        for (Range const& cell : row)
-            row_texts << cell.value.toString();
-        texts.push_back(std::move(row_texts));
+// At most this many addresses are named in the question before a hand-off.
+constexpr qsizetype kNamedAtMost = 20;
+
+// Past this many addresses a list that is not opened is freed beside the
+// window: millions of them take a while to free.
+constexpr qsizetype kAddressesFreedBeside = 100'000;
+
+// The pages a hand-off opens, with what the question asked before opening
+// them names: the first of those that may open or run something on this
+// machine, and how many such there are. Filled off the GUI thread for a
+// large table, so that no step of it walks every page on the window's.
+struct Pages {
+    QList<QUrl> urls;
+    QStringList unsafe_named;
+    qsizetype unsafe = 0;
+
+    void add(QUrl url)
+    {
+        if (!SearchUrls::opensWithoutAsking(url)) {
+            if (unsafe_named.size() < kNamedAtMost)
+                unsafe_named << url.toDisplayString();
+            ++unsafe;
+        }
+        urls << std::move(url);
     }
-    return texts;
+};
+
+// Reads the selected cells' stored texts row by row, each row's in column
+// order, and gives each row's texts to take, which keeps what it makes of
+// them. On a large table the reading (take included) runs beside the window,
+// shown under label as progress that the user can stop; false when it was
+// stopped or a load replaced the table meanwhile: the caller then drops what
+// it took and hands nothing off. finish, when given, runs after the last
+// row, on the same thread. Weighed before any text is read, at
+// bytes_per_cell for each cell and bytes_per_row for each row (std::bad_alloc
+// when they cannot fit).
+bool readSelectedRows(TableView& view, QString const& label, std::int64_t bytes_per_cell,
+                      std::function<void(QStringList const& row)> const& take, std::function<void()> const& finish = {},
+                      std::int64_t bytes_per_row = 0)
+{
+    TableModel& model = *view.getModel();
+    const StoredTextCells cells(model, model.selection);
+    std::int64_t rows = 0;
+    if (bytes_per_row > 0) {
+        for (CellBand const& band : cells.cellBands())
+            rows += std::int64_t(band.lastRow) - band.firstRow + 1;
+    }
+    TableView::weighCellStep(1, cells.count() * bytes_per_cell + rows * bytes_per_row);
+    std::int64_t const all = cells.count();
+    return AnalysisStep::run(
+        model, label,
+        [&](std::atomic<bool> const& stop) {
+            QStringList row_texts;
+            int current = -1;
+            std::int64_t done = 0;
+            bool const read = cells.forEachStoredText(
+                [&](int row, QString&& text) {
+                    if (row != current) {
+                        if (!row_texts.isEmpty())
+                            take(row_texts);
+                        row_texts.clear();
+                        current = row;
+                    }
+                    row_texts << std::move(text);
+                    if ((++done & 0x3fff) == 0)
+                        AnalysisStep::progress(done, all);
+                },
+                &stop);
+            if (read && !row_texts.isEmpty())
+                take(row_texts);
+            if (read && finish)
+                finish();
+        },
+        all);
 }
 
 // Asks once before a hand-off of many pages, or of links that may open or
 // run something on this machine; true when the hand-off may go ahead.
-bool confirmHandOff(Theme const& theme, QList<QUrl> const& urls)
+bool confirmHandOff(Theme const& theme, Pages const& pages)
 {
-    QStringList unsafe;
-    for (QUrl const& url : urls) {
-        if (!SearchUrls::opensWithoutAsking(url))
-            unsafe << url.toDisplayString();
-    }
-    if (unsafe.isEmpty() && urls.size() <= SearchUrls::kMaxPagesWithoutAsking)
+    if (pages.unsafe == 0 && pages.urls.size() <= SearchUrls::kMaxPagesWithoutAsking)
         return true;
 
-    constexpr int kNamedAtMost = 20;
-    QStringList named = unsafe.isEmpty() ? QStringList() : unsafe;
-    if (unsafe.isEmpty()) {
-        for (QUrl const& url : urls)
-            named << url.toDisplayString();
+    QStringList named = pages.unsafe_named;
+    qsizetype const more = (pages.unsafe > 0 ? pages.unsafe : pages.urls.size()) - kNamedAtMost;
+    if (pages.unsafe == 0) {
+        for (qsizetype i = 0; i < std::min(pages.urls.size(), kNamedAtMost); ++i)
+            named << pages.urls.at(i).toDisplayString();
     }
-    const qsizetype more = named.size() - kNamedAtMost;
-    if (more > 0)
-        named.erase(named.begin() + kNamedAtMost, named.end());
     QStringList lines;
     for (QString const& name : named)
         lines << MsgBox::escaped(name);
@@ -76,8 +132,8 @@ bool confirmHandOff(Theme const& theme, QList<QUrl> const& urls)
     MsgBox box;
     box.setTheme(theme);
     box.setTextFormat(Qt::RichText);
-    const QString question = unsafe.isEmpty()
-        ? QStringLiteral("Open %1 pages?").arg(urls.size())
+    const QString question = pages.unsafe == 0
+        ? QStringLiteral("Open %1 pages?").arg(pages.urls.size())
         : QStringLiteral("These links are not plain web or email links and may open or run something on this "
                          "computer. Open them?");
     box.setText(question + QStringLiteral("<br><br>") + lines.join(QStringLiteral("<br>")));
@@ -89,12 +145,14 @@ bool confirmHandOff(Theme const& theme, QList<QUrl> const& urls)
     return box.clickedButton() == open;
 }
 
-void openUrls(Theme const& theme, QList<QUrl> const& urls)
+void openUrls(Theme const& theme, Pages& pages)
 {
-    if (urls.isEmpty() || !confirmHandOff(theme, urls))
-        return;
-    for (QUrl const& url : urls)
-        QDesktopServices::openUrl(url);
+    if (!pages.urls.isEmpty() && confirmHandOff(theme, pages)) {
+        for (QUrl const& url : pages.urls)
+            QDesktopServices::openUrl(url);
+    }
+    if (pages.urls.size() > kAddressesFreedBeside)
+        BackgroundDisposal::dispose(std::move(pages.urls));
 }
 
 } // namespace
@@ -104,15 +162,20 @@ void TableView::webSearchForSelectedTerms()
     if (!table_model)
         return;
     const QString prefix = SearchUrls::prefix(search_engine_text, SearchUrls::SearchKind::WEB);
-    QList<QUrl> urls;
-    if (!runUnlessOutOfMemory(QStringLiteral("search for these cells"), [&] {
-            for (QStringList const& row : selectedTextsByRow(*this)) {
-                for (QString const& text : row)
-                    urls << QUrl::fromUserInput(SearchUrls::searchAddress(prefix, text));
-            }
-        }))
+    Pages pages;
+    bool read = false;
+    if (!runUnlessOutOfMemory(QStringLiteral("search for these cells"),
+                              [&] {
+                                  read = readSelectedRows(
+                                      *this, QStringLiteral("Reading the selected cells..."), kSearchCellBytes,
+                                      [&](QStringList const& row) {
+                                          for (QString const& text : row)
+                                              pages.add(QUrl::fromUserInput(SearchUrls::searchAddress(prefix, text)));
+                                      });
+                              })
+        || !read)
         return;
-    openUrls(theme, urls);
+    openUrls(theme, pages);
 }
 
 void TableView::webSearchForSelectedPlacesInMap()
@@ -120,13 +183,20 @@ void TableView::webSearchForSelectedPlacesInMap()
     if (!table_model)
         return;
     const QString prefix = SearchUrls::prefix(online_map_text, SearchUrls::SearchKind::MAP);
-    QList<QUrl> urls;
-    if (!runUnlessOutOfMemory(QStringLiteral("search for these places"), [&] {
-            for (QStringList const& row : selectedTextsByRow(*this))
-                urls << QUrl::fromUserInput(SearchUrls::searchAddress(prefix, row));
-        }))
+    Pages pages;
+    bool read = false;
+    if (!runUnlessOutOfMemory(QStringLiteral("search for these places"),
+                              [&] {
+                                  read = readSelectedRows(
+                                      *this, QStringLiteral("Reading the selected cells..."), kMapCellBytes,
+                                      [&](QStringList const& row) {
+                                          pages.add(QUrl::fromUserInput(SearchUrls::searchAddress(prefix, row)));
+                                      },
+                                      {}, kMapRowBytes);
+                              })
+        || !read)
         return;
-    openUrls(theme, urls);
+    openUrls(theme, pages);
 }
 
 // An address is one word with an at sign and a dot after it. Blanks, "?",
@@ -138,14 +208,28 @@ void TableView::emailSelectedAddresses()
         return;
     static const QRegularExpression address(QStringLiteral("^[^\\s?&#,%]+@[^\\s?&#,%]+\\.[^\\s?&#,%]+$"));
     QStringList addresses;
-    if (!runUnlessOutOfMemory(QStringLiteral("email these addresses"), [&] {
-            for (QStringList const& row : selectedTextsByRow(*this)) {
-                for (QString const& text : row) {
-                    if (address.match(text).hasMatch())
-                        addresses << QString::fromLatin1(QUrl::toPercentEncoding(text, QByteArray("@+")));
-                }
-            }
-        }))
+    QUrl message;
+    bool read = false;
+    if (!runUnlessOutOfMemory(
+            QStringLiteral("email these addresses"),
+            [&] {
+                read = readSelectedRows(
+                    *this, QStringLiteral("Reading the selected cells..."), kEmailCellBytes,
+                    [&](QStringList const& row) {
+                        for (QString const& text : row) {
+                            if (address.match(text).hasMatch())
+                                addresses << QString::fromLatin1(QUrl::toPercentEncoding(text, QByteArray("@+")));
+                        }
+                    },
+                    [&] {
+                        // The message's address is made beside the window
+                        // too: it can hold millions of addresses.
+                        if (!addresses.isEmpty())
+                            message =
+                                QUrl(QStringLiteral("mailto:") + addresses.join(QLatin1Char(',')), QUrl::StrictMode);
+                    });
+            })
+        || !read)
         return;
     if (addresses.isEmpty()) {
         MsgBox box;
@@ -156,25 +240,31 @@ void TableView::emailSelectedAddresses()
         box.exec();
         return;
     }
-    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + addresses.join(QLatin1Char(',')), QUrl::StrictMode));
+    if (addresses.size() > kAddressesFreedBeside)
+        BackgroundDisposal::dispose(std::move(addresses));
+    QDesktopServices::openUrl(message);
 }
 
 void TableView::followSelectedHyperlinks()
 {
     if (!table_model)
         return;
-    QList<QUrl> urls;
-    if (!runUnlessOutOfMemory(QStringLiteral("follow these links"), [&] {
-            for (QStringList const& row : selectedTextsByRow(*this)) {
-                for (QString text : row) {
-                    text.replace(QLatin1Char('\\'), QLatin1Char('/'));
-                    const QUrl url = QUrl::fromUserInput(text);
-                    // An empty cell gives no address and opens nothing.
-                    if (url.isValid() && !url.isEmpty())
-                        urls << url;
-                }
-            }
-        }))
+    Pages pages;
+    bool read = false;
+    if (!runUnlessOutOfMemory(QStringLiteral("follow these links"),
+                              [&] {
+                                  read = readSelectedRows(*this, QStringLiteral("Reading the selected cells..."),
+                                                          kLinkCellBytes, [&](QStringList const& row) {
+                                                              for (QString text : row) {
+                                                                  text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+                                                                  QUrl url = QUrl::fromUserInput(text);
+                                                                  // An empty cell gives no address and opens nothing.
+                                                                  if (url.isValid() && !url.isEmpty())
+                                                                      pages.add(std::move(url));
+                                                              }
+                                                          });
+                              })
+        || !read)
         return;
-    openUrls(theme, urls);
+    openUrls(theme, pages);
 }

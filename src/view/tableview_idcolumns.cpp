@@ -9,6 +9,9 @@
 #include <QtCore/QRegularExpression>
 #include <QtGui/QUndoStack>
 
+#include <QtCore/QReadLocker>
+
+#include "analysisstep.h"
 #include "insertcolscommand.h"
 #include "insertrowscommand.h"
 #include "setmodeldatacommand.h"
@@ -24,6 +27,53 @@ QString idText(qint64 first, qint64 offset)
     if (first < 0)
         return QString::number(first + offset);
     return QString::number(quint64(first) + quint64(offset));
+}
+
+// Numbers the empty cells of a long ID column (col, data rows from first)
+// as the cell-by-cell step does, through one rewrite of their rows: true
+// when done, refused or stopped; false leaves it to the cell-by-cell step.
+bool updateManyIds(TableView& view, int col, int first, int data_rows)
+{
+    TableModel* table_model = view.getModel();
+    // The column is read beside the window on a large table: the largest ID
+    // and the places of the empty cells, which then take the next numbers
+    // in row order in one rewrite of their rows. A stop changes nothing.
+    qint64 largest = -1;
+    std::vector<int> empty;
+    bool const read = AnalysisStep::run(
+        *table_model, QStringLiteral("Reading the ID column..."),
+        [&](std::atomic<bool> const& stop) {
+            TableData const& table = table_model->tableData;
+            QReadLocker lock(&table.tableLock());
+            for (int k = 0; k < data_rows; ++k) {
+                if ((k & 0x7fff) == 0) {
+                    if (stop.load())
+                        return;
+                    AnalysisStep::progress(k, data_rows);
+                }
+                QString const text = table.getValueModelLocked(first + k, col).toString();
+                if (text.isEmpty()) {
+                    empty.push_back(k);
+                    continue;
+                }
+                bool is_number = false;
+                const qint64 id = text.toLongLong(&is_number, 10);
+                if (is_number && id >= 0)
+                    largest = std::max(largest, id);
+            }
+        },
+        data_rows);
+    if (!read)
+        return true;
+    CellRewrite rewrite;
+    rewrite.make = [&](std::int64_t k, QString const& old) {
+        if (!old.isEmpty())
+            return old;
+        auto const rank = std::lower_bound(empty.begin(), empty.end(), int(k)) - empty.begin();
+        return idText(largest, 1 + qint64(rank));
+    };
+    CellBands const bands {CellBand {first, first + data_rows - 1, {{col, col}}}};
+    return view.rewriteCellBands(bands, rewrite, QStringLiteral("change this column"));
 }
 
 } // namespace
@@ -42,7 +92,10 @@ void TableView::updateIdColumn()
         return;
     // A value or two for each row of the column until the step is built.
     runUnlessOutOfMemory(QStringLiteral("change this column"), [&] {
-        weighCellStep(table_model->rowCountModel(), kCellByCellEditBytes);
+        // A long column goes as one rewrite of its rows, which holds the
+        // places of its empty cells and weighs its own rows.
+        int const rows = table_model->rowCountModel();
+        weighCellStep(rows, rows >= many_cells_threshold ? std::int64_t(sizeof(int)) : kCellByCellEditBytes);
         updateIdColumnOf();
     });
 }
@@ -54,6 +107,8 @@ void TableView::updateIdColumnOf()
         return;
     int const first = table_model->numVisibleHeaderRows;
     int const data_rows = std::max(table_model->rowCountModel() - first, 0);
+    if (data_rows >= many_cells_threshold && updateManyIds(*this, col, first, data_rows))
+        return;
     Range column(col, RangeType::COLUMN, RangeIndexType::MODEL);
     column.row = first;
     column.end_row = first + data_rows - 1;

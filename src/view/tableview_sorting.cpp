@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <new>
 #include <numeric>
 
+#include "analysisstep.h"
+#include "backgrounddisposal.h"
 #include "memoryguard.h"
 #include "naturalsortkey.h"
 #include "setmodeldatacommand.h"
@@ -83,11 +86,6 @@ void sortKeyOrder(std::vector<NaturalSortKey> const& keys, bool descending, std:
     }
 }
 
-// Past this many cells the sort of selected cells leaves the selection's own
-// ranges selected rather than one range per cell: a range per cell costs some
-// hundred bytes, and the step keeps several copies.
-constexpr std::int64_t kMostCellsSelectedSingly = 100'000;
-
 // What a stored text takes beside its characters: the block's header and the
 // closing zero, the allocator's word and its rounding.
 constexpr std::int64_t kTextBlockBytes = 48;
@@ -98,7 +96,8 @@ constexpr std::int64_t kTextBlockBytes = 48;
 // lower-case copy of each text when case is ignored) and the step's old and
 // new values with the new bytes; after the texts go, the cells selected one
 // by one (the list, the step's copies and the model's work on it) instead.
-std::int64_t selectionSortBytes(StoredTextCells const& cells, bool by_columns, bool case_sensitive)
+std::int64_t selectionSortBytes(StoredTextCells const& cells, bool by_columns, bool case_sensitive,
+                                std::int64_t most_selected_singly, bool rows_rewritten)
 {
     std::int64_t const n = cells.count();
     if (n <= 0)
@@ -115,8 +114,79 @@ std::int64_t selectionSortBytes(StoredTextCells const& cells, bool by_columns, b
     // The list, the step's copy of its places, the step's redo and undo
     // selections, then the model's own selection built from them.
     std::int64_t const singly =
-        n <= kMostCellsSelectedSingly ? 4 * n * std::int64_t(sizeof(Range)) + TableModel::selectionBytes(n) : 0;
-    return places + TableView::cellWritesBytes(n, 2 * average_units) + std::max(texts + keys, singly);
+        n <= most_selected_singly ? 4 * n * std::int64_t(sizeof(Range)) + TableModel::selectionBytes(n) : 0;
+    // Many cells written as one rewrite of their rows take the new rows'
+    // bytes and cell ends instead of a value and a text per cell.
+    std::int64_t const writes =
+        rows_rewritten ? n * (average_units + 4) : TableView::cellWritesBytes(n, 2 * average_units);
+    return places + writes + std::max(texts + keys, singly);
+}
+
+// The cells in walk order grouped by line: the places of the cells of the
+// first group (lowest line), each group in walk order, then the next. A
+// stable counting sort: the lines are model rows or columns.
+std::vector<int> groupedOrder(std::vector<int> const& group_of)
+{
+    std::size_t const n = group_of.size();
+    std::vector<int> order(n);
+    if (n == 0)
+        return order;
+    auto const [low, high] = std::minmax_element(group_of.begin(), group_of.end());
+    int const first = *low;
+    std::vector<int> starts(std::size_t(*high - first) + 2, 0);
+    for (int group : group_of)
+        ++starts[std::size_t(group - first) + 1];
+    for (std::size_t g = 1; g < starts.size(); ++g)
+        starts[g] += starts[g - 1];
+    for (std::size_t k = 0; k < n; ++k)
+        order[std::size_t(starts[std::size_t(group_of[k] - first)]++)] = int(k);
+    return order;
+}
+
+// The texts the cells take once each group (column, or row) is sorted, in
+// walk order: the i-th cell of a group takes the i-th text in key order, in
+// the case it was stored in. Each key is prepared once (lower-cased when
+// case is ignored, its number read), never per comparison; the comparison is
+// not a strict weak ordering, hence the stable sort. Looks at stop between
+// groups and ends early, false, once it is set.
+bool sortedTexts(std::vector<QString> const& texts, std::vector<int> const& group_of, bool descending,
+                 bool case_sensitive, std::atomic<bool> const& stop, std::vector<QString>& sorted)
+{
+    std::size_t const n = texts.size();
+    std::vector<int> const order = groupedOrder(group_of);
+    sorted.assign(n, QString());
+    std::vector<NaturalSortKey> keys;
+    std::vector<std::uint32_t> by_key;
+    std::size_t next_look = 0;
+    for (std::size_t begin = 0; begin < n;) {
+        if (begin >= next_look) {
+            if (stop.load(std::memory_order_relaxed))
+                return false;
+            AnalysisStep::progress(std::int64_t(begin), std::int64_t(n));
+            next_look = begin + 16384;
+        }
+        std::size_t end = begin + 1;
+        while (end < n && group_of[std::size_t(order[end])] == group_of[std::size_t(order[begin])])
+            ++end;
+        keys.clear();
+        keys.reserve(end - begin);
+        for (std::size_t i = begin; i < end; ++i)
+            keys.emplace_back(texts[std::size_t(order[i])], case_sensitive);
+        sortKeyOrder(keys, descending, by_key);
+        for (std::size_t i = begin; i < end; ++i)
+            sorted[std::size_t(order[i])] = texts[std::size_t(order[begin + by_key[i - begin]])];
+        begin = end;
+    }
+    return true;
+}
+
+// Whether bands reach a cell past the first rows x cols model cells.
+bool reachesPastData(CellBands const& bands, int rows, int cols)
+{
+    return std::any_of(bands.begin(), bands.end(), [rows, cols](CellBand const& band) {
+        return band.lastRow >= rows
+            || std::any_of(band.runs.begin(), band.runs.end(), [cols](auto const& run) { return run.second >= cols; });
+    });
 }
 
 } // namespace
@@ -127,62 +197,76 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
     // order of its lines, this one writes cells, which it cannot take.
     if (!table_model || read_only)
         return;
+    QString const action = QStringLiteral("sort these cells");
+    // Past this many cells the sort leaves the selection's own ranges
+    // selected rather than one range per cell (a range per cell costs some
+    // hundred bytes, and the step keeps several copies), and its cells are
+    // written the compact way.
+    std::int64_t const most_selected_singly = many_cells_threshold;
     // Everything below reads and builds before the push changes anything.
-    runUnlessOutOfMemory(QStringLiteral("sort these cells"), [&] {
+    runUnlessOutOfMemory(action, [&] {
         bool const by_columns = axis == Axis::VERTICAL;
         bool const descending = sort_type == SortType::DESCENDING;
+        bool const case_sensitive = case_sensitive_sorting;
 
         // The cells in walk order (row by row, left to right): cell k is at
         // (rows[k], cols[k]) and stores texts[k]. Stored texts, never display
         // texts: a long cell is displayed cut short and a replace preview shows
         // another text, and what is written back must be what the cells hold.
-        // Weighed before any of it is read: under a memory limit an allocation
-        // past the room ends the program.
         const StoredTextCells cells(*table_model, table_model->selection);
         auto const n = std::size_t(cells.count());
-        if (!MemoryGuard::fits(selectionSortBytes(cells, by_columns, case_sensitive_sorting),
-                               MemoryGuard::availableBytes()))
-            throw std::bad_alloc();
+        bool const many = std::int64_t(n) > most_selected_singly;
+        // Whether the cells can go as one rewrite of their rows (see below).
+        bool const rows_rewritten = many && !table_model->tableData.isTransposed()
+            && !reachesPastData(cells.cellBands(), table_model->rowCountModel(), table_model->columnCountModel());
+        std::int64_t const available = MemoryGuard::availableBytes();
         std::vector<int> rows;
         std::vector<int> cols;
-        rows.reserve(n);
-        cols.reserve(n);
-        cells.forEachCell([&](int row, int col) {
-            rows.push_back(row);
-            cols.push_back(col);
-        });
         StoredTextCells::KeptCells kept;
-        std::vector<QString> texts = cells.storedTexts(&kept);
+        std::vector<QString> texts;
+        std::vector<QString> sorted;
+        // Read and sorted beside the window on a large table, where a Cancel
+        // leaves everything as it was. Weighed before any of it is read:
+        // under a memory limit an allocation past the room ends the program.
+        bool const done = AnalysisStep::run(
+            *table_model, QStringLiteral("Sorting the cells..."),
+            [&](std::atomic<bool> const& stop) {
+                if (!MemoryGuard::fits(
+                        selectionSortBytes(cells, by_columns, case_sensitive, most_selected_singly, rows_rewritten),
+                        available))
+                    throw std::bad_alloc();
+                rows.reserve(n);
+                cols.reserve(n);
+                cells.forEachCell([&](int row, int col) {
+                    rows.push_back(row);
+                    cols.push_back(col);
+                });
+                texts = cells.storedTexts(&kept);
+                if (!sortedTexts(texts, by_columns ? cols : rows, descending, case_sensitive, stop, sorted))
+                    sorted.clear();
+            },
+            std::int64_t(n));
+        if (!done || sorted.size() != n)
+            return;
 
-        // The cells grouped by column (row), each group in walk order, which is
-        // top to bottom in a column and left to right in a row.
-        std::vector<int> const& group_of = by_columns ? cols : rows;
-        std::vector<int> order(n);
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return group_of[a] < group_of[b]; });
-
-        // Each key is prepared once (lower-cased when case is ignored, its number
-        // read), never per comparison. The comparison is not a strict weak
-        // ordering, hence the stable sort.
-        std::vector<QString> sorted(n);
-        std::vector<NaturalSortKey> keys;
-        std::vector<std::uint32_t> by_key;
-        for (std::size_t begin = 0; begin < n;) {
-            std::size_t end = begin + 1;
-            while (end < n && group_of[order[end]] == group_of[order[begin]])
-                ++end;
-            keys.clear();
-            keys.reserve(end - begin);
-            for (std::size_t i = begin; i < end; ++i)
-                keys.emplace_back(texts[order[i]], case_sensitive_sorting);
-            sortKeyOrder(keys, descending, by_key);
-            // The i-th cell of the group takes the i-th text in key order, in
-            // the case it was stored in.
-            for (std::size_t i = begin; i < end; ++i)
-                sorted[order[i]] = texts[order[begin + by_key[i - begin]]];
-            begin = end;
+        // Many cells are rewritten row by row, beside the window, and undo and
+        // redo swap rows; a table that cannot take that goes cell by cell, and
+        // so does a selection of cells past the stored data, which the cell
+        // by cell step writes (growing the table) even when they stay empty.
+        if (rows_rewritten) {
+            rows = {};
+            cols = {};
+            CellRewrite rewrite;
+            // The old texts are read again so that a cell whose text stays
+            // keeps its bytes (those its encoding cannot decode too).
+            rewrite.make = [&sorted](std::int64_t k, QString const&) { return sorted[std::size_t(k)]; };
+            if (rewriteCellBands(cells.cellBands(), rewrite, action)) {
+                // Millions of texts take a while to free: beside the window.
+                BackgroundDisposal::dispose(std::move(sorted));
+                BackgroundDisposal::dispose(std::move(texts));
+                return;
+            }
         }
-        keys = {};
 
         // The step keeps the texts read above as the cells' old texts, shared
         // with the sorted ones, instead of reading and decoding every cell again.
@@ -196,7 +280,7 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
         // Undo and redo leave the sorted cells selected one by one, up to a
         // count; a larger selection keeps its own ranges instead (the same
         // cells).
-        if (n > std::size_t(kMostCellsSelectedSingly)) {
+        if (many) {
             command->setSelectionCells(table_model->selection);
         } else if (n > 0) {
             RangeVector selection;

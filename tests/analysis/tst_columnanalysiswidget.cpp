@@ -12,11 +12,14 @@
 #include "columnanalysis.h"
 #include "columnanalysiswidget.h"
 #include "englishlocale.h"
+#include "offthreadsignals.h"
 #include "settings.h"
+#include "stepturn.h"
 #include "tablemodel.h"
 #include "testutil.h"
 #include "togglebutton.h"
 #include "togglebuttonbase.h"
+#include "waitbeginhook.h"
 
 // The column analysis panel on small tables loaded from files into a real
 // table model, under an English locale (fixed in main() before anything
@@ -37,6 +40,7 @@ private slots:
     void sameColumnsRepeatsTheLastColumns();
     void switchClickOnlyReports();
     void recountShowsRewrittenTexts();
+    void largeTableBesideTheWindow();
 
 private:
     std::unique_ptr<TableModel> load(QByteArray const& csv);
@@ -323,6 +327,53 @@ void TestColumnAnalysisWidget::recountShowsRewrittenTexts()
         covered = covered || (top_left.row() <= 6 && top_left.column() <= 0 && bottom_right.row() >= 6);
     }
     QVERIFY(covered);
+}
+
+// The analysis of the columns of a large table reads them beside the
+// window, which turns its event loop meanwhile with the step shown as
+// progress that can be stopped; its texts are those of the analysis done at
+// once. A stopped analysis leaves the grid and the remembered columns as
+// they were.
+void TestColumnAnalysisWidget::largeTableBesideTheWindow()
+{
+    constexpr int rows = 60000;
+    QByteArray csv = "n,w\n";
+    for (int row = 1; row <= rows; ++row)
+        csv += QByteArray::number(row) + (row % 4 == 0 ? ",\n" : ",ww\n");
+    auto model = load(csv);
+    QVERIFY(model);
+    model->setNumberOfHeaderRows(1);
+    selectColumns(*model, {0, 1});
+    ColumnAnalysisWidget widget(model.get(), Settings());
+    widget.setUseThousandsSeparators(false, true);
+    OffThreadSignals widget_signals(&widget);
+    OffThreadSignals model_signals(model.get());
+
+    StepTurn const seen =
+        firstTurnDuring(*model, [&] { widget.populateTableWithAnalysis(ColumnAnalysisWidget::SELECTED_COLUMNS); });
+    QVERIFY(seen.during);
+    QVERIFY(seen.busy);
+    QVERIFY(seen.holding);
+    QVERIFY(seen.stoppable);
+    QCOMPARE(seen.progress, QStringLiteral("Analysing columns..."));
+    QVERIFY(!model->isWorkerJobRunning());
+    GridColumns const columns = gridColumns(widget);
+    QCOMPARE(columnHeaders(widget), (QStringList {"0", "1"}));
+    QCOMPARE(columns.size(), 2);
+    QCOMPARE(columns.at(0).mid(0, 4), (QStringList {"n", "60000", "60000", "0"}));
+    QCOMPARE(columns.at(1).mid(0, 4), (QStringList {"w", "60000", "45000", "15000"}));
+
+    selectColumns(*model, {1});
+    {
+        WaitBeginHook stop([] { WaitProgress::stop(); });
+        widget.populateTableWithAnalysis(ColumnAnalysisWidget::SELECTED_COLUMNS);
+        QVERIFY(stop.ran());
+    }
+    QCOMPARE(gridColumns(widget), columns);
+    QCOMPARE(widget.rememberedColumns(), (std::vector<int> {0, 1}));
+    QVERIFY(!model->isWorkerJobRunning());
+    QCOMPARE(model_signals.offThread(), QStringList());
+    QCOMPARE(widget_signals.offThread(), QStringList());
 }
 
 QTEST_MAIN(TestColumnAnalysisWidget)

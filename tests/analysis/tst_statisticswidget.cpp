@@ -49,6 +49,8 @@ private slots:
     void recountShowsRewrittenTexts();
     void largeTableBesideTheWindow_data();
     void largeTableBesideTheWindow();
+    void largeSelectionBesideTheWindow_data();
+    void largeSelectionBesideTheWindow();
 
 private:
     std::unique_ptr<TableModel> load(QByteArray const& csv);
@@ -483,6 +485,66 @@ void TestStatisticsWidget::largeTableBesideTheWindow()
     QCOMPARE(widget_signals.offThread(), QStringList());
     QCOMPARE(model_signals.offThread(), QStringList());
     QCOMPARE(grid_signals.offThread(), QStringList());
+}
+
+void TestStatisticsWidget::largeSelectionBesideTheWindow_data()
+{
+    QTest::addColumn<bool>("by_columns");
+    QTest::newRow("selected cells") << false;
+    QTest::newRow("selection by columns") << true;
+}
+
+// The statistics of the selected cells of a large table read them beside
+// the window too, with the step shown as progress that can be stopped; a
+// block that overlaps a column counts its cells twice as the selected cells,
+// once by columns. A stopped computation leaves the grid as it was.
+void TestStatisticsWidget::largeSelectionBesideTheWindow()
+{
+    QFETCH(bool, by_columns);
+    constexpr int rows = 60000;
+    QByteArray csv = "n,w\n";
+    for (int row = 1; row <= rows; ++row)
+        csv += QByteArray::number(row) + ",w\n";
+    auto model = load(csv);
+    QVERIFY(model);
+    StatisticsWidget widget(model.get(), Settings());
+    OffThreadSignals widget_signals(&widget);
+    OffThreadSignals model_signals(model.get());
+    Range block(1, 0, RangeIndexType::MODEL);
+    block.type = RangeType::TABLE;
+    block.end_row = 3;
+    block.end_col = 1;
+    select(*model, {columnRange(0), columnRange(1), block});
+    auto const type = by_columns ? StatisticsWidget::SELECTION_BY_COLUMNS : StatisticsWidget::SELECTED_CELLS;
+
+    StepTurn const seen = firstTurnDuring(*model, [&] { widget.populateTableWithStats(type); });
+    QVERIFY(seen.during);
+    QVERIFY(seen.busy);
+    QVERIFY(seen.holding);
+    QVERIFY(seen.stoppable);
+    QCOMPARE(seen.progress, QStringLiteral("Computing statistics..."));
+    QVERIFY(!model->isWorkerJobRunning());
+    QStringList const counted = by_columns ? QStringList {"60000", "1800030000"} : QStringList {"60003", "1800030006"};
+    QCOMPARE(statisticTexts(widget, 0).mid(0, 2), counted);
+    if (by_columns) {
+        QCOMPARE(columnHeaders(widget), (QStringList {"0", "1"}));
+        QCOMPARE(statisticTexts(widget, 1), noData());
+    } else {
+        QCOMPARE(columnHeaders(widget), QStringList {"Selection"});
+    }
+
+    QVERIFY(model->setData(model->index(1, 0), QStringLiteral("7"), Qt::EditRole));
+    {
+        WaitBeginHook stop([] { WaitProgress::stop(); });
+        widget.populateTableWithStats(type);
+        QVERIFY(stop.ran());
+    }
+    QCOMPARE(statisticTexts(widget, 0).mid(0, 2), counted);
+    QVERIFY(!model->isWorkerJobRunning());
+    widget.populateTableWithStats(type);
+    QCOMPARE(statisticTexts(widget, 0).at(1), QString::number(counted.at(1).toLongLong() + (by_columns ? 6 : 12)));
+    QCOMPARE(model_signals.offThread(), QStringList());
+    QCOMPARE(widget_signals.offThread(), QStringList());
 }
 
 QTEST_MAIN(TestStatisticsWidget)

@@ -5,6 +5,10 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractButton>
 
+#include <random>
+
+#include "../common/stepturn.h"
+#include "../common/waitbeginhook.h"
 #include "../model/modeltestutil.h"
 #include "msgbox.h"
 #include "searchurls.h"
@@ -43,6 +47,10 @@ private slots:
     void manyPagesAskOnce();
     void emailCollectsPlainAddresses();
     void emailWithoutAddressSays();
+    void rowsReadAsTheCellArray();
+    void cutOutCellHandsNothingOff();
+    void largeTableBesideTheWindow_data();
+    void largeTableBesideTheWindow();
 
 private:
     std::unique_ptr<TableView> viewOf(QStringList const& lines, QString const& selection);
@@ -313,6 +321,166 @@ void TestHandOffs::emailWithoutAddressSays()
     view->emailSelectedAddresses();
     QCOMPARE(catcher.opened.size(), 0);
     QCOMPARE(box_texts, QStringList {QStringLiteral("No valid email addresses found.")});
+}
+
+// Each row of selected cells, as the model's cell array gives it (distinct
+// cells in column order, the stored texts, empty past the data), makes one
+// map search: on small random tables and selections of cells, lines and
+// blocks, overlapping and reaching past the data, the searches opened are
+// those of the cell array's rows. (Whole lines lie within the data here:
+// the cell array reads a whole line past the data as empty cells, where the
+// hand-offs read no cells, as the other steps of selected cells do.)
+void TestHandOffs::rowsReadAsTheCellArray()
+{
+    std::mt19937 random(20261217);
+    auto pick = [&](int below) { return int(random() % unsigned(below)); };
+    for (int seed = 0; seed < 60; ++seed) {
+        int const rows = 1 + pick(7);
+        QStringList lines;
+        int widest = 0;
+        for (int row = 0; row < rows; ++row) {
+            QStringList cells;
+            int const width = 1 + pick(5);
+            widest = std::max(widest, width);
+            for (int col = 0; col < width; ++col)
+                cells << (pick(4) == 0 && col + 1 < width ? QString() : QStringLiteral("v%1/%2 x").arg(row).arg(col));
+            lines << cells.join(QLatin1Char('|'));
+        }
+        QStringList words;
+        int const ranges = 1 + pick(4);
+        for (int i = 0; i < ranges; ++i) {
+            int const row = pick(rows + 2);
+            int const col = pick(6);
+            switch (pick(4)) {
+            case 0:
+                words << QStringLiteral("c%1.%2").arg(row).arg(col);
+                break;
+            case 1:
+                words << QStringLiteral("r%1.0").arg(pick(rows));
+                break;
+            case 2:
+                words << QStringLiteral("k0.%1").arg(pick(widest));
+                break;
+            default:
+                words << QStringLiteral("t%1.%2-%3.%4").arg(row).arg(col).arg(row + pick(4)).arg(col + pick(3));
+                break;
+            }
+        }
+        init();
+        box_answer = QStringLiteral("&Open");
+        auto view = viewOf(lines, words.join(QLatin1Char(' ')));
+        view->setOnlineMap(QStringLiteral("bing"));
+        const QString prefix = SearchUrls::prefix(QStringLiteral("bing"), SearchUrls::SearchKind::MAP);
+        std::vector<RangeVector> array;
+        view->getModel()->getCellArrayByRows(array, true, false);
+        QList<QUrl> expected;
+        for (RangeVector const& row : array) {
+            QStringList texts;
+            for (Range const& cell : row)
+                texts << cell.value.toString();
+            expected << QUrl::fromUserInput(SearchUrls::searchAddress(prefix, texts));
+        }
+        view->webSearchForSelectedPlacesInMap();
+        QVERIFY2(catcher.opened == expected,
+                 qPrintable(QStringLiteral("seed %1: %2 | %3")
+                                .arg(seed)
+                                .arg(lines.join(QLatin1Char(' ')), words.join(QLatin1Char(' ')))));
+    }
+}
+
+// A cell cut out of a selected block is not selected: its link is not
+// followed and its address not written to.
+void TestHandOffs::cutOutCellHandsNothingOff()
+{
+    QString const selection = QStringLiteral("t1.0-2.1/x1.1/x2.0*0.0");
+    auto view = viewOf({"h|h", "https://example.org/a|https://example.org/x", "https://example.org/y|ftp://b.example"},
+                       selection);
+    view->followSelectedHyperlinks();
+    QCOMPARE(catcher.opened,
+             (QList<QUrl> {QUrl(QStringLiteral("https://example.org/a")), QUrl(QStringLiteral("ftp://b.example"))}));
+    catcher.opened.clear();
+    view = viewOf({"h|h", "a@example.org|c@example.org", "d@example.org|b@example.org"}, selection);
+    view->emailSelectedAddresses();
+    QCOMPARE(catcher.opened.size(), 1);
+    QCOMPARE(catcher.opened.first().path(), QStringLiteral("a@example.org,b@example.org"));
+}
+
+void TestHandOffs::largeTableBesideTheWindow_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("links") << "links";
+    QTest::newRow("web search") << "web search";
+    QTest::newRow("map search") << "map search";
+    QTest::newRow("email") << "email";
+}
+
+// On a large table the selected cells are read and their addresses made
+// beside the window, which turns its event loop meanwhile with the step shown
+// as progress that can be stopped; a stopped hand-off asks nothing and opens
+// nothing, and leaves the selection and the undo steps as they were.
+void TestHandOffs::largeTableBesideTheWindow()
+{
+    QFETCH(QString, kind);
+    // Rows enough for the reading to leave the GUI thread.
+    constexpr int rows = 60000;
+    QStringList lines {"h|h"};
+    for (int row = 1; row <= rows; ++row)
+        lines << QStringLiteral("a%1@example.org|https://example.org/%1").arg(row);
+    auto view = viewOf(lines, QStringLiteral("k1.%1*0").arg(kind == QStringLiteral("links") ? 1 : 0));
+    view->setSearchEngine(QStringLiteral("google"));
+    view->setOnlineMap(QStringLiteral("bing"));
+    TableModel* model = view->getModel();
+    auto const handOff = [&] {
+        if (kind == QStringLiteral("links"))
+            view->followSelectedHyperlinks();
+        else if (kind == QStringLiteral("web search"))
+            view->webSearchForSelectedTerms();
+        else if (kind == QStringLiteral("map search"))
+            view->webSearchForSelectedPlacesInMap();
+        else
+            view->emailSelectedAddresses();
+    };
+
+    box_answer = QStringLiteral("&Open");
+    StepTurn const seen = firstTurnDuring(*model, handOff);
+    QVERIFY(seen.during);
+    QVERIFY(seen.busy);
+    QVERIFY(seen.holding);
+    QVERIFY(seen.stoppable);
+    QCOMPARE(seen.progress, QStringLiteral("Reading the selected cells..."));
+    QVERIFY(!model->isWorkerJobRunning());
+    QVERIFY(!WaitProgress::isActive());
+    if (kind == QStringLiteral("email")) {
+        QCOMPARE(box_texts.size(), 0);
+        QCOMPARE(catcher.opened.size(), 1);
+        QStringList const addresses = catcher.opened.first().path().split(QLatin1Char(','));
+        QCOMPARE(addresses.size(), rows);
+        QCOMPARE(addresses.last(), QStringLiteral("a%1@example.org").arg(rows));
+    } else {
+        QCOMPARE(box_texts.size(), 1);
+        QVERIFY2(box_texts.first().startsWith(QStringLiteral("Open %1 pages?").arg(rows)),
+                 qPrintable(box_texts.first()));
+        QCOMPARE(catcher.opened.size(), rows);
+        QString const last = catcher.opened.last().toString(QUrl::FullyEncoded);
+        if (kind == QStringLiteral("links"))
+            QCOMPARE(last, QStringLiteral("https://example.org/%1").arg(rows));
+        else
+            QVERIFY2(last.endsWith(QStringLiteral("a%1%40example.org").arg(rows)), qPrintable(last));
+    }
+
+    // Stopped at its start: nothing asked, nothing opened, nothing changed.
+    box_texts.clear();
+    catcher.opened.clear();
+    const RangeVector selection = model->selection;
+    int const steps = view->getUndoStack()->count();
+    WaitBeginHook stop([] { WaitProgress::stop(); });
+    handOff();
+    QVERIFY(stop.ran());
+    QCOMPARE(box_texts, QStringList());
+    QCOMPARE(catcher.opened.size(), 0);
+    QCOMPARE(view->getUndoStack()->count(), steps);
+    QCOMPARE(ModelTest::formatRanges(model->selection), ModelTest::formatRanges(selection));
+    QVERIFY(!model->isWorkerJobRunning());
 }
 
 QTEST_MAIN(TestHandOffs)

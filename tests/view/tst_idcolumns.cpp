@@ -1,6 +1,8 @@
 #include <QtGui/QUndoStack>
 #include <QtTest/QtTest>
 
+#include "../common/stepturn.h"
+#include "../common/waitbeginhook.h"
 #include "tableopsfixture.h"
 
 // ID columns: which label marks the column, how its empty cells are
@@ -15,6 +17,7 @@ private slots:
     void update_data();
     void update();
     void updateWithoutIdColumn();
+    void longColumnBesideTheWindow();
     void add_data();
     void add();
 };
@@ -61,11 +64,17 @@ void TestIdColumns::update()
     QFETCH(QByteArray, csv);
     QFETCH(int, header_rows);
     QFETCH(QStringList, cells);
-    TableOpsFixture f;
-    QVERIFY(f.load(csv));
-    f.view().setNumberOfHeaderRows(header_rows, false);
-    CHECK_ONE_STEP(f, 1, f.view().updateIdColumn());
-    QCOMPARE(f.cells(), cells);
+    // Cell by cell, and as one rewrite of the rows (the way of a long
+    // column, its threshold lowered to none).
+    for (bool const compact : {false, true}) {
+        TableOpsFixture f;
+        QVERIFY(f.load(csv));
+        if (compact)
+            ViewTestAccess::setManyCellsThreshold(f.view(), 0);
+        f.view().setNumberOfHeaderRows(header_rows, false);
+        CHECK_ONE_STEP(f, 1, f.view().updateIdColumn());
+        QCOMPARE(f.cells(), cells);
+    }
 }
 
 void TestIdColumns::updateWithoutIdColumn()
@@ -74,6 +83,44 @@ void TestIdColumns::updateWithoutIdColumn()
     QVERIFY(f.load("ids,id1\n,\n"));
     f.view().setNumberOfHeaderRows(1, false);
     CHECK_ONE_STEP(f, 0, f.view().updateIdColumn());
+}
+
+// A long ID column is read beside the window, which turns its event loop
+// meanwhile with the step shown as progress that can be stopped; the empty
+// cells then take the next numbers in one step, which undo takes back. A
+// stopped update changes nothing.
+void TestIdColumns::longColumnBesideTheWindow()
+{
+    constexpr int rows = 120'000;
+    QByteArray csv = "name,id\n";
+    for (int row = 1; row <= rows; ++row)
+        csv += "n," + (row % 3 == 0 ? QByteArray() : QByteArray::number(row)) + '\n';
+    TableOpsFixture f;
+    QVERIFY(f.load(csv));
+    f.view().setNumberOfHeaderRows(1, false);
+    QStringList const before = f.cells();
+
+    {
+        WaitBeginHook stop([] { WaitProgress::stop(); });
+        f.view().updateIdColumn();
+        QVERIFY(stop.ran());
+    }
+    QCOMPARE(f.stack().count(), 0);
+    QCOMPARE(f.cells(), before);
+
+    StepTurn const seen = firstTurnDuring(f.model(), [&] { f.view().updateIdColumn(); });
+    QVERIFY(seen.during);
+    QVERIFY(seen.busy);
+    QVERIFY(seen.stoppable);
+    QCOMPARE(seen.progress, QStringLiteral("Reading the ID column..."));
+    QCOMPARE(f.stack().count(), 1);
+    // The largest is the last row's (120,000 is a multiple of three, so 119,999).
+    QCOMPARE(f.cell(3, 1), QStringLiteral("120000"));
+    QCOMPARE(f.cell(6, 1), QStringLiteral("120001"));
+    QCOMPARE(f.cell(rows, 1), QString::number(119'999 + rows / 3));
+    QCOMPARE(f.cell(rows - 1, 1), QString::number(rows - 1));
+    f.view().undo();
+    QCOMPARE(f.cells(), before);
 }
 
 void TestIdColumns::add_data()

@@ -5,10 +5,13 @@
 #include <memory>
 #include <random>
 
+#include "../common/stepturn.h"
+#include "../common/waitbeginhook.h"
 #include "memoryguard.h"
 #include "msgbox.h"
 #include "naturalcompare.h"
 #include "peakresident.h"
+#include "storedcell.h"
 #include "storedtextcells.h"
 #include "tableopsfixture.h"
 
@@ -36,6 +39,10 @@ private slots:
     void refusedSortBuildsNothing();
     void weighedSizesMatchTheCellsRead_data();
     void weighedSizesMatchTheCellsRead();
+    void compactSortMatchesCellByCell_data();
+    void compactSortMatchesCellByCell();
+    void largeSelectionSortBesideTheWindow();
+    void columnSortOfALargeTableMovesBesideTheWindow();
     void cleanupTestCase();
 
 private:
@@ -56,6 +63,23 @@ QStringList columnTexts(TableOpsFixture const& fx, int col)
     QStringList out;
     for (int row = 0; row < fx.model().rowCountModel(); ++row)
         out << fx.cell(row, col);
+    return out;
+}
+
+// Every stored cell, raw row by raw row: its text, or its bytes where its
+// text would not give them back.
+QStringList storedCells(TableOpsFixture const& fx)
+{
+    QStringList out;
+    TableModel const& model = fx.model();
+    for (int row = 0; row < model.rowCountRaw(); ++row) {
+        for (int col = 0; col < model.columnCountRaw(); ++col) {
+            QVariant const value = model.tableData.getStoredValueModel(row, col);
+            QByteArray const* bytes = StoredCells::bytesOf(value);
+            out << (bytes ? QStringLiteral("bytes:") + QString::fromLatin1(bytes->toHex()) : value.toString());
+        }
+        out << QStringLiteral("/");
+    }
     return out;
 }
 
@@ -453,6 +477,181 @@ void TestSorting::weighedSizesMatchTheCellsRead()
     QVERIFY(cells.count() > 0);
     QCOMPARE(cells.largestLine(true), most(per_col));
     QCOMPARE(cells.largestLine(false), most(per_row));
+}
+
+void TestSorting::compactSortMatchesCellByCell_data()
+{
+    QTest::addColumn<int>("axis");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("case_sensitive");
+    QTest::newRow("vertically, ascending") << int(Axis::VERTICAL) << int(SortType::ASCENDING) << true;
+    QTest::newRow("vertically, descending, ignoring case") << int(Axis::VERTICAL) << int(SortType::DESCENDING) << false;
+    QTest::newRow("horizontally, ascending, ignoring case")
+        << int(Axis::HORIZONTAL) << int(SortType::ASCENDING) << false;
+    QTest::newRow("horizontally, descending") << int(Axis::HORIZONTAL) << int(SortType::DESCENDING) << true;
+}
+
+// A sort of many cells rewrites their rows and swaps them at undo and redo;
+// on small random tables (ragged rows, empty cells, numbers, bytes that are
+// no UTF-8) and selections (cells, lines, blocks with cells cut out, cells
+// past the data), with the threshold of many cells lowered to none, it gives
+// the cells, and the bytes after undo and redo, of the cell-by-cell step.
+void TestSorting::compactSortMatchesCellByCell()
+{
+    QFETCH(int, axis);
+    QFETCH(int, type);
+    QFETCH(bool, case_sensitive);
+    std::mt19937 random(20261217 + unsigned(axis * 4 + type));
+    auto pick = [&](int below) { return int(random() % unsigned(below)); };
+    QList<QByteArray> const words {"b", "B", "a", "10", "9", "x 2", "\xE9t\xE9", "", "caf\xE9", "\xC3\xA9", "a1"};
+    for (int seed = 0; seed < 40; ++seed) {
+        QByteArray csv;
+        int const rows = 1 + pick(6);
+        for (int row = 0; row < rows; ++row) {
+            int const width = 1 + pick(4);
+            for (int col = 0; col < width; ++col)
+                csv += (col ? "," : "") + words[pick(int(words.size()))];
+            csv += '\n';
+        }
+        QStringList ranges;
+        int const count = 1 + pick(3);
+        for (int i = 0; i < count; ++i) {
+            int const row = pick(rows + 1);
+            int const col = pick(4);
+            switch (pick(4)) {
+            case 0:
+                ranges << QStringLiteral("c%1.%2").arg(row).arg(col);
+                break;
+            case 1:
+                ranges << QStringLiteral("r%1.0").arg(pick(rows));
+                break;
+            case 2:
+                ranges << QStringLiteral("k0.%1").arg(pick(4));
+                break;
+            default:
+                ranges << QStringLiteral("t%1.%2-%3.%4/x%1.%2")
+                              .arg(row)
+                              .arg(col)
+                              .arg(row + 1 + pick(3))
+                              .arg(col + pick(3));
+                break;
+            }
+        }
+        ranges.prepend(QStringLiteral("c0.0*"));
+        QString const selection = ranges.join(QLatin1Char(' '));
+        QString const where =
+            QStringLiteral("seed %1: %2 | %3").arg(seed).arg(QString::fromLatin1(csv.toHex()), selection);
+
+        std::vector<QStringList> states[2];
+        for (int compact = 0; compact < 2; ++compact) {
+            TableOpsFixture fx;
+            QVERIFY(fx.load(csv));
+            fx.view().setCaseSensitiveSorting(case_sensitive);
+            if (compact)
+                ViewTestAccess::setManyCellsThreshold(fx.view(), 0);
+            fx.select(selection);
+            int const steps = fx.stack().count();
+            states[compact].push_back(storedCells(fx));
+            fx.view().sortSelectedCells(Axis(axis), SortType(type));
+            QVERIFY2(fx.stack().count() == steps + 1, qPrintable(where));
+            states[compact].push_back(storedCells(fx));
+            fx.view().undo();
+            states[compact].push_back(storedCells(fx));
+            fx.view().redo();
+            states[compact].push_back(storedCells(fx));
+        }
+        for (std::size_t i = 0; i < states[0].size(); ++i)
+            QVERIFY2(states[0][i] == states[1][i],
+                     qPrintable(where
+                                + QStringLiteral(" state %1: %2 || %3")
+                                      .arg(i)
+                                      .arg(states[0][i].join(QLatin1Char(' ')), states[1][i].join(QLatin1Char(' ')))));
+        QVERIFY2(states[0][2] == states[0][0], qPrintable(where));
+    }
+}
+
+// A sort of many cells of a large table reads and orders them beside the
+// window, which turns its event loop meanwhile with the step shown as
+// progress that can be stopped, then writes them in one step; undo and redo
+// give the texts back and forth. A stopped sort changes no cell, no
+// selection and no undo step.
+void TestSorting::largeSelectionSortBesideTheWindow()
+{
+    constexpr int rows = 120'000;
+    QByteArray csv;
+    for (int row = rows; row > 0; --row)
+        csv += "w" + QByteArray::number(row % 977) + ',' + QByteArray::number(row) + '\n';
+    TableOpsFixture fx;
+    QVERIFY(fx.load(csv));
+    fx.select(QStringLiteral("k0.1*3"));
+    QString const selection = fx.selection();
+    QStringList const before = columnTexts(fx, 1);
+
+    StepTurn const seen =
+        firstTurnDuring(fx.model(), [&] { fx.view().sortSelectedCells(Axis::VERTICAL, SortType::ASCENDING); });
+    QVERIFY(seen.during);
+    QVERIFY(seen.busy);
+    QVERIFY(seen.holding);
+    QVERIFY(seen.stoppable);
+    QCOMPARE(seen.progress, QStringLiteral("Sorting the cells..."));
+    QVERIFY(!fx.model().isWorkerJobRunning());
+    QCOMPARE(fx.stack().count(), 1);
+    QStringList sorted = before;
+    std::sort(sorted.begin(), sorted.end(), [](QString const& a, QString const& b) { return a.toInt() < b.toInt(); });
+    QCOMPARE(columnTexts(fx, 1), sorted);
+    QCOMPARE(fx.cell(5, 0), QStringLiteral("w%1").arg((rows - 5) % 977));
+    QCOMPARE(fx.selection(), selection);
+    fx.view().undo();
+    QCOMPARE(columnTexts(fx, 1), before);
+    QCOMPARE(fx.selection(), selection);
+    fx.view().redo();
+    QCOMPARE(columnTexts(fx, 1), sorted);
+    fx.view().undo();
+
+    WaitBeginHook stop([] { WaitProgress::stop(); });
+    fx.view().sortSelectedCells(Axis::VERTICAL, SortType::DESCENDING);
+    QVERIFY(stop.ran());
+    QCOMPARE(columnTexts(fx, 1), before);
+    QCOMPARE(fx.selection(), selection);
+    QCOMPARE(fx.stack().count(), 1);
+    QCOMPARE(fx.stack().index(), 0);
+    QVERIFY(!fx.model().isWorkerJobRunning());
+}
+
+// A sort of the columns of a large table by a row rebuilds every stored row
+// beside the window, which turns its event loop meanwhile with the move shown
+// as progress; undo moves them back the same way.
+void TestSorting::columnSortOfALargeTableMovesBesideTheWindow()
+{
+    constexpr int rows = 60'000;
+    QByteArray csv = "c,a,b\n";
+    for (int row = 1; row < rows; ++row)
+        csv += "z" + QByteArray::number(row) + ",x" + QByteArray::number(row) + ",y\n";
+    TableOpsFixture fx;
+    QVERIFY(fx.load(csv));
+    fx.select(QStringLiteral("c0.0*"));
+    QStringList const before = fx.cells();
+    for (bool const undo : {false, true}) {
+        StepTurn const seen = firstTurnDuring(fx.model(), [&] {
+            if (undo)
+                fx.view().undo();
+            else
+                fx.view().sortRowsOrCols(Axis::HORIZONTAL, SortType::ASCENDING);
+        });
+        QVERIFY(seen.during);
+        QVERIFY(seen.busy);
+        QVERIFY(seen.holding);
+        QCOMPARE(seen.progress, QStringLiteral("Moving columns..."));
+        QVERIFY(!fx.model().isWorkerJobRunning());
+        if (undo) {
+            QCOMPARE(fx.cells(), before);
+        } else {
+            QCOMPARE(fx.stack().count(), 1);
+            QCOMPARE(fx.cell(0, 0), QStringLiteral("a"));
+            QCOMPARE(fx.cell(rows - 1, 0), QStringLiteral("x%1").arg(rows - 1));
+            QCOMPARE(fx.cell(rows - 1, 2), QStringLiteral("z%1").arg(rows - 1));
+        }
+    }
 }
 
 void TestSorting::cleanupTestCase()
