@@ -3,12 +3,14 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include <limits>
 #include <optional>
 
 #include "addresslimit.h"
 #include "hiddenrowsfile.h"
 #include "memoryguard.h"
 #include "savetestutil.h"
+#include "../view/viewtestutil.h"
 #include "windowtestaccess.h"
 
 using namespace SaveTest;
@@ -264,6 +266,10 @@ void TestOutOfMemory::cellShiftRefusedBySystem()
         QSignalSpy loaded(table, &TableView::loadFinishedSignal);
         QVERIFY(loaded.wait(60'000));
     }
+    // The step as it lists and reads each line on the window's thread; a
+    // large shift otherwise goes as a rewrite of the stored rows beside the
+    // window, whose thread allocates from a heap of its own.
+    ViewTestAccess::setManyCellsThreshold(*table, std::numeric_limits<std::int64_t>::max());
     table->selectEntireTable();
     TableModel* model = table->getModel();
     int const selected = model->numSelectedCells();
