@@ -70,7 +70,7 @@ void weighRemoval(TableModel& model, RangeVector const& ranges, bool rows)
 // (where each lands and from where, the rows set aside, the lines to fit)
 // and for each line it names (the lists of the moved lines), measured.
 constexpr std::int64_t kMovedSpanLineBytes = 40;
-constexpr std::int64_t kMovedLineBytes = 24;
+constexpr std::int64_t kMovedLineBytes = 16;
 
 // Throws std::bad_alloc when a move of the rows (or columns) that ranges name
 // cannot be given its memory. The span runs from the first line named, or
@@ -250,7 +250,9 @@ void TableView::moveRowContentsRelative(int delta)
     // A delta clamped to 0 leaves the command's push flag clear, and the push
     // discards it.
     runUnlessOutOfMemory(QStringLiteral("change these rows"), [&] {
-        weighRelativeMove(*table_model, cells, true, delta);
+        // A move clamped to no move is refused by the command: nothing to weigh.
+        if (delta != 0)
+            weighRelativeMove(*table_model, cells, true, delta);
         pushUndoCommand(new MoveRowsRelativeCommand(table_model, std::move(cells), delta, true));
     });
 }
@@ -267,7 +269,9 @@ void TableView::moveColContentsRelative(int delta)
         delta = -std::min(cells.front().col, -delta);
     }
     runUnlessOutOfMemory(QStringLiteral("change these columns"), [&] {
-        weighRelativeMove(*table_model, cells, false, delta);
+        // A move clamped to no move is refused by the command: nothing to weigh.
+        if (delta != 0)
+            weighRelativeMove(*table_model, cells, false, delta);
         pushUndoCommand(new MoveColsRelativeCommand(table_model, std::move(cells), delta, true));
     });
 }
@@ -277,7 +281,10 @@ void TableView::moveRowContentsAbsolute(int row)
     if (!table_model || row == -1)
         return;
     runUnlessOutOfMemory(QStringLiteral("change these rows"), [&] {
-        weighMove(*table_model, table_model->selection, true, row, row);
+        // A selection that spans the other axis is refused by the command:
+        // nothing to weigh.
+        if (!spansTableAcross(table_model->selection, true))
+            weighMove(*table_model, table_model->selection, true, row, row);
         pushUndoCommand(new MoveRowsAbsoluteCommand(table_model, table_model->selection, row, true));
     });
 }
@@ -287,7 +294,10 @@ void TableView::moveColContentsAbsolute(int col)
     if (!table_model || col == -1)
         return;
     runUnlessOutOfMemory(QStringLiteral("change these columns"), [&] {
-        weighMove(*table_model, table_model->selection, false, col, col);
+        // A selection that spans the other axis is refused by the command:
+        // nothing to weigh.
+        if (!spansTableAcross(table_model->selection, false))
+            weighMove(*table_model, table_model->selection, false, col, col);
         pushUndoCommand(new MoveColsAbsoluteCommand(table_model, table_model->selection, col, true));
     });
 }
