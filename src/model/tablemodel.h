@@ -33,6 +33,8 @@
 #include "theme.h"
 #include "worker.h"
 
+struct LineCopy;
+struct TakenRows;
 class FilterMatcher;
 class CellTexts;
 class PastedCells;
@@ -136,6 +138,16 @@ public:
     bool removeColumnsFromDataRaw(std::vector<int> const& raw_cols);
     bool insertRowsInDataRaw(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& rows);
     bool insertColumnsInDataRaw(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& cols);
+    // The same with the lines given as copies (TableData::copyLinesRaw),
+    // which stay as they are.
+    bool insertLineCopiesInDataRaw(Qt::Orientation orientation, std::vector<int> const& at,
+                                   std::vector<LineCopy> const& lines);
+    // The list removal and its inverse for lines stored as rows
+    // (TableData::storesAsRows): the stored rows are moved out into taken,
+    // and moved back in from lines, never copied. False, nothing changed,
+    // for lines not stored as rows.
+    bool removeLinesTakingFromDataRaw(Qt::Orientation orientation, std::vector<int> const& raws, TakenRows& taken);
+    bool insertTakenLinesInDataRaw(Qt::Orientation orientation, std::vector<int> const& at, TakenRows& lines);
     // Blocks of `count` lines before each of the model lines `points`
     // (ascending, distinct, numbered as before), in one pass over the stored
     // lines however many blocks: empty lines, or with `sources` (as many as

@@ -99,21 +99,34 @@ bool TableModel::removeColumnsFromDataRaw(std::vector<int> const& raw_cols)
     return ok;
 }
 
+namespace {
+
+// The raw indexes kept beside the storage follow lines inserted at the raw
+// positions at, as for a single run.
+void followInsertedLines(Qt::Orientation orientation, std::vector<int> const& at, std::vector<int>& hidden,
+                         std::vector<int>& filtered, std::vector<FilterData>& filters)
+{
+    bool const rows = orientation == Qt::Vertical;
+    const InsertedLinesMap moved(at);
+    moved.apply(hidden);
+    moved.apply(filtered);
+    for (FilterData& filter : filters) {
+        if (filter.range.type == (rows ? RangeType::ROW : RangeType::COLUMN)) {
+            int& line = rows ? filter.range.row : filter.range.col;
+            line = moved(line);
+        } else if (filter.range.type == (rows ? RangeType::COLUMN : RangeType::ROW)) {
+            moved.apply(filter.violation_list);
+        }
+    }
+}
+
+} // namespace
+
 bool TableModel::insertRowsInDataRaw(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& rows)
 {
     if (!tableData.insertRowsRaw(at, rows, false))
         return false;
-    // The raw indexes kept beside the storage follow the lines, as for a
-    // single run.
-    const InsertedLinesMap moved(at);
-    moved.apply(hidden_rows);
-    moved.apply(filtered_rows);
-    for (FilterData& filter : filter_list) {
-        if (filter.range.type == RangeType::ROW)
-            filter.range.row = moved(filter.range.row);
-        else if (filter.range.type == RangeType::COLUMN)
-            moved.apply(filter.violation_list);
-    }
+    followInsertedLines(Qt::Vertical, at, hidden_rows, filtered_rows, filter_list);
     return true;
 }
 
@@ -121,15 +134,43 @@ bool TableModel::insertColumnsInDataRaw(std::vector<int> const& at, std::vector<
 {
     if (!tableData.insertColsRaw(at, cols, false))
         return false;
-    const InsertedLinesMap moved(at);
-    moved.apply(hidden_cols);
-    moved.apply(filtered_cols);
-    for (FilterData& filter : filter_list) {
-        if (filter.range.type == RangeType::COLUMN)
-            filter.range.col = moved(filter.range.col);
-        else if (filter.range.type == RangeType::ROW)
-            moved.apply(filter.violation_list);
-    }
+    followInsertedLines(Qt::Horizontal, at, hidden_cols, filtered_cols, filter_list);
+    return true;
+}
+
+bool TableModel::removeLinesTakingFromDataRaw(Qt::Orientation orientation, std::vector<int> const& raws,
+                                              TakenRows& taken)
+{
+    bool const rows = orientation == Qt::Vertical;
+    const std::vector<int> stored = storedLines(raws, rows ? rowCountRaw() : columnCountRaw());
+    if (stored.empty() || !tableData.removeRawTaking(rows, stored, taken))
+        return false;
+    shiftStoredIndexesForRemove(orientation, stored);
+    return true;
+}
+
+bool TableModel::insertTakenLinesInDataRaw(Qt::Orientation orientation, std::vector<int> const& at, TakenRows& lines)
+{
+    bool const rows = orientation == Qt::Vertical;
+    if (!tableData.insertTakenRaw(rows, at, lines))
+        return false;
+    if (rows)
+        followInsertedLines(orientation, at, hidden_rows, filtered_rows, filter_list);
+    else
+        followInsertedLines(orientation, at, hidden_cols, filtered_cols, filter_list);
+    return true;
+}
+
+bool TableModel::insertLineCopiesInDataRaw(Qt::Orientation orientation, std::vector<int> const& at,
+                                           std::vector<LineCopy> const& lines)
+{
+    bool const rows = orientation == Qt::Vertical;
+    if (!tableData.insertLineCopiesRaw(rows, at, lines))
+        return false;
+    if (rows)
+        followInsertedLines(orientation, at, hidden_rows, filtered_rows, filter_list);
+    else
+        followInsertedLines(orientation, at, hidden_cols, filtered_cols, filter_list);
     return true;
 }
 

@@ -511,6 +511,153 @@ void EditableDataContainer::insertColList(std::vector<int> const& at, std::vecto
     m_colCount += static_cast<int>(k);
 }
 
+void EditableDataContainer::insertRowCopies(std::vector<int> const& at, std::vector<LineCopy> const& rows)
+{
+    std::size_t const k = std::min(at.size(), rows.size());
+    if (k == 0 || at.front() < 0)
+        return;
+    // One merge pass, as insertRowList makes it.
+    std::size_t const total = std::max(m_rows.size() + k, std::size_t(at[k - 1]) + 1);
+    std::vector<CellRow> merged;
+    merged.reserve(total);
+    std::size_t next = 0;
+    std::size_t read = 0;
+    for (std::size_t position = 0; position < total; ++position) {
+        if (next < k && std::size_t(at[next]) == position) {
+            std::vector<CellRow> const& pieces = rows[next++].pieces;
+            merged.push_back(pieces.empty() ? CellRow() : pieces.front());
+        } else if (read < m_rows.size())
+            merged.push_back(std::move(m_rows[read++]));
+        else
+            merged.emplace_back();
+    }
+    m_rows = std::move(merged);
+    m_rowCount += static_cast<int>(k);
+}
+
+void EditableDataContainer::takeRowList(std::vector<int> const& rows, std::vector<CellRow>& taken)
+{
+    taken.clear();
+    taken.reserve(rows.size());
+    std::size_t const stored = m_rows.size();
+    std::size_t next = 0;
+    std::size_t write = 0;
+    for (std::size_t read = 0; read < m_rows.size(); ++read) {
+        if (next < rows.size() && rows[next] == int(read)) {
+            ++next;
+            taken.push_back(std::move(m_rows[read]));
+            continue;
+        }
+        if (write != read)
+            m_rows[write] = std::move(m_rows[read]);
+        ++write;
+    }
+    m_rows.resize(write);
+    int removedCounted = 0;
+    for (int row : rows) {
+        if (row >= 0 && row < m_rowCount) {
+            ++removedCounted;
+            if (std::size_t(row) >= stored)
+                taken.emplace_back();
+        }
+    }
+    m_rowCount -= removedCounted;
+}
+
+void EditableDataContainer::insertTakenRows(std::vector<int> const& at, std::vector<CellRow>& rows)
+{
+    std::size_t const k = std::min(at.size(), rows.size());
+    if (k == 0 || at.front() < 0)
+        return;
+    // One merge pass, as insertRowList makes it.
+    std::size_t const total = std::max(m_rows.size() + k, std::size_t(at[k - 1]) + 1);
+    std::vector<CellRow> merged;
+    merged.reserve(total);
+    std::size_t next = 0;
+    std::size_t read = 0;
+    for (std::size_t position = 0; position < total; ++position) {
+        if (next < k && std::size_t(at[next]) == position)
+            merged.push_back(std::move(rows[next++]));
+        else if (read < m_rows.size())
+            merged.push_back(std::move(m_rows[read++]));
+        else
+            merged.emplace_back();
+    }
+    m_rows = std::move(merged);
+    m_rowCount += static_cast<int>(k);
+    std::vector<CellRow>().swap(rows);
+}
+
+void EditableDataContainer::insertColCopies(std::vector<int> const& at, std::vector<LineCopy> const& cols)
+{
+    std::size_t const k = std::min(at.size(), cols.size());
+    for (std::size_t i = 0; i < k; ++i) {
+        if (at[i] < 0 || (i > 0 && at[i] <= at[i - 1]))
+            return;
+    }
+    if (k == 0)
+        return;
+    // Where each copy's walk stands: its piece and the piece's first row.
+    struct Walk {
+        std::size_t piece = 0;
+        std::size_t first = 0;
+    };
+    std::vector<Walk> walks(k);
+    auto cellOf = [&](std::size_t line, std::size_t r) {
+        std::vector<CellRow> const& pieces = cols[line].pieces;
+        Walk& walk = walks[line];
+        while (walk.piece < pieces.size() && r >= walk.first + std::size_t(pieces[walk.piece].size())) {
+            walk.first += std::size_t(pieces[walk.piece].size());
+            ++walk.piece;
+        }
+        return walk.piece < pieces.size() ? pieces[walk.piece].cell(int(r - walk.first)) : std::string_view();
+    };
+    // One merge per stored row, as insertColList makes it.
+    std::vector<std::string_view> cells;
+    for (std::size_t r = 0; r < m_rows.size(); ++r) {
+        CellRow& row = m_rows[r];
+        int const size = row.size();
+        cells.clear();
+        int read = 0;
+        std::size_t next = 0;
+        for (int position = 0; read < size || next < k; ++position) {
+            if (next < k && at[next] == position) {
+                cells.push_back(cellOf(next, r));
+                ++next;
+            } else if (read < size) {
+                cells.push_back(row.cell(read++));
+            } else {
+                cells.emplace_back();
+            }
+        }
+        row = CellRow::fromCells(cells);
+    }
+    m_colCount += static_cast<int>(k);
+}
+
+LineCopy EditableDataContainer::copyOfCol(int col) const
+{
+    // Pieces of up to a million cells, each well inside a packed row's
+    // 4 GiB of bytes.
+    constexpr std::size_t kPieceBytes = std::size_t(1) << 31;
+    LineCopy copy;
+    std::vector<std::string_view> cells;
+    std::size_t bytes = 0;
+    for (CellRow const& row : m_rows) {
+        std::string_view const cell = row.cellOrEmpty(col);
+        if (!cells.empty() && (cells.size() == m_copyPieceCells || bytes + cell.size() > kPieceBytes)) {
+            copy.pieces.push_back(CellRow::fromCells(cells));
+            cells.clear();
+            bytes = 0;
+        }
+        cells.push_back(cell);
+        bytes += cell.size();
+    }
+    if (!cells.empty())
+        copy.pieces.push_back(CellRow::fromCells(cells));
+    return copy;
+}
+
 bool EditableDataContainer::removeColList(std::vector<int> const& cols)
 {
     if (cols.empty())

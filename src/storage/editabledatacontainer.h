@@ -9,6 +9,7 @@
 
 #include "abstractdatacontainer.h"
 #include "cellrow.h"
+#include "linecopy.h"
 #include "rowarena.h"
 
 class QIODevice;
@@ -68,6 +69,21 @@ public:
     bool removeColList(std::vector<int> const& cols) override;
     void insertRowList(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& rows) override;
     void insertColList(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& cols) override;
+    // The list inserts above with each line given as a LineCopy: copies of
+    // them go in.
+    void insertRowCopies(std::vector<int> const& at, std::vector<LineCopy> const& rows);
+    void insertColCopies(std::vector<int> const& at, std::vector<LineCopy> const& cols);
+    // Column col's cells, one for each stored row.
+    LineCopy copyOfCol(int col) const;
+    // The most cells a piece of such a copy holds. Only tests lower it, to
+    // reach several pieces without a table of millions of rows.
+    void setCopyPieceCells(std::size_t cells) { m_copyPieceCells = std::max<std::size_t>(cells, 1); }
+    // removeRowList that moves each listed row (one that is counted but not
+    // stored as an empty row) into taken, in the list's order; and its
+    // inverse, which moves the rows back in at the positions at and leaves
+    // rows empty. No row is copied.
+    void takeRowList(std::vector<int> const& rows, std::vector<CellRow>& taken);
+    void insertTakenRows(std::vector<int> const& at, std::vector<CellRow>& rows);
     bool insertColBlocks(std::vector<int> const& points, int count, std::vector<int> const& sources) override;
     void copyRowContentsToAnotherRow(int from, int to) override;
     void copyColContentsToAnotherCol(int from, int to) override;
@@ -226,6 +242,7 @@ private:
     // that it outlives them. Arena rows leave m_rows only into a HeldRows,
     // which shares the arena for as long as it keeps them.
     std::shared_ptr<RowArena> m_arena;
+    std::size_t m_copyPieceCells = std::size_t(1) << 20;
     std::vector<CellRow> m_rows;
     qint64 m_fileSize = 0;
     // The file read had no line end after its last row; the save leaves it

@@ -36,7 +36,10 @@
 class QMutex;
 class QTextCodec;
 class QWaitCondition;
+class CellRow;
 class EditableDataContainer;
+struct LineCopy;
+struct TakenRows;
 class HeldRows;
 struct CellRewrite;
 struct CellBand;
@@ -361,6 +364,36 @@ public:
                        bool ignoreTranspose);
     bool insertColsRaw(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& cols,
                        bool ignoreTranspose);
+    // Copies of the raw lines raws (ascending, distinct) of the table's rows
+    // (rows true) or columns, in the storage's own orientation (see
+    // LineCopy; a line past the stored ones is empty). False, out left
+    // empty, on a table that is not editable.
+    bool copyLinesRaw(bool rows, std::vector<int> const& raws, std::vector<LineCopy>& out) const;
+    // About the bytes a removal of `lines` lines of the table's rows (columns)
+    // takes: for lines stored as rows the list they are taken into (see
+    // removeRawTaking); for others the copies copyLinesRaw makes of an
+    // average line of the stored table (their blocks and list entries
+    // included) and every stored row rebuilt without them.
+    std::int64_t removalBytes(bool rows, std::int64_t lines) const;
+    // About the bytes every stored row takes once rebuilt (as a change of
+    // columns rebuilds them): its new heap block. The blocks of rows as
+    // loaded lie in an arena that keeps them meanwhile.
+    std::int64_t rebuiltRowsBytes() const;
+    // Line i of lines (copies as copyLinesRaw makes them) goes back to raw
+    // index at[i] of the grown table (at ascending, distinct), in one pass:
+    // the inverse of the list removal. The copies stay as they are.
+    bool insertLineCopiesRaw(bool rows, std::vector<int> const& at, std::vector<LineCopy> const& lines);
+    // Whether the table's rows (rows true) or columns are stored as rows:
+    // such lines are taken out whole by a removal, and put back whole.
+    bool storesAsRows(bool rows) const;
+    // The list removal of the table's rows (columns) stored as rows, each
+    // stored row moved into taken (an empty one for a line counted but not
+    // stored), in the list's order; and its inverse, which moves them back
+    // in at raw positions at (ascending, distinct) and leaves lines empty.
+    // False, nothing changed, where the lines are not stored as rows or
+    // (the inverse) came from another load of the table.
+    bool removeRawTaking(bool rows, std::vector<int> const& raws, TakenRows& taken);
+    bool insertTakenRaw(bool rows, std::vector<int> const& at, TakenRows& lines);
     // Blocks of count columns before each of the raw columns points
     // (ascending, distinct, none past the stored columns) in one pass over
     // the stored rows: empty, or with sources (raw columns, one per point)
@@ -669,8 +702,11 @@ private:
     bool insertEmpty(Dim dim, int at, int count);
     bool insertGiven(Dim dim, int at, std::vector<std::vector<std::vector<char>>>& lines);
     bool removeRaw(Dim dim, int start, int count);
-    bool removeRawList(Dim dim, std::vector<int> const& raws);
+    bool removeRawList(Dim dim, std::vector<int> const& raws, std::vector<CellRow>* taken = nullptr);
     bool insertGivenList(Dim dim, std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& lines);
+    // Where positions at (ascending, distinct) may take count new lines of
+    // dim, and the concealed lines moved on for them; false when they may not.
+    bool placeGivenList(Dim dim, std::vector<int> const& at, std::size_t count);
     bool removeModel(Dim dim, int start, int count);
     bool moveRelative(Dim dim, int model, int offset, bool& grew);
     bool moveLinesTo(Dim dim, std::vector<int> const& lines, std::vector<int> const& places, bool& grew);

@@ -7,6 +7,8 @@
 
 #include <QtCore/QReadLocker>
 
+#include "editabledatacontainer.h"
+#include "linecopy.h"
 #include "rangevector.h"
 
 namespace {
@@ -408,7 +410,7 @@ bool TableData::removeRaw(Dim dim, int start, int count)
     return true;
 }
 
-bool TableData::removeRawList(Dim dim, std::vector<int> const& raws)
+bool TableData::removeRawList(Dim dim, std::vector<int> const& raws, std::vector<CellRow>* taken)
 {
     if (raws.empty() || !m_dataContainer || m_loading || isReadOnly())
         return false;
@@ -421,7 +423,9 @@ bool TableData::removeRawList(Dim dim, std::vector<int> const& raws)
     }
     if (listed.empty())
         return false;
-    if (dim == Dim::Row)
+    if (taken)
+        static_cast<EditableDataContainer*>(m_dataContainer)->takeRowList(listed, *taken);
+    else if (dim == Dim::Row)
         m_dataContainer->removeRowList(listed);
     else
         m_dataContainer->removeColList(listed);
@@ -433,9 +437,9 @@ bool TableData::removeRawList(Dim dim, std::vector<int> const& raws)
     return true;
 }
 
-bool TableData::insertGivenList(Dim dim, std::vector<int> const& at, Lines& lines)
+bool TableData::placeGivenList(Dim dim, std::vector<int> const& at, std::size_t count)
 {
-    if (at.empty() || at.size() != lines.size() || !m_dataContainer || m_loading || isReadOnly())
+    if (at.empty() || at.size() != count || !m_dataContainer || m_loading || isReadOnly())
         return false;
     // Each position must follow the previous one and leave no gap past the
     // lines stored before it.
@@ -452,6 +456,13 @@ bool TableData::insertGivenList(Dim dim, std::vector<int> const& at, Lines& line
             ++landed;
         c += int(landed);
     }
+    return true;
+}
+
+bool TableData::insertGivenList(Dim dim, std::vector<int> const& at, Lines& lines)
+{
+    if (!placeGivenList(dim, at, lines.size()))
+        return false;
     if (dim == Dim::Row)
         m_dataContainer->insertRowList(at, lines);
     else
@@ -614,6 +625,133 @@ bool TableData::insertColsRaw(std::vector<int> const& at, Lines& cols, bool igno
 {
     bool inserted = false;
     editAndAnnounceSize([&] { return inserted = insertGivenList(dimOf(Dim::Col, ignoreTranspose), at, cols); });
+    return inserted;
+}
+
+bool TableData::copyLinesRaw(bool rows, std::vector<int> const& raws, std::vector<LineCopy>& out) const
+{
+    QReadLocker lock(&m_tableLock);
+    out.clear();
+    if (!m_dataContainer || m_loading || isReadOnly())
+        return false;
+    auto const* editable = static_cast<EditableDataContainer const*>(m_dataContainer);
+    bool const stored_rows = dimOf(rows ? Dim::Row : Dim::Col, false) == Dim::Row;
+    out.reserve(raws.size());
+    for (int raw : raws) {
+        LineCopy& copy = out.emplace_back();
+        if (!stored_rows)
+            copy = editable->copyOfCol(raw);
+        else if (raw >= 0 && raw < editable->numStoredRows())
+            copy.pieces.push_back(editable->storedRow(raw));
+    }
+    return true;
+}
+
+namespace {
+
+// The stored rows' blocks, and their bytes.
+void storedSizes(EditableDataContainer const& editable, std::int64_t& blocks, std::int64_t& bytes)
+{
+    blocks = 0;
+    bytes = 0;
+    for (int r = 0; r < editable.numStoredRows(); ++r) {
+        CellRow const& row = editable.storedRow(r);
+        std::size_t const row_bytes = row.bytes().size();
+        blocks += std::int64_t(CellRow::packedBlockSize(row.size(), row_bytes));
+        bytes += std::int64_t(row_bytes);
+    }
+}
+
+// A heap block's chunk beyond the block itself.
+constexpr std::int64_t kHeapBlockOverhead = 16;
+
+} // namespace
+
+std::int64_t TableData::removalBytes(bool rows, std::int64_t lines) const
+{
+    QReadLocker lock(&m_tableLock);
+    if (!m_dataContainer || m_loading || isReadOnly() || lines <= 0)
+        return 0;
+    if (storesAsRows(rows))
+        return lines * std::int64_t(sizeof(CellRow));
+    auto const* editable = static_cast<EditableDataContainer const*>(m_dataContainer);
+    std::int64_t const stored = editable->numStoredRows();
+    std::int64_t blocks = 0;
+    std::int64_t bytes = 0;
+    storedSizes(*editable, blocks, bytes);
+    // A column's copy holds a cell for each stored row, with offsets four
+    // bytes wide once its bytes pass 65,535 (an upper bound below that), in
+    // a block beside its piece list and its list entry; and every stored row
+    // is rebuilt without the columns.
+    constexpr std::int64_t kCopyOverhead = kHeapBlockOverhead + 32 + std::int64_t(sizeof(LineCopy));
+    std::int64_t const columns = std::max<std::int64_t>(rawCount(Dim::Col), 1);
+    return (bytes / columns + 4 * stored + kCopyOverhead) * lines + blocks + kHeapBlockOverhead * stored;
+}
+
+std::int64_t TableData::rebuiltRowsBytes() const
+{
+    QReadLocker lock(&m_tableLock);
+    if (!m_dataContainer || m_loading || isReadOnly())
+        return 0;
+    auto const* editable = static_cast<EditableDataContainer const*>(m_dataContainer);
+    std::int64_t blocks = 0;
+    std::int64_t bytes = 0;
+    storedSizes(*editable, blocks, bytes);
+    return blocks + kHeapBlockOverhead * editable->numStoredRows();
+}
+
+bool TableData::insertLineCopiesRaw(bool rows, std::vector<int> const& at, std::vector<LineCopy> const& lines)
+{
+    bool inserted = false;
+    editAndAnnounceSize([&] {
+        Dim const dim = dimOf(rows ? Dim::Row : Dim::Col, false);
+        if (!placeGivenList(dim, at, lines.size()))
+            return false;
+        auto* editable = static_cast<EditableDataContainer*>(m_dataContainer);
+        if (dim == Dim::Row)
+            editable->insertRowCopies(at, lines);
+        else
+            editable->insertColCopies(at, lines);
+        rawCount(dim) += int(lines.size());
+        return inserted = true;
+    });
+    return inserted;
+}
+
+bool TableData::storesAsRows(bool rows) const
+{
+    return dimOf(rows ? Dim::Row : Dim::Col, false) == Dim::Row;
+}
+
+bool TableData::removeRawTaking(bool rows, std::vector<int> const& raws, TakenRows& taken)
+{
+    bool removed = false;
+    editAndAnnounceSize([&] {
+        if (!storesAsRows(rows))
+            return false;
+        removed = removeRawList(Dim::Row, raws, &taken.rows);
+        if (removed) {
+            taken.arena = static_cast<EditableDataContainer*>(m_dataContainer)->rowArena();
+            taken.loadGeneration = m_loadGeneration;
+        }
+        return removed;
+    });
+    return removed;
+}
+
+bool TableData::insertTakenRaw(bool rows, std::vector<int> const& at, TakenRows& lines)
+{
+    bool inserted = false;
+    editAndAnnounceSize([&] {
+        if (!storesAsRows(rows) || lines.loadGeneration != m_loadGeneration
+            || !placeGivenList(Dim::Row, at, lines.rows.size()))
+            return false;
+        static_cast<EditableDataContainer*>(m_dataContainer)->insertTakenRows(at, lines.rows);
+        rawCount(Dim::Row) += int(at.size());
+        // The rows are the table's again, and so are their blocks.
+        lines.arena.reset();
+        return inserted = true;
+    });
     return inserted;
 }
 

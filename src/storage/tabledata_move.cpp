@@ -157,18 +157,21 @@ bool TableData::moveLinesTo(Dim dim, std::vector<int> const& lines, std::vector<
         int const size = row.size();
         if (size <= first_changed)
             continue;
-        cells = row.views();
         bool filled = false;
         for (int i : changed) {
             int const at = stored_at[std::size_t(i)];
-            if (at < size && !cells[std::size_t(at)].empty()) {
+            if (at < size && !row.cell(at).empty()) {
                 filled = true;
                 break;
             }
         }
         if (!filled)
             continue;
-        cells.resize(std::max<std::size_t>(std::size_t(size), std::size_t(last_stored) + 1));
+        // The views go into lists kept from row to row: no list is made for
+        // each of millions of rows.
+        cells.assign(std::max<std::size_t>(std::size_t(size), std::size_t(last_stored) + 1), std::string_view());
+        for (int c = 0; c < size; ++c)
+            cells[std::size_t(c)] = row.cell(c);
         moved = cells;
         for (int i : changed)
             moved[std::size_t(stored_at[std::size_t(i)])] =

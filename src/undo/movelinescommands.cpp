@@ -26,47 +26,6 @@ bool spansOtherAxis(RangeVector const& cells, Qt::Orientation orientation)
     });
 }
 
-// A bounded block (or a bounded line across the moved axis) as one bounded
-// line per moved line: the absolute move gathers its ranges line by line.
-// Lines past the table's end are dropped.
-RangeVector splitIntoLines(RangeVector const& cells, Qt::Orientation orientation, int line_count)
-{
-    bool const rows = orientation == Qt::Vertical;
-    const RangeType across = rows ? RangeType::COLUMN : RangeType::ROW;
-    RangeVector out;
-    for (Range const& range : cells) {
-        if (range.type != across && range.type != RangeType::TABLE) {
-            out.push_back(range);
-            continue;
-        }
-        int const first = std::max(rows ? range.row : range.col, 0);
-        int const last = std::min(rows ? range.end_row : range.end_col, line_count - 1);
-        // The span along each line: a block's own, the one cell of a line
-        // across. Main-cell marks count from a range's start.
-        bool const block = range.type == RangeType::TABLE;
-        int const from = rows ? range.col : range.row;
-        int const to = block ? (rows ? range.end_col : range.end_row) : from;
-        int const main_line = (rows ? range.row : range.col)
-            + (block ? (rows ? range.main_cell_row : range.main_cell_col) : range.main_cell_index);
-        int const main_offset = block ? (rows ? range.main_cell_col : range.main_cell_row) : 0;
-        for (int line = first; line <= last; ++line) {
-            Range& piece = out.emplace_back(line, rows ? RangeType::ROW : RangeType::COLUMN, range.index_type);
-            if (rows) {
-                piece.col = from;
-                piece.end_col = to;
-            } else {
-                piece.row = from;
-                piece.end_row = to;
-            }
-            if (range.has_main_cell && line == main_line) {
-                piece.has_main_cell = true;
-                piece.main_cell_index = main_offset;
-            }
-        }
-    }
-    return out;
-}
-
 std::vector<int> consecutive(int first, int count)
 {
     std::vector<int> out(std::size_t(std::max(count, 0)));
@@ -265,8 +224,7 @@ MoveLinesAbsoluteCommand::MoveLinesAbsoluteCommand(TableModel* model, RangeVecto
         pushFlag = false;
         return;
     }
-    selectionBefore = this->cells;
-    this->cells = splitIntoLines(this->cells, orientation, rows() ? model->rowCountModel() : model->columnCountModel());
+    movedLines = orderedSetOfLines(*model, this->cells, orientation);
     populateFilterLists();
 }
 
@@ -275,20 +233,14 @@ MoveLinesAbsoluteCommand::~MoveLinesAbsoluteCommand() = default;
 void MoveLinesAbsoluteCommand::populateFilterLists()
 {
     filtersBefore = filtersSortedByLine(*model, orientation);
-    const std::vector<int> lines = orderedSetOfLines(*model, cells, orientation);
-    int const above = int(std::lower_bound(lines.begin(), lines.end(), target) - lines.begin());
-    std::vector<int> places = consecutive(target - above, int(lines.size()));
-    filtersAfter = LineMove(orientation, lines, std::move(places)).carryFilters(*model, filtersBefore, true);
+    int const above = int(std::lower_bound(movedLines.begin(), movedLines.end(), target) - movedLines.begin());
+    std::vector<int> places = consecutive(target - above, int(movedLines.size()));
+    filtersAfter = LineMove(orientation, movedLines, std::move(places)).carryFilters(*model, filtersBefore, true);
 }
 
 std::vector<int> MoveLinesAbsoluteCommand::linesOf(RangeVector& cells) const
 {
-    std::vector<int> lines;
-    if (rows())
-        cells.getOrderedSetOfRowsRaw(lines);
-    else
-        cells.getOrderedSetOfColsRaw(lines);
-    return lines;
+    return orderedSetOfLines(*model, cells, orientation);
 }
 
 void MoveLinesAbsoluteCommand::moveLines(RangeVector& cells, int target, int& above)
@@ -297,7 +249,6 @@ void MoveLinesAbsoluteCommand::moveLines(RangeVector& cells, int target, int& ab
     above = int(std::lower_bound(lines.begin(), lines.end(), target) - lines.begin());
     if (lines.empty())
         return;
-    std::stable_sort(cells.begin(), cells.end(), rows() ? sortRangeRowAscending : sortRangeColAscending);
     moveModelLines(model, orientation, lines, consecutive(target - above, int(lines.size())));
 }
 
@@ -309,23 +260,72 @@ void MoveLinesAbsoluteCommand::fitLines()
         model->enforceAutoFitColWidthsAll();
 }
 
+// The cells where the gathered lines put them: every line of a range lies in
+// the ranges as a line of its own or as part of a block, and the lines of a
+// block, all gathered, stay together, so each range moves whole by where its
+// first line lands. A block's lines past the table's end are left out, and
+// so are its cut-out cells, as when each of its lines is gathered alone.
+RangeVector MoveLinesAbsoluteCommand::gatheredSelection() const
+{
+    bool const along = rows();
+    const RangeType across = along ? RangeType::COLUMN : RangeType::ROW;
+    int const line_count = along ? model->rowCountModel() : model->columnCountModel();
+    RangeVector selection;
+    selection.reserve(cells.size());
+    for (Range const& range : cells) {
+        Range moved = range;
+        int first = lineOf(moved, orientation);
+        if (range.type == across || range.type == RangeType::TABLE) {
+            first = std::max(first, 0);
+            int& end = along ? moved.end_row : moved.end_col;
+            int const last = std::min(end, line_count - 1);
+            if (last < first)
+                continue;
+            // A main cell's offset counts from the range's start.
+            if (range.has_main_cell) {
+                int const start = lineOf(moved, orientation);
+                if (range.type == RangeType::TABLE) {
+                    int& offset = along ? moved.main_cell_row : moved.main_cell_col;
+                    offset += start - first;
+                } else {
+                    moved.main_cell_index += start - first;
+                }
+            }
+            end = last;
+            // A main cell on a line left out leaves with it.
+            if (range.has_main_cell) {
+                int const main_line = first
+                    + (range.type == RangeType::TABLE ? (along ? moved.main_cell_row : moved.main_cell_col)
+                                                      : moved.main_cell_index);
+                if (main_line > last)
+                    moved.has_main_cell = false;
+            }
+            moved.excluded_rows.clear();
+            moved.excluded_cols.clear();
+        }
+        auto const rank = std::lower_bound(movedLines.begin(), movedLines.end(), first) - movedLines.begin();
+        int const place = blockStart + int(rank);
+        int const shift = place - first;
+        lineOf(moved, orientation) = place;
+        if (range.type == across || range.type == RangeType::TABLE) {
+            int& end = along ? moved.end_row : moved.end_col;
+            end += shift;
+        }
+        selection.push_back(std::move(moved));
+    }
+    return selection;
+}
+
 void MoveLinesAbsoluteCommand::redo()
 {
     int const raw_rows = model->rowCountRaw();
     int const raw_cols = model->columnCountRaw();
-    int above = 0;
-    moveLines(cells, target, above);
+    int const above = int(std::lower_bound(movedLines.begin(), movedLines.end(), target) - movedLines.begin());
     blockStart = target - above;
+    if (!movedLines.empty())
+        moveModelLines(model, orientation, movedLines, consecutive(blockStart, int(movedLines.size())));
 
-    // The cells are in line order now: the ranges of one line stay together,
-    // and each new line takes the next place of the block.
-    RangeVector selection = cells;
-    int place = blockStart;
-    for (std::size_t i = 0; i < selection.size(); ++i) {
-        if (i > 0 && lineOf(cells[i], orientation) != lineOf(cells[i - 1], orientation))
-            ++place;
-        lineOf(selection[i], orientation) = place;
-    }
+    RangeVector selection = gatheredSelection();
     model->setFilterListDontApply(filtersAfter);
     fitLines();
     model->setSelection(selection, true);
@@ -339,12 +339,12 @@ void MoveLinesAbsoluteCommand::redo()
 
 void MoveLinesAbsoluteCommand::undo()
 {
-    const std::vector<int> lines = linesOf(cells);
-    moveModelLines(model, orientation, consecutive(blockStart, int(lines.size())), lines);
+    if (!movedLines.empty())
+        moveModelLines(model, orientation, consecutive(blockStart, int(movedLines.size())), movedLines);
     model->setFilterListDontApply(filtersBefore);
     removeAppendedLines();
     fitLines();
-    RangeVector selection = selectionBefore;
+    RangeVector selection = cells;
     model->setSelection(selection, true);
     model->scrollToMainCell(true, false);
     restoreRowSortDataToModel();

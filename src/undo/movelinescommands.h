@@ -83,14 +83,15 @@ private:
     bool rows() const { return orientation == Qt::Vertical; }
     std::vector<int> linesOf(RangeVector& cells) const;
     void fitLines();
+    RangeVector gatheredSelection() const;
 
     Qt::Orientation orientation;
     int target = 0;
     // The model line where the gathered block begins; set by every redo.
     int blockStart = 0;
-    // The cells as given, selected again by undo: the command's own cells
-    // hold a bounded block as one range per line.
-    RangeVector selectionBefore;
+    // The model lines of the cells, ascending: those gathered. The cells, as
+    // given, are selected again by undo.
+    std::vector<int> movedLines;
     std::vector<FilterData> filtersBefore;
     std::vector<FilterData> filtersAfter;
 };

@@ -82,27 +82,13 @@ std::vector<int> removableLines(TableModel const* model, bool rows, std::vector<
     return out;
 }
 
-// A raw row's cells as stored. On a transposed table the storage holds the
-// table's rows as its columns, which is also how removal and re-insertion
-// address them.
-RemovedLines::Cells storedLine(TableModel const* model, bool rows, int raw)
-{
-    RemovedLines::Cells cells;
-    bool const stored_row = rows != model->tableData.isTransposed();
-    if (stored_row)
-        model->tableData.getRow(cells, raw, false, GetRowColMaskType::ALL, {});
-    else
-        model->tableData.getCol(cells, raw, false, GetRowColMaskType::ALL, {});
-    return cells;
-}
-
 void takeLines(TableModel const* model, bool rows, std::vector<int> raws, RemovedLines& lines)
 {
     lines.raw = removableLines(model, rows, std::move(raws));
+    lines.storedRows = model->tableData.storesAsRows(rows);
     lines.saved.clear();
-    lines.saved.reserve(lines.raw.size());
-    for (int raw : lines.raw)
-        lines.saved.push_back(storedLine(model, rows, raw));
+    if (!lines.storedRows)
+        model->tableData.copyLinesRaw(rows, lines.raw, lines.saved);
     lines.model = rows ? model->getModelFromRawRows(lines.raw) : model->getModelFromRawCols(lines.raw);
     lines.modelBlocks = Utilities::getBlockPairs(lines.model);
 }
@@ -145,17 +131,18 @@ void fillFilterLists(TableModel const* model, bool rows, RemovedLines& lines)
 
 // Undo's own work, up to the auto-fit and the table size. For columns,
 // `widths` are those the removed columns had.
-void restoreLines(TableModel* model, bool rows, RemovedLines const& lines, std::vector<int> const& widths, bool select,
-                  RangeVector selection)
+void restoreLines(TableModel* model, bool rows, RemovedLines const& lines, TakenRows& taken,
+                  std::vector<int> const& widths, bool select, RangeVector selection)
 {
-    // Each saved row goes back to its own raw position, in one pass however
-    // scattered the rows were.
-    std::vector<RemovedLines::Cells> saved = lines.saved;
+    // Each line goes back to its own raw position, in one pass however
+    // scattered the lines were: the stored rows redo took out, or copies of
+    // the stored columns, which the command keeps for the next undo.
+    Qt::Orientation const orientation = rows ? Qt::Vertical : Qt::Horizontal;
     if (!lines.raw.empty()) {
-        if (rows)
-            model->insertRowsInDataRaw(lines.raw, saved);
+        if (lines.storedRows)
+            model->insertTakenLinesInDataRaw(orientation, lines.raw, taken);
         else
-            model->insertColumnsInDataRaw(lines.raw, saved);
+            model->insertLineCopiesInDataRaw(orientation, lines.raw, lines.saved);
     }
     int const n = int(lines.raw.size());
     model->resizingViewOnly = true;
@@ -216,10 +203,13 @@ RangeVector getSelectionAfterRemoveBlocks(TableModel* model, std::vector<std::pa
 // Redo's own work: the stored rows, in one pass however scattered, then the
 // displayed size, the selection and the filters. For columns, `widths`
 // receives the widths the removed columns had.
-void removeLines(TableModel* model, bool rows, RemovedLines const& lines, std::vector<int>& widths, bool select)
+void removeLines(TableModel* model, bool rows, RemovedLines const& lines, TakenRows& taken, std::vector<int>& widths,
+                 bool select)
 {
     if (!lines.raw.empty()) {
-        if (rows)
+        if (lines.storedRows)
+            model->removeLinesTakingFromDataRaw(rows ? Qt::Vertical : Qt::Horizontal, lines.raw, taken);
+        else if (rows)
             model->removeRowsFromDataRaw(lines.raw);
         else
             model->removeColumnsFromDataRaw(lines.raw);
@@ -280,7 +270,7 @@ void RemoveLinesCommand::fitSizes()
 
 void RemoveLinesCommand::redo()
 {
-    removeLines(model, rows, lines, widths, select);
+    removeLines(model, rows, lines, taken, widths, select);
     fitSizes();
     model->enforceTableSize();
     clearModelRowSortData();
@@ -292,7 +282,7 @@ void RemoveLinesCommand::redo()
 
 void RemoveLinesCommand::undo()
 {
-    restoreLines(model, rows, lines, widths, select, undoSelection);
+    restoreLines(model, rows, lines, taken, widths, select, undoSelection);
     fitSizes();
     model->enforceTableSize();
     // The column mark goes back before the row mark.

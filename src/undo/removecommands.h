@@ -5,19 +5,22 @@
 #include <vector>
 
 #include "filterdata.h"
+#include "linecopy.h"
 #include "tableundocommand.h"
 
 // What a removal of whole rows or columns keeps so that undo can put them back
-// byte for byte: the raw lines (ascending, distinct, visible, stored), their
-// cells as stored bytes in the storage's own orientation, their model
-// positions and the runs of those, and the filter list before and after the
-// removal. Fixed when the command is built; a plain value owned
-// by the command.
+// byte for byte: the raw lines (ascending, distinct, visible, stored), copies
+// of them in the storage's own orientation (a block a stored row, a few a
+// stored column), their model positions and the runs of those, and the
+// filter list before and after the removal. Fixed when the command is built;
+// a plain value owned by the command.
 struct RemovedLines {
-    using Cells = std::vector<std::vector<char>>;
-
     std::vector<int> raw;
-    std::vector<Cells> saved;
+    // Whether the lines are stored as rows: redo then takes the stored rows
+    // out whole and undo puts them back, with no copy kept; other lines
+    // (stored columns) are copied here.
+    bool storedRows = false;
+    std::vector<LineCopy> saved;
     std::vector<int> model;
     std::vector<std::pair<int, int>> modelBlocks;
     std::vector<FilterData> filtersBefore;
@@ -47,6 +50,8 @@ private:
     void fitSizes();
 
     RemovedLines lines;
+    // The stored rows redo took out, while the removal stands.
+    TakenRows taken;
     // The widths the removed columns had when redo last removed them; undo
     // gives them back.
     std::vector<int> widths;

@@ -184,32 +184,40 @@ RangeVector extendToEnd(RangeVector const& selection, Direction direction, int f
     return out;
 }
 
-// The rows (columns) that a selection touches, ascending and distinct. A line
-// or block that spans the axis without a set end stands for every line and is
-// left out; a bounded one gives each line it covers, up to `last`.
-std::vector<int> touchedLines(RangeVector const& selection, bool rows, int last)
+// The runs of rows (columns) that a selection touches, as first and last
+// line, ascending and apart (neither overlapping nor adjacent). A line or
+// block that spans the axis without a set end stands for every line and is
+// left out; a bounded one gives the lines it covers, up to `last`. Built
+// from the ranges alone, never line by line.
+std::vector<std::pair<int, int>> touchedRuns(RangeVector const& selection, bool rows, int last)
 {
-    std::vector<int> lines;
-    lines.reserve(selection.size());
+    std::vector<std::pair<int, int>> spans;
+    spans.reserve(selection.size());
     for (Range const& r : selection) {
         if (r.type == RangeType::INVALID)
             continue;
-        bool const spans = r.type == RangeType::TABLE || r.type == (rows ? RangeType::COLUMN : RangeType::ROW);
+        bool const spans_axis = r.type == RangeType::TABLE || r.type == (rows ? RangeType::COLUMN : RangeType::ROW);
         int const start = rows ? r.row : r.col;
-        if (!spans) {
+        if (!spans_axis) {
             if (start >= 0)
-                lines.push_back(start);
+                spans.emplace_back(start, start);
             continue;
         }
         int const end = rows ? r.end_row : r.end_col;
         if (end == INT_MAX)
             continue;
-        for (int i = std::max(start, 0); i <= std::min(end, last); ++i)
-            lines.push_back(i);
+        if (std::max(start, 0) <= std::min(end, last))
+            spans.emplace_back(std::max(start, 0), std::min(end, last));
     }
-    std::sort(lines.begin(), lines.end());
-    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-    return lines;
+    std::sort(spans.begin(), spans.end());
+    std::vector<std::pair<int, int>> runs;
+    for (auto const& span : spans) {
+        if (!runs.empty() && qint64(span.first) <= qint64(runs.back().second) + 1)
+            runs.back().second = std::max(runs.back().second, span.second);
+        else
+            runs.push_back(span);
+    }
+    return runs;
 }
 
 } // namespace
@@ -444,26 +452,40 @@ void TableView::selectEntireLines(bool rows, bool header_excluded)
     if (!table_model)
         return;
     int const last = rows ? table_model->rowCount() - 1 : table_model->columnCount() - 1;
-    const std::vector<int> lines = touchedLines(table_model->selection, rows, last);
+    const std::vector<std::pair<int, int>> runs = touchedRuns(table_model->selection, rows, last);
     // Only open-ended lines and blocks: they cover every line already.
-    if (lines.empty())
+    if (runs.empty())
         return;
     // A header-excluded row starts after the header columns, a column after
     // the header rows.
     int const first = header_excluded ? std::max(rows ? num_header_cols : num_header_rows, 0) : 0;
-    // A range for each line, and the selection's lookup of it: about a
-    // kilobyte a line measured.
+    // A range for each run of lines (a whole line for a run of one, a block
+    // of whole lines otherwise: the same cells as a line each), and the
+    // selection's lookup of it: about a kilobyte a range measured.
     if (!runUnlessOutOfMemory(QStringLiteral("select these lines"),
-                              [&] { weighCellStep(std::int64_t(lines.size()), 1024); }))
+                              [&] { weighCellStep(std::int64_t(runs.size()), 1024); }))
         return;
     RangeVector ranges;
-    ranges.reserve(lines.size());
-    for (int index : lines) {
-        Range& line = ranges.emplace_back(index, rows ? RangeType::ROW : RangeType::COLUMN, RangeIndexType::MODEL);
-        if (rows)
-            line.col = first;
-        else
-            line.row = first;
+    ranges.reserve(runs.size());
+    for (auto const& [begin, end] : runs) {
+        if (begin == end) {
+            Range& line = ranges.emplace_back(begin, rows ? RangeType::ROW : RangeType::COLUMN, RangeIndexType::MODEL);
+            if (rows)
+                line.col = first;
+            else
+                line.row = first;
+            continue;
+        }
+        Range& block = ranges.emplace_back(RangeType::TABLE, RangeIndexType::MODEL);
+        if (rows) {
+            block.row = begin;
+            block.end_row = end;
+            block.col = first;
+        } else {
+            block.col = begin;
+            block.end_col = end;
+            block.row = first;
+        }
     }
     Range main_cell = table_model->mainCell;
     table_model->setSelection(main_cell, ranges);

@@ -84,6 +84,67 @@ void weighLineInsertion(TableModel& model, RangeVector const& ranges, bool rows,
     TableView::weighCellStep(model.rowCountModel(), kWidenedRowBytes + new_block * 5 / 4 + added * kNewCellEndBytes);
 }
 
+// What a removal of whole lines keeps beside its copies: the lines' raw and
+// model indexes as they are listed, sorted and kept, about 32 bytes a line.
+constexpr std::int64_t kRemovedLineIndexBytes = 32;
+
+// Throws std::bad_alloc when a removal of the rows (or columns) that ranges
+// name cannot be given its memory: the copies of the lines its undo keeps
+// (by the table's average line) and their indexes.
+void weighRemoval(TableModel& model, RangeVector const& ranges, bool rows)
+{
+    std::int64_t const lines = TableView::namedLines(model, ranges, rows);
+    TableView::weighCellStep(1, model.tableData.removalBytes(rows, lines) + lines * kRemovedLineIndexBytes);
+}
+
+// What a move of whole lines takes for each line of the span it touches
+// (where each lands and from where, the rows set aside, the lines to fit)
+// and for each line it names (the lists of the moved lines), measured.
+constexpr std::int64_t kMovedSpanLineBytes = 40;
+constexpr std::int64_t kMovedLineBytes = 16;
+
+// Throws std::bad_alloc when a move of the rows (or columns) that ranges name
+// cannot be given its memory. The span runs from the first line named, or
+// the lines `reach_low` and `reach_high` when further out, to the last;
+// lines stored as columns rebuild every stored row.
+void weighMove(TableModel& model, RangeVector const& ranges, bool rows, qint64 reach_low, qint64 reach_high)
+{
+    int const count = rows ? model.rowCountModel() : model.columnCountModel();
+    qint64 low = reach_low;
+    qint64 high = reach_high;
+    for (Range const& range : ranges) {
+        if (range.type == RangeType::INVALID)
+            continue;
+        qint64 const first = std::max(rows ? range.row : range.col, 0);
+        low = std::min(low, first);
+        high =
+            std::max<qint64>(high, std::max<qint64>(first, rows ? lastRowIn(range, count) : lastColIn(range, count)));
+    }
+    std::int64_t const span = high >= low ? high - low + 1 : 0;
+    std::int64_t const named = TableView::namedLines(model, ranges, rows);
+    std::int64_t const rebuilt = model.tableData.storesAsRows(rows) ? 0 : model.tableData.rebuiltRowsBytes();
+    std::int64_t const selection = std::int64_t(ranges.size()) * 2 * std::int64_t(sizeof(Range));
+    TableView::weighCellStep(1, span * kMovedSpanLineBytes + named * kMovedLineBytes + rebuilt + selection);
+}
+
+// The lines a relative move reaches beyond those it names: each named line
+// moves by delta.
+void weighRelativeMove(TableModel& model, RangeVector const& ranges, bool rows, int delta)
+{
+    int const count = rows ? model.rowCountModel() : model.columnCountModel();
+    qint64 low = INT_MAX;
+    qint64 high = -1;
+    for (Range const& range : ranges) {
+        if (range.type == RangeType::INVALID)
+            continue;
+        low = std::min<qint64>(low, std::max(rows ? range.row : range.col, 0));
+        high = std::max<qint64>(high, rows ? lastRowIn(range, count) : lastColIn(range, count));
+    }
+    if (high < 0)
+        return;
+    weighMove(model, ranges, rows, low + std::min(delta, 0), high + std::max(delta, 0));
+}
+
 } // namespace
 
 void TableView::insertRows(int count, bool before)
@@ -113,7 +174,7 @@ void TableView::removeRows(int count, RangeVector rows)
     if (rows.empty())
         rows = table_model->selection;
     runUnlessOutOfMemory(QStringLiteral("change these rows"), [&] {
-        weighLineStep(*table_model, rows, true, 1);
+        weighRemoval(*table_model, rows, true);
         pushUndoCommand(new RemoveRowsCommand(table_model, std::move(rows), count, true));
     });
 }
@@ -125,7 +186,7 @@ void TableView::removeCols(int count, RangeVector cols)
     if (cols.empty())
         cols = table_model->selection;
     runUnlessOutOfMemory(QStringLiteral("change these columns"), [&] {
-        weighLineStep(*table_model, cols, false, 1);
+        weighRemoval(*table_model, cols, false);
         pushUndoCommand(new RemoveColsCommand(table_model, std::move(cols), count, true));
     });
 }
@@ -220,7 +281,9 @@ void TableView::moveRowContentsRelative(int delta)
     // A delta clamped to 0 leaves the command's push flag clear, and the push
     // discards it.
     runUnlessOutOfMemory(QStringLiteral("change these rows"), [&] {
-        weighLineStep(*table_model, cells, true, 1);
+        // A move clamped to no move is refused by the command: nothing to weigh.
+        if (delta != 0)
+            weighRelativeMove(*table_model, cells, true, delta);
         pushUndoCommand(new MoveRowsRelativeCommand(table_model, std::move(cells), delta, true));
     });
 }
@@ -237,7 +300,9 @@ void TableView::moveColContentsRelative(int delta)
         delta = -std::min(cells.front().col, -delta);
     }
     runUnlessOutOfMemory(QStringLiteral("change these columns"), [&] {
-        weighLineStep(*table_model, cells, false, 1);
+        // A move clamped to no move is refused by the command: nothing to weigh.
+        if (delta != 0)
+            weighRelativeMove(*table_model, cells, false, delta);
         pushUndoCommand(new MoveColsRelativeCommand(table_model, std::move(cells), delta, true));
     });
 }
@@ -247,7 +312,10 @@ void TableView::moveRowContentsAbsolute(int row)
     if (!table_model || row == -1)
         return;
     runUnlessOutOfMemory(QStringLiteral("change these rows"), [&] {
-        weighLineStep(*table_model, table_model->selection, true, 1);
+        // A selection that spans the other axis is refused by the command:
+        // nothing to weigh.
+        if (!spansTableAcross(table_model->selection, true))
+            weighMove(*table_model, table_model->selection, true, row, row);
         pushUndoCommand(new MoveRowsAbsoluteCommand(table_model, table_model->selection, row, true));
     });
 }
@@ -257,7 +325,10 @@ void TableView::moveColContentsAbsolute(int col)
     if (!table_model || col == -1)
         return;
     runUnlessOutOfMemory(QStringLiteral("change these columns"), [&] {
-        weighLineStep(*table_model, table_model->selection, false, 1);
+        // A selection that spans the other axis is refused by the command:
+        // nothing to weigh.
+        if (!spansTableAcross(table_model->selection, false))
+            weighMove(*table_model, table_model->selection, false, col, col);
         pushUndoCommand(new MoveColsAbsoluteCommand(table_model, table_model->selection, col, true));
     });
 }

@@ -90,6 +90,106 @@ private slots:
         }
     }
 
+    // Lines taken out whole (stored rows) or copied in pieces (stored
+    // columns) and put back give the same rows, counts and cells, after the
+    // removal and after the put-back, as the list paths that copy each cell:
+    // ragged rows, empty rows, rows counted past the stored ones, pieces of
+    // one cell and more.
+    void lineCopiesMatchTheListPaths_data()
+    {
+        QTest::addColumn<int>("seed");
+        for (int seed = 1; seed <= 60; ++seed)
+            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+    }
+    void lineCopiesMatchTheListPaths()
+    {
+        QFETCH(int, seed);
+        std::mt19937 random {unsigned(seed)};
+        int const rows = 1 + int(random() % 9);
+        int const width = 1 + int(random() % 7);
+        QList<QStringList> lines;
+        for (int r = 0; r < rows; ++r) {
+            QStringList cells;
+            int const n = int(random() % unsigned(width + 1));
+            for (int c = 0; c < n; ++c)
+                cells << (random() % 4 == 0 ? QString() : QStringLiteral("r%1c%2").arg(r).arg(c));
+            lines << cells;
+        }
+        int const counted_rows = rows + int(random() % 3);
+        auto make = [&](EditableDataContainer& c) {
+            setRows(c, lines);
+            c.resizeRows(counted_rows);
+            c.resizeCols(width);
+            c.setCopyPieceCells(1 + random() % 4);
+        };
+        auto listOf = [&](int count) {
+            std::vector<int> out;
+            for (int i = 0; i < count; ++i) {
+                if (random() % 3 == 0)
+                    out.push_back(i);
+            }
+            if (out.empty())
+                out.push_back(int(random() % unsigned(count)));
+            return out;
+        };
+        auto same = [](EditableDataContainer const& a, EditableDataContainer const& b) {
+            if (a.numRows() != b.numRows() || a.numCols() != b.numCols() || a.numStoredRows() != b.numStoredRows())
+                return false;
+            for (int r = 0; r < a.numStoredRows(); ++r) {
+                if (a.storedRow(r).views() != b.storedRow(r).views())
+                    return false;
+            }
+            return true;
+        };
+
+        // Rows.
+        EditableDataContainer taking;
+        EditableDataContainer copying;
+        make(taking);
+        make(copying);
+        const std::vector<int> row_list = listOf(counted_rows);
+        std::vector<std::vector<std::vector<char>>> copied_rows;
+        for (int r : row_list) {
+            std::vector<std::vector<char>> cells;
+            copying.getRow(cells, r, false, GetRowColMaskType::ALL, {});
+            copied_rows.push_back(cells);
+        }
+        std::vector<CellRow> taken;
+        taking.takeRowList(row_list, taken);
+        copying.removeRowList(row_list);
+        QCOMPARE(taken.size(), row_list.size());
+        QVERIFY(same(taking, copying));
+        taking.insertTakenRows(row_list, taken);
+        copying.insertRowList(row_list, copied_rows);
+        QVERIFY(taken.empty());
+        QVERIFY(same(taking, copying));
+
+        // Columns.
+        EditableDataContainer pieces;
+        EditableDataContainer cells;
+        make(pieces);
+        make(cells);
+        const std::vector<int> col_list = listOf(width);
+        std::vector<LineCopy> copies;
+        std::vector<std::vector<std::vector<char>>> copied_cols;
+        for (int c : col_list) {
+            copies.push_back(pieces.copyOfCol(c));
+            std::vector<std::vector<char>> column;
+            cells.getCol(column, c, false, GetRowColMaskType::ALL, {});
+            copied_cols.push_back(column);
+        }
+        pieces.removeColList(col_list);
+        cells.removeColList(col_list);
+        QVERIFY(same(pieces, cells));
+        pieces.insertColCopies(col_list, copies);
+        cells.insertColList(col_list, copied_cols);
+        QVERIFY(same(pieces, cells));
+        // The copies stay for the next put-back.
+        pieces.removeColList(col_list);
+        pieces.insertColCopies(col_list, copies);
+        QVERIFY(same(pieces, cells));
+    }
+
     void cellRowLayout()
     {
         // One-byte, two-byte and four-byte offsets, empty cells, copies and

@@ -223,12 +223,21 @@ void TestMoveLines::absolute_data()
     QTest::newRow("a block") << true << 10 << ""
                              << "t3.0*0.0" << 0 << false << ""
                              << "";
+    // A bounded block's lines stay together: it moves as one block.
     QTest::newRow("a bounded block above row 6") << true << 10 << ""
                                                  << "t1.0-2.2*0.0" << 6 << true << "0 3 4 5 1 2 6 7 8 9"
-                                                 << "r4.0-2*0 r5.0-2";
+                                                 << "t4.0-5.2*0.0";
     QTest::newRow("a bounded block left of column 0") << false << 6 << ""
                                                       << "t0.2-1.3*0.1" << 0 << true << "2 3 0 1 4 5"
-                                                      << "k0.0-1 k0.1-1*0";
+                                                      << "t0.0-1.1*0.1";
+    QTest::newRow("a bounded block and a cell below it above row 9")
+        << true << 10 << ""
+        << "t1.0-2.1*1.0 c5.2" << 9 << true << "0 3 4 6 7 8 1 2 5 9"
+        << "t6.0-7.1*1.0 c8.2";
+    QTest::newRow("a cell inside a bounded block above row 0")
+        << true << 10 << ""
+        << "c7.2 t6.0-8.1*0.1" << 0 << true << "6 7 8 0 1 2 3 4 5 9"
+        << "t0.0-2.1*0.1 c1.2";
     QTest::newRow("a whole row in a column move") << false << 6 << ""
                                                   << "r1.0*0" << 4 << false << ""
                                                   << "";
