@@ -151,6 +151,8 @@ int holdMain(QString const& path)
     view.setModel(new TableModel(true));
     view.setItemDelegate(new TableDelegate);
     view.resize(1000, 700);
+    view.show();
+    QCoreApplication::processEvents();
     if (!Bench::loadIntoView(view, path)) {
         std::fprintf(stderr, "could not load %s\n", qPrintable(path));
         return 1;

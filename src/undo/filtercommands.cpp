@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backgrounddisposal.h"
 #include "tablemodel.h"
 
 namespace {
@@ -113,7 +114,22 @@ void ApplyFiltersCommand::exchangeLists(std::vector<FilterData>& in, TableModel:
     out = std::move(displaced);
 }
 
-ApplyFiltersCommand::~ApplyFiltersCommand() = default;
+ApplyFiltersCommand::~ApplyFiltersCommand()
+{
+    // A list of a filter per row of a large table, or of filters of a
+    // million texts, takes seconds to free: freed beside the window when the
+    // step goes away.
+    constexpr std::size_t many = 10000;
+    std::size_t parts = 0;
+    for (std::vector<FilterData> const* list : {&newFilters, &oldFilters}) {
+        for (FilterData const& filter : *list)
+            parts += 1 + filter.parsed_filter.size();
+    }
+    if (parts >= many) {
+        BackgroundDisposal::dispose(std::move(newFilters));
+        BackgroundDisposal::dispose(std::move(oldFilters));
+    }
+}
 
 void ApplyFiltersCommand::fitFilteredLines()
 {

@@ -342,11 +342,16 @@ bool filtersFromContents(TableModel const& model, RangeVector const& selection, 
     return true;
 }
 
-// What filtering by the selected cells holds for each cell: its place with
-// its value, its text in the filter's alternatives and the compiled filter,
-// 1,000 to 1,500 bytes measured, and while the filter is applied its folded
-// text in the matcher's set, about a hundred bytes more for a short text.
-constexpr std::int64_t kFilterCellBytes = 2048;
+// What filtering by the selected cells holds, measured on tables of short
+// texts: for each filter (a selected line) its place, text and parsed form
+// in the list, which the model and the undo step hand to each other, and
+// what the lines it conceals take, 1,700 to 2,000 bytes a line; for each
+// cell its escaped text, its parsed alternative and, while the filter is
+// matched, its folded text in the matcher's set, 200 to 300 bytes (fewer in
+// a column, where repeated texts make one alternative).
+constexpr std::int64_t kFilterLineBytes = 2560;
+constexpr std::int64_t kFilterRowCellBytes = 384;
+constexpr std::int64_t kFilterColumnCellBytes = 256;
 
 } // namespace
 
@@ -365,8 +370,20 @@ void TableView::filterSelectionWithContents(bool rows)
     if (!table_model)
         return;
     runUnlessOutOfMemory(QStringLiteral("filter by these cells"), [&] {
-        weighCellStep(selectedDataCells(), kFilterCellBytes);
         RangeVector const selection = table_model->selection;
+        // The lines are counted by the selection's bounds, which hold every
+        // selected line and are found without walking the cells.
+        int top = 0;
+        int left = 0;
+        int bottom = -1;
+        int right = -1;
+        SelectedCellRows(selection, table_model->rowCountModel(), table_model->columnCountModel())
+            .bounds(top, left, bottom, right);
+        std::int64_t const lines = rows ? std::int64_t(bottom) - top + 1 : std::int64_t(right) - left + 1;
+        std::int64_t const cells = selectedDataCells();
+        weighCellStep(1,
+                      std::max<std::int64_t>(lines, 0) * kFilterLineBytes
+                          + cells * (rows ? kFilterRowCellBytes : kFilterColumnCellBytes));
         pushFilters(
             [&](std::vector<FilterData> const& restored, std::vector<FilterData>& list, std::atomic<bool> const* stop) {
                 std::vector<FilterData> filters;
