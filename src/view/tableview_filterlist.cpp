@@ -214,8 +214,11 @@ void TableView::pushFilters(
     TableModel::FilterConcealment concealed;
     TableModel::FilterConcealment restored_concealed;
     std::atomic<bool> stop {false};
+    // Matching costs a few microseconds a cell: from a tenth of a million
+    // cells on, the step would hold the window for a visible time.
+    constexpr std::int64_t beside_cells = 100000;
     bool const beside = table_model->rowCountRaw() >= TableData::kOffThreadRows
-        || std::int64_t(table_model->rowCountRaw()) * table_model->columnCountRaw() >= TableModel::kOffThreadCells;
+        || std::int64_t(table_model->rowCountRaw()) * table_model->columnCountRaw() >= beside_cells;
     std::atomic<bool> const* const flag = beside ? &stop : nullptr;
     bool made = false;
     auto work = [&] {
