@@ -348,13 +348,13 @@ bool filtersFromContents(TableModel const& model, RangeVector const& selection, 
 // What filtering by the selected cells holds, measured on tables of short
 // texts: for each filter (a selected line) its place, text and parsed form
 // in the list, which the model and the undo step hand to each other, and
-// what the lines it conceals take, 1,700 to 2,000 bytes a line; for each
-// cell its escaped text, its parsed alternative and, while the filter is
-// matched, its folded text in the matcher's set, 200 to 300 bytes (fewer in
-// a column, where repeated texts make one alternative).
-constexpr std::int64_t kFilterLineBytes = 2560;
-constexpr std::int64_t kFilterRowCellBytes = 384;
-constexpr std::int64_t kFilterColumnCellBytes = 256;
+// what the lines it conceals take, about 1,300 bytes a line; for each cell
+// its escaped text, its parsed alternative and, while the filter is matched,
+// its folded text in the matcher's set, about 190 bytes (85 to 190 in a
+// column, where repeated texts make one alternative).
+constexpr std::int64_t kFilterLineBytes = 1792;
+constexpr std::int64_t kFilterRowCellBytes = 256;
+constexpr std::int64_t kFilterColumnCellBytes = 176;
 
 } // namespace
 
