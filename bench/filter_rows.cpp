@@ -13,6 +13,16 @@
 // when it grows with its square. contents_row: the same filtered by the
 // selected rows' contents, at M and 4M rows.
 // usage: filter_rows FILE [N [M]]   (a make-csv file; N defaults to 2,500, M to 25,000)
+//
+// With --hold FILE, the file is loaded into a view, the whole table
+// selected, and each filter from contents is pushed, undone and redone,
+// printing one line:
+//   rows=… contents_row_s=… contents_row_hold_s=… contents_row_undo_hold_s=… contents_row_redo_hold_s=…
+//   contents_col_s=… contents_col_hold_s=… contents_col_undo_hold_s=… contents_col_redo_hold_s=…
+//   shown_rows=… shown_cols=…
+// s: the push's time; hold: the longest time the window's event loop went
+// without turning during the push, the undo and the redo; shown: the rows
+// and columns shown after the column step's redo.
 
 #include <sys/resource.h>
 
@@ -28,6 +38,7 @@
 #include "benchmodel.h"
 #include "benchutil.h"
 #include "benchview.h"
+#include "holdwatch.h"
 #include "tabledelegate.h"
 #include "tablemodel.h"
 #include "tableview.h"
@@ -94,12 +105,82 @@ double timeContents(QString const& path, bool by_columns)
     return stack.count() == 1 ? seconds : -1;
 }
 
+// The push, undo and redo of a filter from contents over the whole table
+// of the view's file: the push's seconds and the three holds.
+struct Held {
+    double push_s = -1;
+    double push_hold_s = -1;
+    double undo_hold_s = -1;
+    double redo_hold_s = -1;
+};
+
+Held holdContents(TableView& view, bool by_columns)
+{
+    Held held;
+    TableModel& model = *view.getModel();
+    Range all(RangeType::TABLE, RangeIndexType::MODEL);
+    all.main_cell_row = 0;
+    all.main_cell_col = 0;
+    model.setSelection(all);
+    QUndoStack& stack = *view.getUndoStack();
+    int const before = stack.index();
+    Bench::HoldWatch watch;
+    QElapsedTimer timer;
+    watch.start();
+    timer.start();
+    if (by_columns)
+        view.filterSelectedColWithContents();
+    else
+        view.filterSelectedRowWithContents();
+    held.push_s = Bench::secondsSince(timer);
+    held.push_hold_s = watch.stop();
+    if (stack.index() != before + 1)
+        return Held();
+    watch.start();
+    stack.undo();
+    held.undo_hold_s = watch.stop();
+    watch.start();
+    stack.redo();
+    held.redo_hold_s = watch.stop();
+    return held;
+}
+
+int holdMain(QString const& path)
+{
+    TableView view;
+    view.setModel(new TableModel(true));
+    view.setItemDelegate(new TableDelegate);
+    view.resize(1000, 700);
+    view.show();
+    QCoreApplication::processEvents();
+    if (!Bench::loadIntoView(view, path)) {
+        std::fprintf(stderr, "could not load %s\n", qPrintable(path));
+        return 1;
+    }
+    Held const row = holdContents(view, false);
+    view.getUndoStack()->undo();
+    Held const col = holdContents(view, true);
+    if (row.push_s < 0 || col.push_s < 0) {
+        std::fprintf(stderr, "filtering by contents did not push one step\n");
+        return 1;
+    }
+    TableModel const& model = *view.getModel();
+    std::printf("rows=%d contents_row_s=%.3f contents_row_hold_s=%.3f contents_row_undo_hold_s=%.3f "
+                "contents_row_redo_hold_s=%.3f contents_col_s=%.3f contents_col_hold_s=%.3f "
+                "contents_col_undo_hold_s=%.3f contents_col_redo_hold_s=%.3f shown_rows=%d shown_cols=%d\n",
+                model.rowCountRaw(), row.push_s, row.push_hold_s, row.undo_hold_s, row.redo_hold_s, col.push_s,
+                col.push_hold_s, col.undo_hold_s, col.redo_hold_s, model.rowCountModel(), model.columnCountModel());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--hold")
+        return holdMain(QString::fromLocal8Bit(argv[2]));
     if (argc < 2) {
         std::fprintf(stderr, "usage: filter_rows FILE [N]\n");
         return 2;

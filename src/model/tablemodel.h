@@ -466,6 +466,23 @@ public:
     void setAndApplyFilterAndHiddenArraysList(std::vector<FilterData> filters, std::vector<int> hidden_rows,
                                               std::vector<int> hidden_cols);
     void setAndApplyFilterList(std::vector<FilterData> filters);
+    // What a list of filters conceals over the stored cells: the raw rows
+    // that its column filters fail and the raw columns that its row filters
+    // fail, each filter's lines ascending, in list order.
+    struct FilterConcealment {
+        std::vector<int> rows;
+        std::vector<int> cols;
+    };
+    // Works out what applying the filters conceals; reads only the storage
+    // and the filters (whose numeric pieces may be left normalized), so that
+    // it may run beside the window while the table is busy. False, with out
+    // partial, once stop is set; with stop, progress goes to the wait's
+    // display, between the fractions from and to.
+    bool concealedByFilters(std::vector<FilterData>& filters, FilterConcealment& out,
+                            std::atomic<bool> const* stop = nullptr, float from = 0.0f, float to = 1.0f) const;
+    // setAndApplyFilterList with what the filters conceal over today's cells
+    // already worked out by concealedByFilters: no cell is read.
+    void setAndApplyFilterList(std::vector<FilterData> filters, FilterConcealment const& concealed);
     void setAndApplyHiddenRowsList(std::vector<int> rows);
     void setAndApplyHiddenColsList(std::vector<int> cols);
     // Stores the filters without touching what is concealed.
@@ -1127,7 +1144,6 @@ private:
     int savedNumRows = 0;
     int savedNumCols = 0;
     QRegularExpression number_regex;
-    QRegularExpressionMatch number_match;
     int max_double_compare_length = 16;
 
     // Display options, set by the view.
@@ -1220,11 +1236,16 @@ private:
     // last sort, and the view is told.
     void followRowsSortedByWorker(std::vector<int> const& moved, int last_sorted_col);
     // filterMatch with the filter prepared once for the cells of a line.
-    bool filterMatch(FilterData& filter, FilterMatcher const& matcher, QString& text);
+    bool filterMatch(FilterData& filter, FilterMatcher const& matcher, QString& text) const;
     bool alternativeMatches(std::vector<std::vector<FilterData::ParsedFilterData>>& alternative, QString& text,
-                            Qt::CaseSensitivity case_sensitivity);
+                            Qt::CaseSensitivity case_sensitivity) const;
     bool conditionMatches(std::vector<FilterData::ParsedFilterData>& pieces, QString& text,
-                          Qt::CaseSensitivity case_sensitivity);
+                          Qt::CaseSensitivity case_sensitivity) const;
+    bool numberPieceMatches(QString& text, FilterData::ParsedFilterData& piece) const;
+    // Installs the lists and conceals the given filtered lines with the
+    // hidden ones.
+    void installFilterAndHiddenArrays(std::vector<FilterData> filters, std::vector<int> rows, std::vector<int> cols,
+                                      FilterConcealment const* concealed);
 
     // dataChanged for the block, held to the displayed size; nothing when no
     // displayed cell is in it.

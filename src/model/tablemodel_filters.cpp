@@ -8,6 +8,7 @@
 #include "filtermatcher.h"
 #include "numbertext.h"
 #include "rawlinereader.h"
+#include "waitprogress.h"
 
 // Filters and hidden rows and columns: which raw lines to conceal, how a cell
 // text is matched against a filter, and how the stored raw indexes follow
@@ -160,6 +161,73 @@ RangeType filterKindConcealing(Qt::Orientation orientation)
 void TableModel::setAndApplyFilterAndHiddenArraysList(std::vector<FilterData> filters, std::vector<int> rows,
                                                       std::vector<int> cols)
 {
+    installFilterAndHiddenArrays(std::move(filters), std::move(rows), std::move(cols), nullptr);
+}
+
+bool TableModel::concealedByFilters(std::vector<FilterData>& filters, FilterConcealment& out,
+                                    std::atomic<bool> const* stop, float from, float to) const
+{
+    out.rows.clear();
+    out.cols.clear();
+    int const raw_rows = rowCountRaw();
+    // Progress by the cells read (a column filter reads a column, a row
+    // filter a row), told only by a step that can be stopped: one beside
+    // the window.
+    std::int64_t all = 0;
+    for (FilterData const& filter : filters) {
+        if (filter.range.type == RangeType::COLUMN)
+            all += raw_rows;
+        else if (filter.range.type == RangeType::ROW)
+            all += columnCountRaw();
+    }
+    std::int64_t done = 0;
+    std::int64_t next_look = 0;
+    constexpr std::int64_t cells_per_look = 1 << 16;
+    auto stopped = [&] {
+        if (done < next_look)
+            return false;
+        next_look = done + cells_per_look;
+        if (stop && all > 0)
+            WaitProgress::setProportion(from + (to - from) * float(double(done) / double(all)));
+        return stop && stop->load(std::memory_order_relaxed);
+    };
+    for (FilterData& filter : filters) {
+        bool const column_filter = filter.range.type == RangeType::COLUMN;
+        if (!column_filter && filter.range.type != RangeType::ROW)
+            continue;
+        if (stopped())
+            return false;
+        int const line = column_filter ? filter.range.col : filter.range.row;
+        int const first = std::max(column_filter ? numHeaderRows : numHeaderCols, 0);
+        std::vector<int>& concealed = column_filter ? out.rows : out.cols;
+        if (column_filter)
+            concealed.reserve(std::size_t(raw_rows));
+
+        // Exceptions in ascending order, walked with the scan: one step each.
+        std::vector<int> exceptions = filter.violation_list;
+        sortUnique(exceptions);
+        auto next_exception = std::lower_bound(exceptions.begin(), exceptions.end(), first);
+
+        const FilterMatcher matcher(filter);
+        RawLineReader cells(tableData, column_filter ? Qt::Vertical : Qt::Horizontal, line);
+        for (int i = first; i < cells.count(); ++i) {
+            if ((i & 0xffff) == 0xffff && stop && stop->load(std::memory_order_relaxed))
+                return false;
+            while (next_exception != exceptions.end() && *next_exception < i)
+                ++next_exception;
+            if (next_exception != exceptions.end() && *next_exception == i)
+                continue;
+            if (!filterMatch(filter, matcher, cells.text(i)))
+                concealed.push_back(i);
+        }
+        done += cells.count();
+    }
+    return true;
+}
+
+void TableModel::installFilterAndHiddenArrays(std::vector<FilterData> filters, std::vector<int> rows,
+                                              std::vector<int> cols, FilterConcealment const* concealed)
+{
     filter_list = std::move(filters);
     hidden_rows = std::move(rows);
     hidden_cols = std::move(cols);
@@ -177,36 +245,14 @@ void TableModel::setAndApplyFilterAndHiddenArraysList(std::vector<FilterData> fi
         emit addContextSignal(Context::HIDDEN);
     emit updateStatusBarSignal();
 
-    filtered_rows.clear();
-    filtered_cols.clear();
-
-    int const raw_rows = rowCountRaw();
-    int const raw_cols = columnCountRaw();
-    for (FilterData& filter : filter_list) {
-        bool const column_filter = filter.range.type == RangeType::COLUMN;
-        if (!column_filter && filter.range.type != RangeType::ROW)
-            continue;
-        int const line = column_filter ? filter.range.col : filter.range.row;
-        int const first = std::max(column_filter ? numHeaderRows : numHeaderCols, 0);
-        std::vector<int>& concealed = column_filter ? filtered_rows : filtered_cols;
-        if (column_filter)
-            concealed.reserve(std::size_t(raw_rows));
-
-        // Exceptions in ascending order, walked with the scan: one step each.
-        std::vector<int> exceptions = filter.violation_list;
-        sortUnique(exceptions);
-        auto next_exception = std::lower_bound(exceptions.begin(), exceptions.end(), first);
-
-        const FilterMatcher matcher(filter);
-        RawLineReader cells(tableData, column_filter ? Qt::Vertical : Qt::Horizontal, line);
-        for (int i = first; i < cells.count(); ++i) {
-            while (next_exception != exceptions.end() && *next_exception < i)
-                ++next_exception;
-            if (next_exception != exceptions.end() && *next_exception == i)
-                continue;
-            if (!filterMatch(filter, matcher, cells.text(i)))
-                concealed.push_back(i);
-        }
+    if (concealed) {
+        filtered_rows = concealed->rows;
+        filtered_cols = concealed->cols;
+    } else {
+        FilterConcealment found;
+        concealedByFilters(filter_list, found);
+        filtered_rows = std::move(found.rows);
+        filtered_cols = std::move(found.cols);
     }
 
     // Hidden indexes beyond the stored lines (such as a hidden buffer row, or
@@ -215,10 +261,10 @@ void TableModel::setAndApplyFilterAndHiddenArraysList(std::vector<FilterData> fi
         std::erase_if(indexes, [count](int i) { return i < 0 || i >= count; });
         return indexes;
     };
-    std::vector<int> conceal_rows = within(hidden_rows, raw_rows);
+    std::vector<int> conceal_rows = within(hidden_rows, rowCountRaw());
     conceal_rows.insert(conceal_rows.end(), filtered_rows.begin(), filtered_rows.end());
     concealRawRows(std::move(conceal_rows));
-    std::vector<int> conceal_cols = within(hidden_cols, raw_cols);
+    std::vector<int> conceal_cols = within(hidden_cols, columnCountRaw());
     conceal_cols.insert(conceal_cols.end(), filtered_cols.begin(), filtered_cols.end());
     concealRawCols(std::move(conceal_cols));
 
@@ -228,6 +274,11 @@ void TableModel::setAndApplyFilterAndHiddenArraysList(std::vector<FilterData> fi
 void TableModel::setAndApplyFilterList(std::vector<FilterData> filters)
 {
     setAndApplyFilterAndHiddenArraysList(std::move(filters), hidden_rows, hidden_cols);
+}
+
+void TableModel::setAndApplyFilterList(std::vector<FilterData> filters, FilterConcealment const& concealed)
+{
+    installFilterAndHiddenArrays(std::move(filters), hidden_rows, hidden_cols, &concealed);
 }
 
 void TableModel::setAndApplyHiddenRowsList(std::vector<int> rows)
@@ -254,7 +305,7 @@ bool TableModel::filterMatch(FilterData& filter, QString& text)
     return filterMatch(filter, matcher, text);
 }
 
-bool TableModel::filterMatch(FilterData& filter, FilterMatcher const& matcher, QString& text)
+bool TableModel::filterMatch(FilterData& filter, FilterMatcher const& matcher, QString& text) const
 {
     if (filter.is_regex) {
         // An invalid pattern matches nothing; asking it would also warn once
@@ -274,7 +325,7 @@ bool TableModel::filterMatch(FilterData& filter, FilterMatcher const& matcher, Q
 }
 
 bool TableModel::alternativeMatches(std::vector<std::vector<Piece>>& alternative, QString& text,
-                                    Qt::CaseSensitivity case_sensitivity)
+                                    Qt::CaseSensitivity case_sensitivity) const
 {
     for (auto& condition : alternative) {
         if (condition.empty())
@@ -286,11 +337,11 @@ bool TableModel::alternativeMatches(std::vector<std::vector<Piece>>& alternative
     return true;
 }
 
-bool TableModel::conditionMatches(std::vector<Piece>& pieces, QString& text, Qt::CaseSensitivity case_sensitivity)
+bool TableModel::conditionMatches(std::vector<Piece>& pieces, QString& text, Qt::CaseSensitivity case_sensitivity) const
 {
     if (pieces.size() == 1 && isNumericPiece(pieces.front())) {
         QString whole = text;
-        return parsedFilterMatch(whole, pieces.front());
+        return numberPieceMatches(whole, pieces.front());
     }
     // Each piece is taken at its first occurrence after the previous one,
     // without backtracking.
@@ -302,10 +353,10 @@ bool TableModel::conditionMatches(std::vector<Piece>& pieces, QString& text, Qt:
         if (several && piece.value1.isEmpty())
             continue;
         if (isNumericPiece(piece)) {
-            number_match = number_regex.match(text, p);
+            QRegularExpressionMatch const number_match = number_regex.match(text, p);
             QString number = number_match.captured(1);
             const qsizetype length = number.size();
-            if (length == 0 || !parsedFilterMatch(number, piece))
+            if (length == 0 || !numberPieceMatches(number, piece))
                 return false;
             p += length;
         } else {
@@ -321,6 +372,11 @@ bool TableModel::conditionMatches(std::vector<Piece>& pieces, QString& text, Qt:
 }
 
 bool TableModel::parsedFilterMatch(QString& text, Piece& piece)
+{
+    return numberPieceMatches(text, piece);
+}
+
+bool TableModel::numberPieceMatches(QString& text, Piece& piece) const
 {
     bool ok = false;
     double const number = toDouble(text, ok);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backgrounddisposal.h"
 #include "tablemodel.h"
 
 namespace {
@@ -41,6 +42,17 @@ std::vector<int> shownLines(std::vector<int> const& model_lines)
     return out;
 }
 
+// The non-empty exceptions of a list, by the filters' places.
+std::vector<std::pair<std::size_t, std::vector<int>>> keptExceptions(std::vector<FilterData> const& filters)
+{
+    std::vector<std::pair<std::size_t, std::vector<int>>> kept;
+    for (std::size_t at = 0; at < filters.size(); ++at) {
+        if (!filters[at].violation_list.empty())
+            kept.emplace_back(at, filters[at].violation_list);
+    }
+    return kept;
+}
+
 } // namespace
 
 // ---- ApplyFiltersCommand ------------------------------------------------------------
@@ -73,7 +85,51 @@ ApplyFiltersCommand::ApplyFiltersCommand(TableModel* model, RangeVector cells, s
     RangeVector::getOrderedSet(fittedCols, cols);
 }
 
-ApplyFiltersCommand::~ApplyFiltersCommand() = default;
+ApplyFiltersCommand::ApplyFiltersCommand(TableModel* model, RangeVector cells, std::vector<FilterData> new_filters,
+                                         std::vector<FilterData> old_filters,
+                                         TableModel::FilterConcealment new_concealed,
+                                         TableModel::FilterConcealment old_concealed, bool select, QUndoCommand* parent)
+    : ApplyFiltersCommand(model, std::move(cells), std::move(new_filters), std::move(old_filters), select, parent)
+{
+    newConcealed = std::move(new_concealed);
+    oldConcealed = std::move(old_concealed);
+    newExceptions = keptExceptions(newFilters);
+    oldExceptions = keptExceptions(oldFilters);
+}
+
+void ApplyFiltersCommand::exchangeLists(std::vector<FilterData>& in, TableModel::FilterConcealment const& concealed,
+                                        std::vector<FilterData>& out,
+                                        std::vector<std::pair<std::size_t, std::vector<int>>> const& kept)
+{
+    std::vector<FilterData> displaced = std::exchange(model->filter_list, {});
+    model->setAndApplyFilterList(std::exchange(in, {}), concealed);
+    // The list comes back as this command's redo or undo installed it, but
+    // a later step may have added exceptions to it before its own undo.
+    for (FilterData& filter : displaced)
+        filter.violation_list.clear();
+    for (auto const& [at, exceptions] : kept) {
+        if (at < displaced.size())
+            displaced[at].violation_list = exceptions;
+    }
+    out = std::move(displaced);
+}
+
+ApplyFiltersCommand::~ApplyFiltersCommand()
+{
+    // A list of a filter per row of a large table, or of filters of a
+    // million texts, takes seconds to free: freed beside the window when the
+    // step goes away.
+    constexpr std::size_t many = 10000;
+    std::size_t parts = 0;
+    for (std::vector<FilterData> const* list : {&newFilters, &oldFilters}) {
+        for (FilterData const& filter : *list)
+            parts += 1 + filter.parsed_filter.size();
+    }
+    if (parts >= many) {
+        BackgroundDisposal::dispose(std::move(newFilters));
+        BackgroundDisposal::dispose(std::move(oldFilters));
+    }
+}
 
 void ApplyFiltersCommand::fitFilteredLines()
 {
@@ -84,7 +140,10 @@ void ApplyFiltersCommand::fitFilteredLines()
 
 void ApplyFiltersCommand::redo()
 {
-    model->setAndApplyFilterList(newFilters);
+    if (newConcealed)
+        exchangeLists(newFilters, *newConcealed, oldFilters, oldExceptions);
+    else
+        model->setAndApplyFilterList(newFilters);
     RangeVector selection = shownSelection(*model, rawCells);
     model->setSelection(selection, true);
     model->scrollToMainCell(true, false);
@@ -96,7 +155,10 @@ void ApplyFiltersCommand::redo()
 
 void ApplyFiltersCommand::undo()
 {
-    model->setAndApplyFilterList(oldFilters);
+    if (oldConcealed)
+        exchangeLists(oldFilters, *oldConcealed, newFilters, newExceptions);
+    else
+        model->setAndApplyFilterList(oldFilters);
     RangeVector selection = cells;
     model->setSelection(selection, true);
     model->scrollToMainCell(true, false);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "filterdata.h"
+#include "tablemodel.h"
 #include "tableundocommand.h"
 
 // Installs a new filter list; undo installs the list from before. Both
@@ -17,6 +20,14 @@ public:
                         QUndoCommand* parent = nullptr);
     ApplyFiltersCommand(TableModel* model, RangeVector cells, std::vector<FilterData> new_filters,
                         std::vector<FilterData> old_filters, bool select, QUndoCommand* parent = nullptr);
+    // With what each list conceals over the cells as they are when the
+    // command is pushed (TableModel::concealedByFilters), which are the
+    // cells of every later redo and undo too: neither reads a cell. The
+    // lists move between the command and the model instead of being copied,
+    // each taken back with the exceptions it was given.
+    ApplyFiltersCommand(TableModel* model, RangeVector cells, std::vector<FilterData> new_filters,
+                        std::vector<FilterData> old_filters, TableModel::FilterConcealment new_concealed,
+                        TableModel::FilterConcealment old_concealed, bool select, QUndoCommand* parent = nullptr);
     ~ApplyFiltersCommand() override;
 
     void undo() override;
@@ -24,9 +35,19 @@ public:
 
 private:
     void fitFilteredLines();
+    // Installs `in` with what it conceals and takes the model's list back
+    // into `out`, with out's exceptions as they were given.
+    void exchangeLists(std::vector<FilterData>& in, TableModel::FilterConcealment const& concealed,
+                       std::vector<FilterData>& out, std::vector<std::pair<std::size_t, std::vector<int>>> const& kept);
 
     std::vector<FilterData> newFilters;
     std::vector<FilterData> oldFilters;
+    std::optional<TableModel::FilterConcealment> newConcealed;
+    std::optional<TableModel::FilterConcealment> oldConcealed;
+    // The exceptions of each list as given (the filters' places with their
+    // lists, the empty ones left out).
+    std::vector<std::pair<std::size_t, std::vector<int>>> newExceptions;
+    std::vector<std::pair<std::size_t, std::vector<int>>> oldExceptions;
     // The raw lines the filters of both lists sit on, ascending.
     std::vector<int> fittedRows;
     std::vector<int> fittedCols;

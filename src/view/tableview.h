@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -1051,6 +1052,16 @@ protected:
 private:
     // includeFiltersInList once weighed.
     void applyFilterList(std::vector<FilterData> filters);
+    // Pushes one ApplyFiltersCommand whose list make builds from the list to
+    // restore (the model's, with the lines shown now that fail their filters
+    // as exceptions), with what both lists conceal worked out first: beside
+    // the window, with progress and a stop, on a large table. make reads only
+    // the table and gives false once the stop flag (null: none) is set. A
+    // stop pushes nothing and leaves the list's exceptions as they were.
+    void pushFilters(std::function<bool(std::vector<FilterData> const& restored, std::vector<FilterData>& list,
+                                        std::atomic<bool> const* stop)> const& make);
+    // filterSelectedRowWithContents (rows) and its column form.
+    void filterSelectionWithContents(bool rows);
     // The steps of removeCells and duplicateCellContentsAbsolute once
     // weighed: cells in model indexes.
     void removeCellsOf(bool up, bool select, RangeVector cells);

@@ -12,11 +12,15 @@
 #include <optional>
 #include <unordered_map>
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 
 #include "filtercommands.h"
+#include "selectedcellrows.h"
 #include "storedtextcells.h"
+#include "tabledata.h"
 #include "tablemodel.h"
+#include "waitprogress.h"
 
 namespace {
 
@@ -82,13 +86,13 @@ void TableView::refreshFilters()
         return;
     // The lines shown now that fail their filters become exceptions of the
     // list that undo restores; the new list has none, so redo conceals them.
-    table_model->updateFilterViolationList();
-    std::vector<FilterData> restored = table_model->filter_list;
-    std::vector<FilterData> filters = restored;
-    for (FilterData& filter : filters)
-        filter.violation_list.clear();
-    pushUndoCommand(
-        new ApplyFiltersCommand(table_model, table_model->selection, std::move(filters), std::move(restored), true));
+    pushFilters(
+        [](std::vector<FilterData> const& restored, std::vector<FilterData>& filters, std::atomic<bool> const*) {
+            filters = restored;
+            for (FilterData& filter : filters)
+                filter.violation_list.clear();
+            return true;
+        });
 }
 
 void TableView::clearFilterList()
@@ -126,12 +130,13 @@ void TableView::includeFiltersInList(std::vector<FilterData> filters)
     });
 }
 
-void TableView::applyFilterList(std::vector<FilterData> filters)
+namespace {
+
+// The list with each given filter in place of every filter of its line,
+// without exceptions, or at the end with its own.
+std::vector<FilterData> mergedFilterList(TableModel const& model, std::vector<FilterData> list,
+                                         std::vector<FilterData> filters)
 {
-    // The list to restore, which the command copies when it is built, keeps
-    // the lines that are shown now although they fail their filters.
-    table_model->updateFilterViolationList();
-    std::vector<FilterData> list = table_model->filter_list;
     // Where each line's filters sit in the list, so that a list of a filter
     // per row of a large table is merged in one pass. Filters of any other
     // kind compare whole and are few: they are looked through one by one.
@@ -147,7 +152,7 @@ void TableView::applyFilterList(std::vector<FilterData> filters)
         note(at);
     list.reserve(list.size() + filters.size());
     for (FilterData& given : filters) {
-        given.range = rawRangeOf(*table_model, given.range);
+        given.range = rawRangeOf(model, given.range);
         std::optional<std::uint64_t> const key = lineKey(given.range);
         std::vector<std::size_t> const* places = &others;
         if (key) {
@@ -170,7 +175,70 @@ void TableView::applyFilterList(std::vector<FilterData> filters)
             note(list.size() - 1);
         }
     }
-    pushUndoCommand(new ApplyFiltersCommand(table_model, table_model->selection, std::move(list), true));
+    return list;
+}
+
+} // namespace
+
+void TableView::applyFilterList(std::vector<FilterData> filters)
+{
+    pushFilters([&](std::vector<FilterData> const& restored, std::vector<FilterData>& list, std::atomic<bool> const*) {
+        list = mergedFilterList(*table_model, restored, std::move(filters));
+        return true;
+    });
+}
+
+void TableView::pushFilters(
+    std::function<bool(std::vector<FilterData> const&, std::vector<FilterData>&, std::atomic<bool> const*)> const& make)
+{
+    // The list to restore keeps the lines that are shown now although they
+    // fail their filters; a step that ends without a command puts the
+    // exceptions back as they were.
+    std::vector<std::vector<int>> exceptions;
+    exceptions.reserve(table_model->filter_list.size());
+    for (FilterData const& filter : table_model->filter_list)
+        exceptions.push_back(filter.violation_list);
+    bool pushed = false;
+    auto const put_back = qScopeGuard([&] {
+        if (pushed || exceptions.size() != table_model->filter_list.size())
+            return;
+        for (std::size_t i = 0; i < exceptions.size(); ++i)
+            table_model->filter_list[i].violation_list = std::move(exceptions[i]);
+    });
+    table_model->updateFilterViolationList();
+    std::vector<FilterData> restored = table_model->filter_list;
+
+    // Both lists are matched against the cells once, here, and the command
+    // keeps what they conceal, so that its redo and undo read no cell.
+    std::vector<FilterData> list;
+    TableModel::FilterConcealment concealed;
+    TableModel::FilterConcealment restored_concealed;
+    std::atomic<bool> stop {false};
+    // Matching costs a few microseconds a cell: from a tenth of a million
+    // cells on, the step would hold the window for a visible time.
+    constexpr std::int64_t beside_cells = 100000;
+    bool const beside = table_model->rowCountRaw() >= TableData::kOffThreadRows
+        || std::int64_t(table_model->rowCountRaw()) * table_model->columnCountRaw() >= beside_cells;
+    std::atomic<bool> const* const flag = beside ? &stop : nullptr;
+    bool made = false;
+    auto work = [&] {
+        made = make(restored, list, flag) && table_model->concealedByFilters(list, concealed, flag, 0.5f, 0.9f)
+            && table_model->concealedByFilters(restored, restored_concealed, flag, 0.9f, 1.0f);
+    };
+    if (beside) {
+        // Nothing the user does reaches the table meanwhile, but a reload
+        // begun by other means would leave lines of a table that is gone.
+        quint64 const generation = table_model->tableData.loadGeneration();
+        table_model->runStoppableReadingStep(tr("Filtering..."), stop, work);
+        made = made && !stop.load() && table_model->tableData.loadGeneration() == generation;
+    } else {
+        work();
+    }
+    if (!made)
+        return;
+    pushed = true;
+    pushUndoCommand(new ApplyFiltersCommand(table_model, table_model->selection, std::move(list), std::move(restored),
+                                            std::move(concealed), std::move(restored_concealed), true));
 }
 
 void TableView::includeFilterInList(FilterData filter)
@@ -185,76 +253,147 @@ void TableView::includeFilterInListSlot(FilterData filter)
 
 namespace {
 
-// One filter per group of selected cells (a row's or a column's): the
-// cells' stored texts, each escaped so that it matches only itself, then
-// lower-cased (the filter ignores case), without repeats, joined with "|".
-// Stored texts, not display texts: a cell over 4,096 characters is displayed
-// cut short, and one under a replace preview shows its replacement, and
-// neither would pass a filter made from what is displayed.
-std::vector<FilterData> filtersFromContents(TableModel const& model, std::vector<RangeVector> const& groups, bool rows)
-{
-    std::vector<FilterData> filters;
-    filters.reserve(groups.size());
-    for (RangeVector const& group : groups) {
-        if (group.empty())
-            continue;
-        QStringList texts;
-        QSet<QString> seen;
-        for (Range const& cell : group) {
-            const QString text =
-                Utilities::applyEscapeCharsToFilterStr(StoredTextCells::storedText(model, cell.row, cell.col))
-                    .toLower();
-            if (seen.contains(text))
-                continue;
-            seen.insert(text);
-            texts << text;
-        }
-        FilterData filter;
-        Range const& first = group.front();
-        filter.range = rows
-            ? Range(model.tableData.getRawFromModelRow(first.row, false), RangeType::ROW, RangeIndexType::RAW)
-            : Range(model.tableData.getRawFromModelCol(first.col, false), RangeType::COLUMN, RangeIndexType::RAW);
-        filter.filter_string = texts.join(QLatin1Char('|'));
-        filter.convertFilterStrToRegexList();
-        filters.push_back(std::move(filter));
+// The texts of one filter made from cell contents: each cell's stored text
+// escaped so that it matches only itself, then lower-cased (the filter
+// ignores case), without repeats, in the order met.
+class ContentsTexts {
+public:
+    void add(QString const& stored)
+    {
+        QString text = Utilities::applyEscapeCharsToFilterStr(stored).toLower();
+        if (seen.contains(text))
+            return;
+        seen.insert(text);
+        texts << std::move(text);
     }
-    return filters;
+    bool empty() const { return texts.isEmpty(); }
+    FilterData filter(Range range) &&
+    {
+        FilterData made;
+        made.range = range;
+        made.filter_string = texts.join(QLatin1Char('|'));
+        seen = {};
+        texts = {};
+        made.convertFilterStrToRegexList();
+        return made;
+    }
+
+private:
+    QStringList texts;
+    QSet<QString> seen;
+};
+
+// One filter per selected row (or column) with a selected cell, in the
+// order of the lines: its selected cells' texts along the line. Stored
+// texts, not display texts: a cell over 4,096 characters is displayed cut
+// short, and one under a replace preview shows its replacement, and neither
+// would pass a filter made from what is displayed. The cells are walked row
+// by row without a Range per cell. Reads only the table; false once stop
+// (null: none) is set.
+bool filtersFromContents(TableModel const& model, RangeVector const& selection, bool rows,
+                         std::vector<FilterData>& filters, std::atomic<bool> const* stop)
+{
+    SelectedCellRows cells(selection, model.rowCountModel(), model.columnCountModel());
+    int top = 0;
+    int left = 0;
+    int bottom = -1;
+    int right = -1;
+    if (!cells.bounds(top, left, bottom, right))
+        return true;
+    // The columns' texts gather as the rows go by.
+    std::vector<ContentsTexts> by_column(rows ? 0 : std::size_t(right - left + 1));
+    std::vector<int> cols;
+    if (rows) {
+        // A filter is large and moved by copy: the list grows once.
+        SelectedCellRows counted(selection, model.rowCountModel(), model.columnCountModel());
+        std::size_t lines = 0;
+        for (int row = top; row <= bottom; ++row) {
+            counted.columnsOfRow(row, cols);
+            lines += cols.empty() ? 0 : 1;
+        }
+        filters.reserve(filters.size() + lines);
+    }
+    std::int64_t const all = std::int64_t(bottom) - top + 1;
+    for (int row = top; row <= bottom; ++row) {
+        if (((row - top) & 0x3fff) == 0x3fff && stop) {
+            if (stop->load(std::memory_order_relaxed))
+                return false;
+            WaitProgress::setProportion(0.5f * float(double(row - top) / double(all)));
+        }
+        cells.columnsOfRow(row, cols);
+        if (cols.empty())
+            continue;
+        if (!rows) {
+            for (int col : cols)
+                by_column[std::size_t(col - left)].add(StoredTextCells::storedText(model, row, col));
+            continue;
+        }
+        ContentsTexts texts;
+        for (int col : cols)
+            texts.add(StoredTextCells::storedText(model, row, col));
+        filters.push_back(std::move(texts).filter(
+            Range(model.tableData.getRawFromModelRow(row, false), RangeType::ROW, RangeIndexType::RAW)));
+    }
+    for (std::size_t i = 0; i < by_column.size(); ++i) {
+        if (by_column[i].empty())
+            continue;
+        int const col = left + int(i);
+        filters.push_back(
+            std::move(by_column[i])
+                .filter(Range(model.tableData.getRawFromModelCol(col, false), RangeType::COLUMN, RangeIndexType::RAW)));
+    }
+    return true;
 }
 
-} // namespace
-
-namespace {
-
-// What filtering by the selected cells holds for each cell: its place with
-// its value, its text in the filter's alternatives and the compiled filter,
-// 1,000 to 1,500 bytes measured, and while the filter is applied its folded
-// text in the matcher's set, about a hundred bytes more for a short text.
-constexpr std::int64_t kFilterCellBytes = 2048;
+// What filtering by the selected cells holds, measured on tables of short
+// texts: for each filter (a selected line) its place, text and parsed form
+// in the list, which the model and the undo step hand to each other, and
+// what the lines it conceals take, about 1,300 bytes a line; for each cell
+// its escaped text, its parsed alternative and, while the filter is matched,
+// its folded text in the matcher's set, about 190 bytes (85 to 190 in a
+// column, where repeated texts make one alternative).
+constexpr std::int64_t kFilterLineBytes = 1792;
+constexpr std::int64_t kFilterRowCellBytes = 256;
+constexpr std::int64_t kFilterColumnCellBytes = 176;
 
 } // namespace
 
 void TableView::filterSelectedRowWithContents()
 {
-    if (!table_model)
-        return;
-    runUnlessOutOfMemory(QStringLiteral("filter by these cells"), [&] {
-        weighCellStep(selectedDataCells(), kFilterCellBytes);
-        std::vector<RangeVector> groups;
-        RangeVector selection = table_model->selection;
-        table_model->getCellArrayByRows(groups, selection, false, false);
-        includeFiltersInList(filtersFromContents(*table_model, groups, true));
-    });
+    filterSelectionWithContents(true);
 }
 
 void TableView::filterSelectedColWithContents()
 {
+    filterSelectionWithContents(false);
+}
+
+void TableView::filterSelectionWithContents(bool rows)
+{
     if (!table_model)
         return;
     runUnlessOutOfMemory(QStringLiteral("filter by these cells"), [&] {
-        weighCellStep(selectedDataCells(), kFilterCellBytes);
-        std::vector<RangeVector> groups;
-        RangeVector selection = table_model->selection;
-        table_model->getCellArrayByCols(groups, selection, false, false);
-        includeFiltersInList(filtersFromContents(*table_model, groups, false));
+        RangeVector const selection = table_model->selection;
+        // The lines are counted by the selection's bounds, which hold every
+        // selected line and are found without walking the cells.
+        int top = 0;
+        int left = 0;
+        int bottom = -1;
+        int right = -1;
+        SelectedCellRows(selection, table_model->rowCountModel(), table_model->columnCountModel())
+            .bounds(top, left, bottom, right);
+        std::int64_t const lines = rows ? std::int64_t(bottom) - top + 1 : std::int64_t(right) - left + 1;
+        std::int64_t const cells = selectedDataCells();
+        weighCellStep(1,
+                      std::max<std::int64_t>(lines, 0) * kFilterLineBytes
+                          + cells * (rows ? kFilterRowCellBytes : kFilterColumnCellBytes));
+        pushFilters(
+            [&](std::vector<FilterData> const& restored, std::vector<FilterData>& list, std::atomic<bool> const* stop) {
+                std::vector<FilterData> filters;
+                if (!filtersFromContents(*table_model, selection, rows, filters, stop))
+                    return false;
+                list = mergedFilterList(*table_model, restored, std::move(filters));
+                return true;
+            });
     });
 }

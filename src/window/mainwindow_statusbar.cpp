@@ -1,6 +1,8 @@
 #include "mainwindow.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QLabel>
@@ -62,17 +64,22 @@ void MainWindow::updateStatusBar()
 
 QString MainWindow::filterItemsText(TableModel* model) const
 {
-    std::vector<FilterData> filters = model->filter_list;
-    // By row, then by column; the second sort decides and keeps the row
-    // order among filters of one column.
-    std::stable_sort(filters.begin(), filters.end(),
-                     [](FilterData const& a, FilterData const& b) { return a.range.row < b.range.row; });
-    std::stable_sort(filters.begin(), filters.end(),
-                     [](FilterData const& a, FilterData const& b) { return a.range.col < b.range.col; });
+    // By column, then by row, then in list order. The filters themselves are
+    // large and a list may hold one per row of a large table: their places
+    // are sorted, not copies of them.
+    std::vector<FilterData const*> filters;
+    filters.reserve(model->filter_list.size());
+    for (FilterData const& filter : model->filter_list)
+        filters.push_back(&filter);
+    std::stable_sort(filters.begin(), filters.end(), [](FilterData const* a, FilterData const* b) {
+        return std::pair(a->range.col, a->range.row) < std::pair(b->range.col, b->range.row);
+    });
 
     bool const letters = settings.getValueBool(SettingType::COLUMNS_AS_LETTERS);
     QStringList items;
-    for (FilterData const& filter : filters) {
+    items.reserve(qsizetype(filters.size()));
+    for (FilterData const* const place : filters) {
+        FilterData const& filter = *place;
         const RangeType type = filter.range.type;
         if (type != RangeType::ROW && type != RangeType::COLUMN)
             continue;

@@ -1,6 +1,10 @@
 #include <QtTest/QtTest>
 
+#include <random>
+
+#include "stepturn.h"
 #include "tableopssetup.h"
+#include "waitbeginhook.h"
 
 // The filter list: each change installs a whole new list as one undo step,
 // replacing a line's filter in place or adding it last; filters made from
@@ -11,6 +15,11 @@ class TestFilterList : public QObject {
 private slots:
     void filterByContents_data();
     void filterByContents();
+    void contentsFiltersAsFromCellArrays();
+    void largeTableBesideTheWindow_data();
+    void largeTableBesideTheWindow();
+    void stopChangesNothing_data();
+    void stopChangesNothing();
     void replacedFilterKeepsItsPlaceWithoutExceptions();
     void laterFilterOfOneCallWins();
     void manyFiltersMergeLineByLine();
@@ -30,6 +39,80 @@ FilterData columnFilter(int raw_col, QString const& text)
     filter.filter_string = text;
     filter.convertFilterStrToRegexList();
     return filter;
+}
+
+// The filters from contents as the selection's cell arrays give them: each
+// line's cells along it, escaped, lower-cased, without repeats.
+QStringList filtersFromCellArrays(TableModel& model, bool by_rows)
+{
+    std::vector<RangeVector> groups;
+    RangeVector selection = model.selection;
+    if (by_rows)
+        model.getCellArrayByRows(groups, selection, false, false);
+    else
+        model.getCellArrayByCols(groups, selection, false, false);
+    QStringList filters;
+    for (RangeVector const& group : groups) {
+        QStringList texts;
+        for (Range const& cell : group) {
+            QString const text =
+                Utilities::applyEscapeCharsToFilterStr(model.tableData.getValueModel(cell.row, cell.col).toString())
+                    .toLower();
+            if (!texts.contains(text))
+                texts << text;
+        }
+        Range const& first = group.front();
+        filters << (by_rows ? QStringLiteral("r%1:").arg(model.tableData.getRawFromModelRow(first.row, false))
+                            : QStringLiteral("k%1:").arg(model.tableData.getRawFromModelCol(first.col, false)))
+                + texts.join(QLatin1Char('|'));
+    }
+    return filters;
+}
+
+// A table of rows x 2 whose first column holds v0..v3 and second w0..w4.
+QByteArray filteredTable(int rows)
+{
+    QByteArray csv;
+    csv.reserve(rows * 8);
+    for (int row = 0; row < rows; ++row)
+        csv += "v" + QByteArray::number(row % 4) + ",w" + QByteArray::number(row % 5) + "\n";
+    return csv;
+}
+
+// Rows enough for the step to leave the window's thread.
+constexpr int kFilteredRows = 60000;
+
+void runLargeStep(TableOpsFixture& fx, QString const& op)
+{
+    if (op == QLatin1String("rows")) {
+        fx.view().filterSelectedRowWithContents();
+    } else if (op == QLatin1String("columns")) {
+        fx.view().filterSelectedColWithContents();
+    } else if (op == QLatin1String("refresh")) {
+        fx.view().refreshFilters();
+    } else {
+        FilterData filter;
+        filter.range = Range(1, RangeType::COLUMN, RangeIndexType::RAW);
+        filter.filter_string = QStringLiteral("w1|w2");
+        filter.convertFilterStrToRegexList();
+        fx.view().includeFilterInList(filter);
+    }
+}
+
+// Prepares the large table for a step: a selection, and for a refresh a
+// filter of column 0 and an edited cell that now fails it.
+void prepareLargeStep(TableOpsFixture& fx, QString const& op)
+{
+    if (op == QLatin1String("refresh")) {
+        fx.model().setAndApplyFilterList({columnFilter(0, QStringLiteral("v0|v1"))});
+        fx.select(QStringLiteral("c0.0*"));
+        fx.view().populateCells(QStringLiteral("v3"), RangeVector());
+    } else if (op == QLatin1String("rows")) {
+        fx.select(QStringLiteral("k0.0*0"));
+    } else {
+        // The first three cells of column 0.
+        fx.select(QStringLiteral("c0.0* c1.0 c2.0"));
+    }
 }
 
 } // namespace
@@ -82,6 +165,176 @@ void TestFilterList::filterByContents()
         QVERIFY(!filter.case_sensitive);
         QVERIFY(!filter.is_regex);
     }
+}
+
+// On random tables, selections (blocks, whole lines, lone cells, cut-out
+// cells) and concealed lines, the filters from contents are those that the
+// selection's cell arrays give, and the step conceals what applying them
+// does.
+void TestFilterList::contentsFiltersAsFromCellArrays()
+{
+    std::mt19937 random(20261217);
+    auto below = [&](int n) { return int(random() % unsigned(n)); };
+    QStringList const words {"a", "A", "b", "1-2", "x|y", "*", "", "Ab", "\\", "<3", "\u00e9", "\u00c9"};
+    for (int seed = 0; seed < 60; ++seed) {
+        int const rows = 1 + below(9);
+        int const cols = 1 + below(5);
+        QByteArray csv;
+        for (int row = 0; row < rows; ++row) {
+            QStringList line;
+            for (int col = 0; col < cols; ++col)
+                line << QLatin1Char('"') + words[below(int(words.size()))] + QLatin1Char('"');
+            csv += line.join(QLatin1Char(',')).toUtf8() + "\n";
+        }
+        for (bool const by_rows : {true, false}) {
+            TableOpsFixture fx;
+            QVERIFY(fx.load(csv));
+            if (rows > 1 && below(3) == 0)
+                fx.model().setAndApplyHiddenRowsList({below(rows)});
+            int const shown_rows = fx.model().rowCountModel();
+            int const shown_cols = fx.model().columnCountModel();
+            // The main cell first, then lines and blocks.
+            QStringList parts {QStringLiteral("c%1.%2*").arg(below(shown_rows)).arg(below(shown_cols))};
+            for (int k = below(4); k > 0; --k) {
+                int const r = below(shown_rows);
+                int const c = below(shown_cols);
+                switch (below(4)) {
+                case 0:
+                    parts << QStringLiteral("c%1.%2").arg(r).arg(c);
+                    break;
+                case 1:
+                    parts << QStringLiteral("k%1.%2").arg(r).arg(c);
+                    break;
+                case 2:
+                    parts << QStringLiteral("r%1.%2").arg(r).arg(c);
+                    break;
+                default: {
+                    int const end_row = r + below(shown_rows - r);
+                    int const end_col = c + below(shown_cols - c);
+                    parts << QStringLiteral("t%1.%2-%3.%4").arg(r).arg(c).arg(end_row).arg(end_col);
+                    if (below(2) == 0)
+                        parts.back() += QStringLiteral("/x%1.%2").arg(end_row).arg(end_col);
+                    break;
+                }
+                }
+            }
+            fx.select(parts.join(QLatin1Char(' ')));
+            QString const context = QStringLiteral("seed %1 %2 %3").arg(seed).arg(by_rows).arg(parts.join(u' '));
+            QStringList const expected = filtersFromCellArrays(fx.model(), by_rows);
+            if (by_rows)
+                fx.view().filterSelectedRowWithContents();
+            else
+                fx.view().filterSelectedColWithContents();
+            QStringList got = fx.snapshot().filter(QStringLiteral("filters ")).value(0).split(QLatin1Char(' '));
+            got.removeFirst();
+            QVERIFY2(got == expected || (expected.isEmpty() && got == QStringList {QString()}),
+                     qPrintable(context + QStringLiteral(": ") + got.join(u' ') + QStringLiteral(" / ")
+                                + expected.join(u' ')));
+            int const filtered_rows = fx.model().rowCountModel();
+            int const filtered_cols = fx.model().columnCountModel();
+            fx.model().setAndApplyFilterList(fx.model().filter_list);
+            QVERIFY2(fx.model().rowCountModel() == filtered_rows && fx.model().columnCountModel() == filtered_cols,
+                     qPrintable(context));
+        }
+    }
+}
+
+void TestFilterList::largeTableBesideTheWindow_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("filters");
+    QTest::addColumn<int>("model_rows");
+    QTest::addColumn<int>("model_cols");
+
+    QTest::newRow("columns by contents") << "columns"
+                                         << "k0:v0|v1|v2" << kFilteredRows / 4 * 3 << 2;
+    QTest::newRow("a filter per row") << "rows" << QString() << kFilteredRows << 1;
+    QTest::newRow("refresh") << "refresh"
+                             << "k0:v0|v1" << kFilteredRows / 2 - 1 << 2;
+    QTest::newRow("a filter added") << "add"
+                                    << "k1:w1|w2" << kFilteredRows / 5 * 2 << 2;
+}
+
+// On a large table the lines a filter step conceals are worked out beside
+// the window, which turns its event loop meanwhile with the step shown as
+// progress that can be stopped; the step, its undo and its redo give what
+// the same filters give applied at once.
+void TestFilterList::largeTableBesideTheWindow()
+{
+    QFETCH(QString, op);
+    QFETCH(QString, filters);
+    QFETCH(int, model_rows);
+    QFETCH(int, model_cols);
+
+    TableOpsFixture fx;
+    QVERIFY(fx.load(filteredTable(kFilteredRows)));
+    prepareLargeStep(fx, op);
+    int const rows_before = fx.model().rowCountModel();
+    int const cols_before = fx.model().columnCountModel();
+    bool stepped = false;
+    StepTurn const seen = firstTurnDuring(
+        fx.model(), [&] { stepped = fx.oneStep([&] { runLargeStep(fx, op); }, 1, __FILE__, __LINE__); });
+    QVERIFY(stepped);
+    QVERIFY(seen.during);
+    QVERIFY(seen.busy);
+    QVERIFY(seen.holding);
+    QVERIFY(seen.stoppable);
+    QCOMPARE(seen.progress, QStringLiteral("Filtering..."));
+    QVERIFY(!fx.model().isWorkerJobRunning());
+
+    if (!filters.isEmpty())
+        QCOMPARE(fx.snapshot().filter(QStringLiteral("filters ")).value(0), QStringLiteral("filters ") + filters);
+    else
+        QCOMPARE(fx.model().filter_list.size(), std::size_t(kFilteredRows));
+    QCOMPARE(fx.model().rowCountModel(), model_rows);
+    QCOMPARE(fx.model().columnCountModel(), model_cols);
+    for (FilterData const& filter : fx.model().filter_list)
+        QVERIFY(filter.violation_list.empty());
+    // Applied at once, the same list conceals the same lines.
+    fx.model().setAndApplyFilterList(fx.model().filter_list);
+    QCOMPARE(fx.model().rowCountModel(), model_rows);
+    QCOMPARE(fx.model().columnCountModel(), model_cols);
+
+    // Undone: the lines and the list's exceptions as before.
+    fx.view().undo();
+    QCOMPARE(fx.model().rowCountModel(), rows_before);
+    QCOMPARE(fx.model().columnCountModel(), cols_before);
+    if (op == QLatin1String("refresh"))
+        QCOMPARE(fx.model().filter_list.front().violation_list, std::vector<int> {0});
+}
+
+void TestFilterList::stopChangesNothing_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::newRow("columns by contents") << "columns";
+    QTest::newRow("a filter per row") << "rows";
+    QTest::newRow("refresh") << "refresh";
+    QTest::newRow("a filter added") << "add";
+}
+
+// A stop as the step begins: no step, no filter, nothing concealed, and the
+// list's exceptions as they were.
+void TestFilterList::stopChangesNothing()
+{
+    QFETCH(QString, op);
+    TableOpsFixture fx;
+    QVERIFY(fx.load(filteredTable(kFilteredRows)));
+    prepareLargeStep(fx, op);
+    int const rows_before = fx.model().rowCountModel();
+    int const cols_before = fx.model().columnCountModel();
+    std::vector<std::vector<int>> exceptions;
+    for (FilterData const& filter : fx.model().filter_list)
+        exceptions.push_back(filter.violation_list);
+    WaitBeginHook stop([] { WaitProgress::stop(); });
+    CHECK_ONE_STEP(fx, 0, runLargeStep(fx, op));
+    QVERIFY(stop.ran());
+    QCOMPARE(fx.model().rowCountModel(), rows_before);
+    QCOMPARE(fx.model().columnCountModel(), cols_before);
+    std::vector<std::vector<int>> exceptions_after;
+    for (FilterData const& filter : fx.model().filter_list)
+        exceptions_after.push_back(filter.violation_list);
+    QCOMPARE(exceptions_after, exceptions);
+    QVERIFY(!fx.model().isWorkerJobRunning());
 }
 
 // Filtering a filtered column puts its new filter where the old one was,
