@@ -77,7 +77,7 @@ enum class Clip {
     NONE,
     PLAIN,     // tab-separated text
     CSV,       // text/csv
-    HTML,      // an HTML table
+    HTML,      // an HTML table, offered as HTML alone
     MARKDOWN,  // a Markdown table as text
     ITEM_LIST, // an item model's list of cells
 };
@@ -319,8 +319,11 @@ inline QMimeData* clipboardData(Clip clip, int rows)
             text += QStringLiteral("</tr>");
         }
         text += QStringLiteral("</table>");
+        // The table as HTML alone, as a holder that offers no text of it
+        // does: a paste reads its cells from the HTML. (With the HTML source
+        // offered as the text too, the paste would read that text instead: a
+        // line without tabs, one cell, written into every selected cell.)
         mime->setHtml(text);
-        mime->setText(text);
         break;
     case Clip::MARKDOWN:
         text = QStringLiteral("| a | b | c | d |\n|---|---|---|---|\n");
