@@ -197,8 +197,9 @@ std::int64_t utf8Bytes(QStringView text)
 
 // What taking the formats out of the clipboard's data makes anew: nothing
 // for bytes that the program's own data holds as they are (they are
-// shared), the UTF-8 bytes of a text that it holds as a text. Negative for
-// another program's data, which Qt reads whole to answer anything.
+// shared); for a text that it holds as a text, its UTF-8 bytes, twice (Qt's
+// conversion holds a copy of them for a while). Negative for another
+// program's data, which Qt reads whole to answer anything.
 std::int64_t takenBytes(QMimeData const& mime, std::initializer_list<QString> formats)
 {
     if (mime.metaObject() != &QMimeData::staticMetaObject)
@@ -209,7 +210,7 @@ std::int64_t takenBytes(QMimeData const& mime, std::initializer_list<QString> fo
             continue;
         QVariant const value = StoredMime::stored(mime, format);
         if (value.metaType().id() == QMetaType::QString)
-            bytes += utf8Bytes(value.toString());
+            bytes += 2 * utf8Bytes(value.toString());
     }
     return bytes;
 }
@@ -394,7 +395,7 @@ std::int64_t blockWriteBytes(TableView& view, PastedCells const& block)
     RowBytes const old = rowBytes(model, model.mainCell.row, rows, col, col + cols - 1);
     // A row's block header and its entries in the step's lists, and two
     // bytes of cell end a cell.
-    constexpr std::int64_t row_overhead = 48;
+    constexpr std::int64_t row_overhead = 64;
     std::int64_t const width = std::max<std::int64_t>(model.columnCountModel(), std::int64_t(col) + cols);
     std::int64_t const kept = std::max<std::int64_t>(old.row - old.span, 0);
     return block.texts().byteSize() + std::int64_t(rows) * (kept + 2 * width + row_overhead);

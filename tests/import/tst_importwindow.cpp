@@ -756,26 +756,24 @@ private slots:
         BoxRecorder boxes;
         std::int64_t grown = 0;
         {
+            // The window's first page: the one that sets up the editor.
             auto window = makeWindow();
-            // The window's own first page (fonts, the editor's setup) aside.
-            window->openFile(write(QStringLiteral("small.json"), "[1]"));
             PeakResident peak;
             if (!peak.active())
                 QSKIP("the resident high-water mark cannot be measured here");
             open(*window);
             grown = peak.grownBytes();
-            QCOMPARE(window->tabWidget()->count(), 2);
+            QCOMPARE(window->tabWidget()->count(), 1);
         }
         QVERIFY2(grown > (std::int64_t(4) << 20), qPrintable(QStringLiteral("peak %1 KiB").arg(grown / 1024)));
         for (std::int64_t const room : {MemoryGuard::withMargin(grown) - 1, MemoryGuard::withMargin(3 * grown)}) {
             bool const fits = room > MemoryGuard::withMargin(grown);
             boxes.texts.clear();
             auto window = makeWindow();
-            window->openFile(write(QStringLiteral("small.json"), "[1]"));
             MemoryGuard::setAvailableBytesForTesting(room);
             open(*window);
             MemoryGuard::setAvailableBytesForTesting(-1);
-            QVERIFY2(window->tabWidget()->count() == (fits ? 2 : 1),
+            QVERIFY2(window->tabWidget()->count() == (fits ? 1 : 0),
                      qPrintable(QStringLiteral("room for %1 peak %2 KiB: %3 tabs, messages: %4")
                                     .arg(fits ? "three times the" : "less than the")
                                     .arg(grown / 1024)
