@@ -82,7 +82,7 @@ std::int64_t pasteBytes(TableModel& model, PastedCells const& block)
     // The step's own entry for each cell beside its texts (the old text's
     // header in the undo list, the cell's place): a paste of thousands of
     // cells peaks at 60 to 200 bytes a cell in all, measured.
-    constexpr std::int64_t step_entry = 128;
+    constexpr std::int64_t step_entry = 160;
     return 2 * bytes + cells * (kept_end + stored_end + step_entry);
 }
 

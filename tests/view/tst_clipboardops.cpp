@@ -1457,9 +1457,13 @@ void TestClipboardOps::pasteWeighsBeforeItTakesTheText()
         told << box.text();
         return box.button(QMessageBox::Ok);
     });
+    MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 18);
+    // A first refusal shows the message box once (its fonts, its layout).
+    offerBlock(form, 10'000);
+    pasteAs(fx.view(), format);
+    told.clear();
     // Four megabytes of text and more in cells.
     offerBlock(form, 100'000);
-    MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 18);
     PeakResident peak;
     pasteAs(fx.view(), format);
     std::int64_t const grown = peak.grownBytes();
