@@ -573,10 +573,13 @@ void TableView::pasteCells()
                                   [&] { readHtmlTable(html_mime, TableModel::takePasteForms(&html_mime)); }))
             return;
     }
-    // The texts taken go before the cells are written.
+    // The texts taken go before the cells are written. An item list's
+    // cells are read without a count of them first: their lists grew by
+    // doubling, and may hold up to twice what they need.
+    bool const from_list = !forms.list.isEmpty();
     forms = TableModel::PasteForms();
     taken_mime.clear();
-    weight.holds(cellsBytes(block));
+    weight.holds((from_list ? 2 : 1) * cellsBytes(block));
     pasteBlock(*this, std::move(block), weight);
 }
 
