@@ -65,6 +65,7 @@
 // is not run on the --big file. --skip REGEX leaves out the steps whose names
 // match.
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cmath>
@@ -243,6 +244,11 @@ void usage(char const* program)
 
 int main(int argc, char** argv)
 {
+    // One heap for every thread: a step's peak is the growth of the resident
+    // size, and memory that a thread's own heap kept from an earlier step
+    // (a load's, say), which a trim does not give back, would be reused
+    // without growing it and hide what the step takes.
+    mallopt(M_ARENA_MAX, 1);
     QTemporaryDir home;
     Bench::usePrivateHome(home);
     QApplication app(argc, argv);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
 
@@ -21,6 +24,14 @@ class FileImportWidget : public QWidget {
 public:
     // The longest preview, in characters; a longer text is cut and marked.
     static constexpr qsizetype kPreviewLength = 512000;
+    // About what a page for a text of `chars` characters takes: its preview,
+    // laid out and highlighted in the editor, at about 24 bytes a character
+    // as measured on JSON documents (a window's first page, which sets up
+    // the editor, takes the most).
+    static std::int64_t previewBytes(std::int64_t chars)
+    {
+        return 24 * std::clamp<std::int64_t>(chars, 0, kPreviewLength);
+    }
 
     // file.contents is the preview text; truncated says that the source's
     // whole text is longer than it.

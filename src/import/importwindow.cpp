@@ -522,10 +522,11 @@ void ImportWindow::openFile(QString path)
         }
     }
     // The bytes go as soon as they are decoded: the text is held once, two
-    // bytes a character, beside the bytes until they are decoded. Weighed
-    // first: in a memory cgroup a read past the room would have the system
-    // end the program.
-    if (!MemoryGuard::fits(3 * file.size(), MemoryGuard::availableBytes())) {
+    // bytes a character, beside the bytes until they are decoded, and then
+    // beside its page. Weighed first: in a memory cgroup a read past the
+    // room would have the system end the program.
+    if (!MemoryGuard::fits(3 * file.size() + FileImportWidget::previewBytes(file.size()),
+                           MemoryGuard::availableBytes())) {
         MemoryMessage::show(this, settings.getTheme(), QStringLiteral("read this file"));
         return;
     }
@@ -573,13 +574,24 @@ void ImportWindow::openByClipboardContents()
     case ClipboardOffer::Taken::State::Stopped:
         return;
     case ClipboardOffer::Taken::State::Text:
+        // The bytes taken are held: the text decoded from them, two bytes a
+        // character at most, and its page come beside them.
+        if (!MemoryGuard::fits(2 * std::int64_t(taken->text.size())
+                                   + FileImportWidget::previewBytes(taken->text.size()),
+                               MemoryGuard::availableBytes())) {
+            MemoryMessage::show(this, settings.getTheme(), QStringLiteral("read the clipboard"));
+            return;
+        }
         text = SourceText::decode(std::exchange(taken->text, QByteArray()));
         break;
     case ClipboardOffer::Taken::State::Unknown:
-        // The program's own text is shared, not copied; what the window
-        // makes of it is weighed as a file's text of that size would be.
+        // The program's own text is shared, not copied: what the window
+        // makes of it is its page, and a copy where a byte-order mark is
+        // dropped from it.
         text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
-        if (!MemoryGuard::fits(3 * std::int64_t(text.size()), MemoryGuard::availableBytes())) {
+        if (!MemoryGuard::fits(FileImportWidget::previewBytes(text.size())
+                                   + (text.startsWith(QChar(0xfeff)) ? 2 * std::int64_t(text.size()) : 0),
+                               MemoryGuard::availableBytes())) {
             MemoryMessage::show(this, settings.getTheme(), QStringLiteral("read the clipboard"));
             return;
         }

@@ -8,6 +8,7 @@
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkRequest>
 
+#include "fileimportwidget.h"
 #include "heaptrim.h"
 #include "memoryguard.h"
 #include "sourcetext.h"
@@ -221,8 +222,8 @@ bool UrlDownload::makeRoom(qint64 bytes)
     qint64 room = m_declared >= bytes ? m_declared : bytes + std::max(least_growth, bytes / 4);
     room = std::min(room, std::max(m_maxBytes, bytes));
     // The bytes, beside the buffer they move from, and then beside the text
-    // decoded from them at two bytes a character.
-    if (!MemoryGuard::fits(3 * room, MemoryGuard::availableBytes()))
+    // decoded from them at two bytes a character and its page.
+    if (!MemoryGuard::fits(3 * room + FileImportWidget::previewBytes(room), MemoryGuard::availableBytes()))
         return false;
     downloadBuffer.reserve(qsizetype(room));
     return true;

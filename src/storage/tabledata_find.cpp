@@ -935,8 +935,9 @@ std::int64_t textBlockBytes(QString const& text)
 // form and its result stand side by side, with its text and its match
 // offsets; and what the search holds beside the list (its index lists, a
 // selection's cells). The room is measured once, and the list weighed again
-// each time it has grown by a megabyte rather than at every match. Once it
-// does not fit, it stays refused. Used by one search, on its thread.
+// each time it has grown by a quarter of a mebibyte rather than at every
+// match: a list refused has taken no more than that. Once it does not fit,
+// it stays refused. Used by one search, on its thread.
 class TableData::FindListWeight {
 public:
     // perMatch: what each match holds whatever its texts (its records).
@@ -986,7 +987,7 @@ public:
 private:
     bool grown() { return m_bytes - m_weighed < kBytesPerWeighing ? m_fits : fits(); }
 
-    static constexpr std::int64_t kBytesPerWeighing = std::int64_t(1) << 20;
+    static constexpr std::int64_t kBytesPerWeighing = std::int64_t(1) << 18;
     MemoryGuard::Claim m_claim;
     std::int64_t const m_perMatch;
     std::int64_t m_bytes = 0;

@@ -276,9 +276,30 @@ try {
     // what the edit expects and holds).
     MemoryGuard::Claim claim;
     claim.availableBytes();
+    // An empty text written into the empty lines after the table grows
+    // nothing: such an edit counts the table's own cells and rows.
+    std::int64_t weighedRows = rowCount;
+    std::int64_t weighedCells = cellCount;
+    if (rewrite.bytesPerCell == 0) {
+        weighedRows = 0;
+        weighedCells = 0;
+        for (CellBand const& band : *bands) {
+            std::int64_t const rows = std::max<std::int64_t>(
+                std::int64_t(std::min(band.lastRow, modelRows - 1)) - std::max(band.firstRow, 0) + 1, 0);
+            std::int64_t cols = 0;
+            for (auto const& [from, to] : band.runs)
+                cols += std::max<std::int64_t>(std::int64_t(std::min(to, modelCols - 1)) - std::max(from, 0) + 1, 0);
+            if (cols > 0) {
+                weighedRows += rows;
+                weighedCells += rows * cols;
+            }
+        }
+        if (rewrite.limit >= 0)
+            weighedCells = std::min(weighedCells, rewrite.limit);
+    }
     constexpr std::int64_t row_overhead = 48;
     std::int64_t const expected = rewrite.bytesPerCell >= 0
-        ? cellCount * (rewrite.bytesPerCell + 2) + std::min(rowCount, cellCount) * row_overhead
+        ? weighedCells * (rewrite.bytesPerCell + 2) + std::min(weighedRows, weighedCells) * row_overhead
         : 0;
     if (rewrite.bytesPerCell >= 0 && !claim.fits(expected))
         return RewriteOutcome::OutOfMemory;

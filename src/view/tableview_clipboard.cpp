@@ -7,7 +7,11 @@
 // Copies weigh their texts before they build them, and a paste from another
 // program weighs the text offered before Qt takes any of it in: under a
 // memory cgroup an allocation past the limit ends the process instead of
-// failing.
+// failing. A paste is weighed as a whole against the room there was before
+// it took anything: what taking the clipboard's forms makes, before they are
+// taken; those and the cells, before the cells are read (a first pass that
+// holds nothing counts them); and with them what writing the cells takes,
+// before it is written.
 
 #include "tableview.h"
 
@@ -17,6 +21,7 @@
 #include <utility>
 
 #include <QtCore/QMimeData>
+#include <QtCore/QReadLocker>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
@@ -26,6 +31,7 @@
 #include "offthreadstep.h"
 #include "pastecommand.h"
 #include "pastedcells.h"
+#include "pastedtables.h"
 #include "tablemodel.h"
 #include "tabletexts.h"
 
@@ -76,7 +82,7 @@ std::int64_t pasteBytes(TableModel& model, PastedCells const& block)
     // The step's own entry for each cell beside its texts (the old text's
     // header in the undo list, the cell's place): a paste of thousands of
     // cells peaks at 60 to 200 bytes a cell in all, measured.
-    constexpr std::int64_t step_entry = 128;
+    constexpr std::int64_t step_entry = 160;
     return 2 * bytes + cells * (kept_end + stored_end + step_entry);
 }
 
@@ -157,12 +163,166 @@ std::optional<ClipboardOffer::Taken> takeClipboardText(TableView& view, Clipboar
         [&view] { view.showClipboardNotRead(); });
 }
 
+// The program's own clipboard data, as set: the value stored for a form,
+// without the conversion that QMimeData::data makes of a text. Another
+// program's data, which Qt reads on request, is never asked here.
+class StoredMime : public QMimeData {
+public:
+    static QVariant stored(QMimeData const& mime, QString const& format)
+    {
+        return (mime.*(&StoredMime::retrieveData))(format, QMetaType());
+    }
+};
+
+// The bytes of text in UTF-8, counted without making them.
+std::int64_t utf8Bytes(QStringView text)
+{
+    std::int64_t bytes = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char16_t const unit = text[i].unicode();
+        if (unit < 0x80) {
+            bytes += 1;
+        } else if (unit < 0x800) {
+            bytes += 2;
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < text.size()
+                   && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            bytes += 4;
+            ++i;
+        } else {
+            bytes += 3;
+        }
+    }
+    return bytes;
+}
+
+// What taking the formats out of the clipboard's data makes anew: nothing
+// for bytes that the program's own data holds as they are (they are
+// shared); for a text that it holds as a text, its UTF-8 bytes, twice (Qt's
+// conversion holds a copy of them for a while). Negative for another
+// program's data, which Qt reads whole to answer anything.
+std::int64_t takenBytes(QMimeData const& mime, std::initializer_list<QString> formats)
+{
+    if (mime.metaObject() != &QMimeData::staticMetaObject)
+        return -1;
+    std::int64_t bytes = 0;
+    for (QString const& format : formats) {
+        if (!mime.hasFormat(format))
+            continue;
+        QVariant const value = StoredMime::stored(mime, format);
+        if (value.metaType().id() == QMetaType::QString)
+            bytes += 2 * utf8Bytes(value.toString());
+    }
+    return bytes;
+}
+
+const QString list_type = QStringLiteral("application/x-qabstractitemmodeldatalist");
+const QString csv_type = QStringLiteral("text/csv");
+const QString plain_type = QStringLiteral("text/plain");
+const QString plain_utf8_type = QStringLiteral("text/plain;charset=utf-8");
+const QString html_type = QStringLiteral("text/html");
+
+// A paste's share of the room, measured before it took anything: what it
+// holds (the forms it took, then the cells read from them) and what it is
+// about to build beside them.
+class PasteWeight {
+public:
+    // The paste holds `bytes` already (a text another program sent).
+    void holds(std::int64_t bytes)
+    {
+        m_held = std::max<std::int64_t>(bytes, 0);
+        m_claim.update(m_held, m_held);
+    }
+    std::int64_t held() const { return m_held; }
+    // Whether `more` bytes beside those held fit; the step then holds them
+    // (as far as other steps can tell: it is about to build them).
+    bool take(std::int64_t more)
+    {
+        std::int64_t const total = m_held + std::max<std::int64_t>(more, 0);
+        if (!m_claim.fits(total, m_held)) {
+            m_claim.update(m_held, m_held);
+            return false;
+        }
+        holds(total);
+        return true;
+    }
+    // take, for a step that reports failing memory as std::bad_alloc.
+    void takeOrThrow(std::int64_t more)
+    {
+        if (!take(more))
+            throw std::bad_alloc();
+    }
+    // What the write will hold, weighed beside what the paste holds, then
+    // left to the write to weigh again as it builds.
+    bool fitsBeside(std::int64_t more)
+    {
+        bool const fits = m_claim.fits(m_held + std::max<std::int64_t>(more, 0), m_held);
+        m_claim.update(m_held, m_held);
+        return fits;
+    }
+
+private:
+    MemoryGuard::Claim m_claim;
+    std::int64_t m_held = 0;
+};
+
+// What reading a text into cells holds, as its reader counts it.
+std::int64_t cellsBytes(PastedCells::Size const& size)
+{
+    return PastedCells::bytesFor(size);
+}
+
+// What the block holds.
+std::int64_t cellsBytes(PastedCells const& block)
+{
+    return PastedCells::bytesFor({block.size(), qsizetype(block.runs().size()), block.texts().byteSize(), 0});
+}
+
+// The text without the line ends and tabs that end it.
+QByteArrayView withoutTrailingLineEnds(QByteArrayView text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\t' || text[end - 1] == '\n'))
+        --end;
+    return text.first(end);
+}
+
+// What the cells of a paste's forms hold, counted as their readers count
+// them: the delimited text's; an item list's at most its own size (each
+// entry carries its text in UTF-16 beside its place and type, more than
+// the cell keeps of it).
+PastedCells::Size formsSize(TableModel::PasteForms const& forms)
+{
+    QByteArrayView const text = forms.trimmed ? withoutTrailingLineEnds(forms.text) : QByteArrayView(forms.text);
+    PastedCells::Size size = Utilities::measureCsvByteArray(text, QByteArrayView(&forms.delimiter, 1), true);
+    size.bytes += forms.list.size();
+    return size;
+}
+
+// What the cells of a formatted paste's text hold, as its reader counts
+// them.
+PastedCells::Size formattedSize(QString const& format, QByteArrayView text, QString const& delimiter)
+{
+    if (format == QLatin1String("Delimiter"))
+        return Utilities::measureCsvByteArray(text, TableTexts::delimiterBytes(delimiter), true);
+    if (format == QLatin1String("Markdown"))
+        return Utilities::measureMarkdownTableByteArray(text);
+    if (format == QLatin1String("HTML"))
+        return Utilities::measureHtmlTableByteArray(text);
+    if (format == QLatin1String("Straight Text") && !text.isEmpty()) {
+        // A cell a line, one under the other.
+        return {text.count('\n') + 1, 1, text.size(), 0};
+    }
+    return {};
+}
+
 // Reads the text of a formatted paste into block, relative to its top-left
-// cell; html when the text is the clipboard's HTML.
+// cell; html when the text is the clipboard's HTML. The cells are counted,
+// and weighed beside what the paste holds, before they are read.
 void readFormattedText(QString const& format, QString const& delimiter, QByteArray const& bytes, bool html,
-                       PastedCells& block)
+                       PastedCells& block, PasteWeight& weight)
 {
     if (html) {
+        weight.takeOrThrow(cellsBytes(formattedSize(format, bytes, delimiter)));
         TableTexts::parseAs(format, bytes, delimiter, block);
         block.makeRelative();
         return;
@@ -174,24 +334,87 @@ void readFormattedText(QString const& format, QString const& delimiter, QByteArr
         --end;
     const QByteArrayView text(bytes.constData(), end);
     if (format == QLatin1String("Straight Text")) {
-        if (!text.isEmpty())
+        if (!text.isEmpty()) {
+            weight.takeOrThrow(cellsBytes(formattedSize(format, text, delimiter)));
             TableTexts::parseStraightText(text, block);
+        }
     } else {
+        weight.takeOrThrow(cellsBytes(formattedSize(format, text, delimiter)));
         TableTexts::parseAs(format, text, delimiter, block);
     }
     block.makeRelative();
 }
 
-void pasteBlock(TableView& view, PastedCells block)
+// About what a stored row of the model takes around `first`, and what its
+// columns left..right take of that: from up to 1,024 rows spread over the
+// next `count`. Zero where the table does not keep its rows as the model
+// shows them.
+struct RowBytes {
+    std::int64_t row = 0;
+    std::int64_t span = 0;
+};
+RowBytes rowBytes(TableModel& model, int first, int count, int left, int right)
+{
+    RowBytes bytes;
+    int const rows = model.rowCountModel();
+    int const cols = model.columnCountModel();
+    first = std::max(first, 0);
+    count = std::min(count, rows - first);
+    if (count <= 0 || cols <= 0)
+        return bytes;
+    constexpr int samples = 1024;
+    int const stride = std::max(1, count / samples);
+    std::int64_t sampled = 0;
+    QReadLocker lock(&model.tableData.tableLock());
+    for (int row = first; row < first + count; row += stride) {
+        std::int64_t const whole = model.tableData.modelRowSpanBytesLocked(row, 0, cols - 1);
+        if (whole < 0)
+            return {};
+        bytes.row += whole;
+        if (left < cols)
+            bytes.span += model.tableData.modelRowSpanBytesLocked(row, left, std::min(right, cols - 1));
+        ++sampled;
+    }
+    bytes.row = bytes.row / sampled;
+    bytes.span = bytes.span / sampled;
+    return bytes;
+}
+
+// What writing the block at the main cell takes beside it, as the write then
+// builds it: the rows it reaches anew (each row whole, its new texts in place
+// of the old, with its cell ends and its entry in the step's lists), or,
+// cell by cell, the step's entries.
+std::int64_t blockWriteBytes(TableView& view, PastedCells const& block)
+{
+    TableModel& model = *view.getModel();
+    if (block.size() < view.manyCellsThreshold())
+        return pasteBytes(model, block);
+    int const rows = block.lastRow() + 1;
+    int const cols = block.lastCol() + 1;
+    int const col = model.mainCell.col;
+    RowBytes const old = rowBytes(model, model.mainCell.row, rows, col, col + cols - 1);
+    // A row's block header and its entries in the step's lists, and two
+    // bytes of cell end a cell.
+    constexpr std::int64_t row_overhead = 64;
+    std::int64_t const width = std::max<std::int64_t>(model.columnCountModel(), std::int64_t(col) + cols);
+    std::int64_t const kept = std::max<std::int64_t>(old.row - old.span, 0);
+    return block.texts().byteSize() + std::int64_t(rows) * (kept + 2 * width + row_overhead);
+}
+
+void pasteBlock(TableView& view, PastedCells block, PasteWeight& weight)
 {
     if (block.isEmpty())
         return;
     TableModel* model = view.getModel();
-    // One value into many selected cells goes row by row.
+    // One value into many selected cells goes row by row, weighed there.
     if (block.size() == 1
         && view.rewriteManyCells(model->selection, CellRewrite::oneText(block.texts().text(0)),
                                  StoredTextCells::Reach::Displayed))
         return;
+    if (block.size() > 1 && !weight.fitsBeside(blockWriteBytes(view, block))) {
+        view.showNotEnoughMemory(paste_action);
+        return;
+    }
     if (block.size() > 1 && pasteManyCells(view, block))
         return;
     if (!MemoryGuard::fits(pasteBytes(*model, block), MemoryGuard::availableBytes())) {
@@ -269,14 +492,16 @@ void TableView::pasteCells()
     // that one, unless the holder says it offers HTML, which is then taken
     // as the paste of HTML takes it.
     bool const own_text = taken_text && (!taken.text.isEmpty() || taken.html || taken.offersHtml);
+    PasteWeight weight;
     QMimeData taken_mime;
     if (own_text) {
+        weight.holds(taken.text.size());
         if (taken.html) {
-            taken_mime.setData(QStringLiteral("text/html"), taken.text);
+            taken_mime.setData(html_type, taken.text);
         } else if (taken.csv) {
-            taken_mime.setData(QStringLiteral("text/csv"), taken.text);
+            taken_mime.setData(csv_type, taken.text);
         } else {
-            taken_mime.setData(QStringLiteral("text/plain"), taken.text);
+            taken_mime.setData(plain_type, taken.text);
             if (taken.marked)
                 taken_mime.setData(QStringLiteral("Csv"), QByteArray());
         }
@@ -285,20 +510,53 @@ void TableView::pasteCells()
     QMimeData const* mime = own_text ? &taken_mime : QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     if (!mime)
         return;
+    // What taking the forms makes (the program's own text made UTF-8),
+    // weighed before it is made.
+    std::int64_t const made = own_text ? 0 : takenBytes(*mime, {list_type, csv_type, plain_type, plain_utf8_type});
+    if (made > 0 && !weight.take(made)) {
+        showNotEnoughMemory(paste_action);
+        return;
+    }
     PastedCells block;
     TableModel::PasteForms forms;
+    // The HTML table of data whose text gave no cells: its text taken (and
+    // weighed first, where it is made) and its cells counted and weighed
+    // before they are read.
+    auto readHtmlTable = [&](QMimeData const& data, TableModel::PasteForms const& text_forms) {
+        QMimeData html_mime;
+        if (data.hasFormat(html_type)) {
+            std::int64_t const html_made = takenBytes(data, {html_type});
+            if (html_made > 0)
+                weight.takeOrThrow(html_made);
+            QByteArray const html = data.data(html_type);
+            if (html_made < 0)
+                weight.holds(weight.held() + html.size());
+            if (Utilities::containsHtmlTable(html))
+                weight.takeOrThrow(cellsBytes(Utilities::measureHtmlTableByteArray(html)));
+            html_mime.setData(html_type, html);
+        } else if (QByteArrayView const text = withoutTrailingLineEnds(text_forms.text);
+                   Utilities::containsHtmlTable(text)) {
+            weight.takeOrThrow(cellsBytes(Utilities::measureHtmlTableByteArray(text)));
+        }
+        TableModel::readPastedHtmlTable(&html_mime, text_forms, block, true);
+    };
     bool const read = runUnlessOutOfMemory(paste_action, [&] {
         forms = TableModel::takePasteForms(mime);
+        if (made < 0)
+            weight.holds(weight.held() + forms.bytes());
         // A large text is parsed beside the window.
         constexpr qsizetype off_thread_bytes = 4 << 20;
-        auto parse = [&] { TableModel::readPasteForms(forms, block); };
+        auto parse = [&] {
+            weight.takeOrThrow(cellsBytes(formsSize(forms)));
+            TableModel::readPasteForms(forms, block);
+        };
         if (forms.bytes() >= off_thread_bytes)
             OffThreadStep::run(QStringLiteral("Reading the pasted cells..."), parse);
         else
             parse();
         // The clipboard may have changed hands while the text was parsed.
         if (block.isEmpty() && (!own_text || taken.html || !taken.offersHtml))
-            TableModel::readPastedHtmlTable(mime, forms, block, true);
+            readHtmlTable(*mime, forms);
     });
     if (!read)
         return;
@@ -308,16 +566,21 @@ void TableView::pasteCells()
         std::optional<ClipboardOffer::Taken> html = takeClipboardText(*this, ClipboardOffer::Forms::Html);
         if (!html || html->state != ClipboardOffer::Taken::State::Text)
             return;
+        weight.holds(weight.held() + html->text.size());
         QMimeData html_mime;
-        html_mime.setData(html->html ? QStringLiteral("text/html") : QStringLiteral("text/plain"),
-                          std::exchange(html->text, QByteArray()));
-        if (!runUnlessOutOfMemory(paste_action, [&] {
-                TableModel::PasteForms const html_forms = TableModel::takePasteForms(&html_mime);
-                TableModel::readPastedHtmlTable(&html_mime, html_forms, block, true);
-            }))
+        html_mime.setData(html->html ? html_type : plain_type, std::exchange(html->text, QByteArray()));
+        if (!runUnlessOutOfMemory(paste_action,
+                                  [&] { readHtmlTable(html_mime, TableModel::takePasteForms(&html_mime)); }))
             return;
     }
-    pasteBlock(*this, std::move(block));
+    // The texts taken go before the cells are written. An item list's
+    // cells are read without a count of them first: their lists grew by
+    // doubling, and may hold up to twice what they need.
+    bool const from_list = !forms.list.isEmpty();
+    forms = TableModel::PasteForms();
+    taken_mime.clear();
+    weight.holds((from_list ? 2 : 1) * cellsBytes(block));
+    pasteBlock(*this, std::move(block), weight);
 }
 
 void TableView::pasteCellsWithFormat(QString const& format, QString const& delimiter)
@@ -332,12 +595,14 @@ void TableView::pasteCellsWithFormat(QString const& format, QString const& delim
     if (!offer)
         return;
     PastedCells block;
+    PasteWeight weight;
     // The reading weighs its cells, and what it holds beside them, before it
     // makes them.
     bool const parsed = runUnlessOutOfMemory(paste_action, [&] {
         if (offer->state == ClipboardOffer::Taken::State::Text) {
             QByteArray const bytes = std::exchange(offer->text, QByteArray());
-            readFormattedText(format, delimiter, bytes, offer->html, block);
+            weight.holds(bytes.size());
+            readFormattedText(format, delimiter, bytes, offer->html, block, weight);
             return;
         }
         // Qt asks the clipboard's holder which forms it offers, and takes
@@ -346,10 +611,20 @@ void TableView::pasteCellsWithFormat(QString const& format, QString const& delim
         if (!mime)
             return;
         bool const from_html = html && mime->hasHtml();
-        const QByteArray bytes =
-            from_html ? mime->data(QStringLiteral("text/html")) : TableTexts::clipboardTextBytes(*mime);
-        readFormattedText(format, delimiter, bytes, from_html, block);
+        // What taking the text makes (the program's own text made UTF-8),
+        // weighed before it is made.
+        std::int64_t const made =
+            from_html ? takenBytes(*mime, {html_type}) : takenBytes(*mime, {plain_type, plain_utf8_type});
+        if (made > 0)
+            weight.takeOrThrow(made);
+        const QByteArray bytes = from_html ? mime->data(html_type) : TableTexts::clipboardTextBytes(*mime);
+        if (made < 0)
+            weight.holds(bytes.size());
+        readFormattedText(format, delimiter, bytes, from_html, block, weight);
     });
-    if (parsed)
-        pasteBlock(*this, std::move(block));
+    if (!parsed)
+        return;
+    // The text went once its cells were read.
+    weight.holds(cellsBytes(block));
+    pasteBlock(*this, std::move(block), weight);
 }

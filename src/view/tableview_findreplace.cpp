@@ -142,13 +142,48 @@ std::vector<FindResult> TableView::findAll(FindReplaceQuery query)
     return results;
 }
 
+namespace {
+
+// The block the allocator hands out for a request of `bytes`, its header and
+// rounding included; none for nothing.
+std::int64_t heapBlockBytes(std::int64_t bytes)
+{
+    return bytes <= 0 ? 0 : std::max<std::int64_t>(32, (bytes + 8 + 15) & ~std::int64_t(15));
+}
+
+// What a find's list holds: its records, each result's match offsets and
+// the text it keeps.
+std::int64_t resultsBytes(std::vector<FindResult> const& results)
+{
+    std::int64_t bytes = std::int64_t(results.capacity() * sizeof(FindResult));
+    for (FindResult const& result : results) {
+        bytes += heapBlockBytes(std::int64_t(result.positions.capacity() * sizeof(int)));
+        if (result.range.value.metaType().id() == QMetaType::QString) {
+            QString const text = result.range.value.toString();
+            bytes += text.isEmpty() ? 0 : heapBlockBytes(16 + 2 * (std::int64_t(text.capacity()) + 1));
+        }
+    }
+    return bytes;
+}
+
+} // namespace
+
 bool TableView::selectFindResults(std::vector<FindResult> results)
 {
     if (!table_model || results.empty())
         return false;
     // The results hold their texts until the places are taken: the new list
-    // and the work of setting it come on top of them.
-    return selectUnlessOutOfMemory(TableModel::selectionBytes(std::int64_t(results.size())), [&] {
+    // and the work of setting it come on top of them, weighed with them
+    // against the room there was before the list was made.
+    std::int64_t const held = resultsBytes(results);
+    MemoryGuard::Claim claim;
+    claim.update(held, held);
+    if (!claim.fits(held + TableModel::selectionBytes(std::int64_t(results.size())), held)) {
+        showNotEnoughMemory(QStringLiteral("select these cells"));
+        return false;
+    }
+    claim.update(held, held);
+    return runUnlessOutOfMemory(QStringLiteral("select these cells"), [&] {
         RangeVector ranges;
         ranges.reserve(results.size());
         for (FindResult const& result : results)

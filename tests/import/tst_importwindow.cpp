@@ -22,6 +22,7 @@
 #include "fileformats.h"
 #include "importtestutil.h"
 #include "memoryguard.h"
+#include "peakresident.h"
 #include "progressdialog.h"
 #include "readcountingmime.h"
 #include "testutil.h"
@@ -720,6 +721,67 @@ private slots:
         window->openFile(json);
         QCOMPARE(tabTitles(*window), QStringList {QStringLiteral("large.json")});
         QCOMPARE(boxes.texts.size(), 1);
+    }
+
+    void sourceWeighsItsPage_data()
+    {
+        QTest::addColumn<bool>("clipboard");
+        QTest::newRow("file") << false;
+        QTest::newRow("the program's own clipboard") << true;
+    }
+
+    void sourceWeighsItsPage()
+    {
+        // What a source takes is its text and its page, whose preview is
+        // laid out and highlighted: the figure weighed before the text is
+        // read covers both, and not far more. Refused with room for a
+        // little less than the measured peak, done with room for three
+        // times it (the peak of a step measured after others in one process
+        // shows less than it takes).
+        QFETCH(bool, clipboard);
+        QByteArray json = "[";
+        for (int i = 0; i < 40'000; ++i)
+            json += (i > 0 ? ",\n" : "") + QByteArray("{\"id\": ") + QByteArray::number(i) + ", \"name\": \"p"
+                + QByteArray::number(i) + "\", \"city\": \"Lima\"}";
+        json += "]\n";
+        QString const file = write(QStringLiteral("source.json"), json);
+        auto open = [&](ImportWindow& window) {
+            if (clipboard) {
+                QGuiApplication::clipboard()->setText(QString::fromUtf8(json));
+                window.openByClipboardContents();
+            } else {
+                window.openFile(file);
+            }
+        };
+        BoxRecorder boxes;
+        std::int64_t grown = 0;
+        {
+            // The window's first page: the one that sets up the editor.
+            auto window = makeWindow();
+            PeakResident peak;
+            if (!peak.active())
+                QSKIP("the resident high-water mark cannot be measured here");
+            open(*window);
+            grown = peak.grownBytes();
+            QCOMPARE(window->tabWidget()->count(), 1);
+        }
+        QVERIFY2(grown > (std::int64_t(4) << 20), qPrintable(QStringLiteral("peak %1 KiB").arg(grown / 1024)));
+        for (std::int64_t const room : {MemoryGuard::withMargin(grown) - 1, MemoryGuard::withMargin(3 * grown)}) {
+            bool const fits = room > MemoryGuard::withMargin(grown);
+            boxes.texts.clear();
+            auto window = makeWindow();
+            MemoryGuard::setAvailableBytesForTesting(room);
+            open(*window);
+            MemoryGuard::setAvailableBytesForTesting(-1);
+            QVERIFY2(window->tabWidget()->count() == (fits ? 1 : 0),
+                     qPrintable(QStringLiteral("room for %1 peak %2 KiB: %3 tabs, messages: %4")
+                                    .arg(fits ? "three times the" : "less than the")
+                                    .arg(grown / 1024)
+                                    .arg(window->tabWidget()->count())
+                                    .arg(boxes.texts.join(QStringLiteral(" | ")))));
+            QCOMPARE(boxes.texts.size(), fits ? 0 : 1);
+        }
+        QGuiApplication::clipboard()->clear();
     }
 
     void clipboardThatCannotFitIsRefused()

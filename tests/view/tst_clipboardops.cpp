@@ -74,6 +74,10 @@ private slots:
     void pasteReadsTheHtmlTableWhenTheTextGivesNoCells();
     void pasteTellsWhenTheHolderSendsNothing_data();
     void pasteTellsWhenTheHolderSendsNothing();
+    void pasteWeighsBeforeItTakesTheText_data();
+    void pasteWeighsBeforeItTakesTheText();
+    void pasteWeighsWhatItTakes_data();
+    void pasteWeighsWhatItTakes();
 };
 
 namespace {
@@ -1339,6 +1343,205 @@ void TestClipboardOps::pasteTellsWhenTheHolderSendsNothing()
     QCOMPARE(fx.cells(), before);
     QCOMPARE(told, QStringList {ClipboardOffer::notReadText()});
     QVERIFY2(told.front().contains(QStringLiteral("clipboard could not be read")), qPrintable(told.front()));
+}
+
+namespace {
+
+// A block of rows x 4 cells in a form a clipboard offers: tab-separated
+// ("text", "csv" as text/csv with commas), a Markdown table ("markdown") or an
+// HTML table ("html").
+QByteArray pastedBlock(QString const& form, int rows)
+{
+    QByteArray bytes = form == QLatin1String("html") ? "<table>\n" : "";
+    if (form == QLatin1String("markdown"))
+        bytes += "|a|b|c|d|\n|-|-|-|-|\n";
+    char const sep = form == QLatin1String("csv") ? ',' : '\t';
+    for (int r = 0; r < rows; ++r) {
+        QByteArray cells[4];
+        for (int c = 0; c < 4; ++c)
+            cells[c] = "p" + QByteArray::number(r) + "q" + QByteArray::number(c);
+        if (form == QLatin1String("html"))
+            bytes += "<tr><td>" + cells[0] + "</td><td>" + cells[1] + "</td><td>" + cells[2] + "</td><td>" + cells[3]
+                + "</td></tr>\n";
+        else if (form == QLatin1String("markdown"))
+            bytes += "|" + cells[0] + "|" + cells[1] + "|" + cells[2] + "|" + cells[3] + "|\n";
+        else
+            bytes += cells[0] + sep + cells[1] + sep + cells[2] + sep + cells[3] + "\n";
+    }
+    if (form == QLatin1String("html"))
+        bytes += "</table>\n";
+    return bytes;
+}
+
+// Puts the block on the clipboard the way the program's own data holds it:
+// text/csv and an item list ("list") as bytes, every other form as a text
+// (which a paste takes out as UTF-8, made anew).
+QMimeData* offerBlock(QString const& form, int rows)
+{
+    QByteArray const bytes = pastedBlock(form, rows);
+    auto* mime = new QMimeData;
+    if (form == QLatin1String("list")) {
+        // An item model's list of the same cells, as bytes.
+        QByteArray list;
+        QDataStream stream(&list, QIODevice::WriteOnly);
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                QMap<int, QVariant> roles;
+                roles.insert(Qt::DisplayRole, QStringLiteral("p%1q%2").arg(r).arg(c));
+                stream << r << c << roles;
+            }
+        }
+        mime->setData(QStringLiteral("application/x-qabstractitemmodeldatalist"), list);
+    } else if (form == QLatin1String("csv"))
+        mime->setData(QStringLiteral("text/csv"), bytes);
+    else if (form == QLatin1String("html"))
+        mime->setHtml(QString::fromUtf8(bytes));
+    else
+        mime->setText(QString::fromUtf8(bytes));
+    clipboard().setMimeData(mime);
+    return mime;
+}
+
+void pasteAs(TableView& view, QString const& format)
+{
+    if (format.isEmpty())
+        view.pasteCells();
+    else
+        view.pasteCellsWithFormat(format, QString());
+}
+
+void addPasteForms()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("form");
+    // Where the last of 50,000 rows pasted at row 1 lands, and its text.
+    QTest::addColumn<QPoint>("last");
+    QTest::addColumn<QString>("text");
+    QString const cell = QStringLiteral("p49999q3");
+    QTest::newRow("paste of text") << QString() << "text" << QPoint(50'000, 3) << cell;
+    QTest::newRow("paste of text/csv") << QString() << "csv" << QPoint(50'000, 3) << cell;
+    QTest::newRow("paste of an item list") << QString() << "list" << QPoint(50'000, 3) << cell;
+    QTest::newRow("paste of HTML alone") << QString() << "html" << QPoint(50'000, 3) << cell;
+    QTest::newRow("Delimiter") << "Delimiter"
+                               << "text" << QPoint(50'000, 3) << cell;
+    QTest::newRow("Straight Text") << "Straight Text"
+                                   << "text" << QPoint(50'000, 0)
+                                   << QStringLiteral("p49999q0\tp49999q1\tp49999q2\tp49999q3");
+    // The header line is a row.
+    QTest::newRow("Markdown") << "Markdown"
+                              << "markdown" << QPoint(50'001, 3) << cell;
+    QTest::newRow("HTML") << "HTML"
+                          << "html" << QPoint(50'000, 3) << cell;
+}
+
+} // namespace
+
+void TestClipboardOps::pasteWeighsBeforeItTakesTheText_data()
+{
+    addPasteForms();
+}
+
+// The program's own clipboard holds its text as a text: a paste takes it out
+// as UTF-8 and reads its cells from that. With almost no room, both are
+// weighed and refused before either is made.
+void TestClipboardOps::pasteWeighsBeforeItTakesTheText()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, form);
+    TableOpsFixture fx;
+    QVERIFY(fx.load("a,b\nc,d\n"));
+    fx.select(QStringLiteral("c0.0*"));
+    QStringList const before = fx.cells();
+    QStringList told;
+    MsgBox::setAnswerer([&told](MsgBox& box) {
+        told << box.text();
+        return box.button(QMessageBox::Ok);
+    });
+    MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 18);
+    // A first refusal shows the message box once (its fonts, its layout).
+    offerBlock(form, 10'000);
+    pasteAs(fx.view(), format);
+    told.clear();
+    // Four megabytes of text and more in cells.
+    offerBlock(form, 100'000);
+    PeakResident peak;
+    pasteAs(fx.view(), format);
+    std::int64_t const grown = peak.grownBytes();
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    QCOMPARE(fx.stack().count(), 0);
+    QCOMPARE(fx.cells(), before);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.front().startsWith(QStringLiteral("Not enough memory to paste these cells")),
+             qPrintable(told.front()));
+    if (peak.active())
+        QVERIFY2(grown < (std::int64_t(1) << 20), qPrintable(QStringLiteral("grew %1 KiB").arg(grown / 1024)));
+}
+
+void TestClipboardOps::pasteWeighsWhatItTakes_data()
+{
+    addPasteForms();
+}
+
+// What a paste weighs, before it builds, covers what it then takes, and not
+// far more: refused with room for a little less than its measured peak, done
+// with room for three times it. (A paste measured after others in one
+// process reuses memory that the allocator kept from them without growing
+// the resident size, and shows less than it takes: up to half, measured
+// here. The line of twice the peak is judged by the command sweep.)
+void TestClipboardOps::pasteWeighsWhatItTakes()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, form);
+    QByteArray csv;
+    for (int r = 0; r < 100'000; ++r) {
+        for (int c = 0; c < 10; ++c)
+            csv += (c > 0 ? "," : "") + QByteArray("cell-") + QByteArray::number(r) + '-' + QByteArray::number(c);
+        csv += '\n';
+    }
+    QStringList told;
+    MsgBox::setAnswerer([&told](MsgBox& box) {
+        told << box.text();
+        return box.button(QMessageBox::Ok);
+    });
+    auto prepare = [&](TableOpsFixture& fx) {
+        if (!fx.load(csv))
+            return false;
+        fx.select(QStringLiteral("c1.0*"));
+        offerBlock(form, 50'000);
+        return true;
+    };
+    std::int64_t grown = 0;
+    {
+        TableOpsFixture fx;
+        QVERIFY(prepare(fx));
+        PeakResident peak;
+        if (!peak.active())
+            QSKIP("the resident high-water mark cannot be measured here");
+        pasteAs(fx.view(), format);
+        grown = peak.grownBytes();
+        QCOMPARE(fx.stack().count(), 1);
+        QFETCH(QPoint, last);
+        QFETCH(QString, text);
+        QCOMPARE(fx.cell(last.x(), last.y()), text);
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('|'))));
+    }
+    QVERIFY2(grown > (std::int64_t(4) << 20), qPrintable(QStringLiteral("peak %1 KiB").arg(grown / 1024)));
+    for (std::int64_t const room : {MemoryGuard::withMargin(grown) - 1, MemoryGuard::withMargin(3 * grown)}) {
+        bool const fits = room > MemoryGuard::withMargin(grown);
+        told.clear();
+        TableOpsFixture fx;
+        QVERIFY(prepare(fx));
+        MemoryGuard::setAvailableBytesForTesting(room);
+        pasteAs(fx.view(), format);
+        MemoryGuard::setAvailableBytesForTesting(-1);
+        QVERIFY2(fx.stack().count() == (fits ? 1 : 0),
+                 qPrintable(QStringLiteral("room for %1 peak %2 KiB: %3 steps, messages: %4")
+                                .arg(fits ? "three times the" : "less than the")
+                                .arg(grown / 1024)
+                                .arg(fx.stack().count())
+                                .arg(told.join(QStringLiteral(" | ")))));
+        QCOMPARE(told.size(), fits ? 0 : 1);
+    }
 }
 
 QTEST_MAIN(TestClipboardOps)

@@ -4,6 +4,9 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include "memoryguard.h"
+#include "msgbox.h"
+#include "peakresident.h"
 #include "tableopsfixture.h"
 #include "workerjobwatch.h"
 
@@ -34,6 +37,7 @@ private slots:
     void findAllOfLargeTableOnWorker_data();
     void findAllOfLargeTableOnWorker();
     void stoppedFindAllChangesNothing();
+    void selectedMatchesWeighedWithTheirList();
 };
 
 namespace {
@@ -514,6 +518,59 @@ void TestFindReplace::stoppedFindAllChangesNothing()
     QVERIFY(fx.model().lastFindCompleted());
     int const hits = (TableData::kOffThreadRows + 6) / 7 + (TableData::kOffThreadRows + 4) / 5;
     QCOMPARE(int(results.size()), hits);
+}
+
+// Selecting every match holds the found list while it makes the selection:
+// what it weighs covers both, and not far more. Refused with room for a
+// little less than its measured peak (the list weighed as it was found, and
+// then the selection beside it), done with room for three times it (the peak
+// of a step measured after others in one process shows less than it takes).
+void TestFindReplace::selectedMatchesWeighedWithTheirList()
+{
+    QByteArray csv;
+    for (int r = 0; r < 20'000; ++r) {
+        for (int c = 0; c < 5; ++c)
+            csv += (c > 0 ? "," : "") + QByteArray("hit-") + QByteArray::number(r) + '-' + QByteArray::number(c);
+        csv += '\n';
+    }
+    QStringList told;
+    MsgBox::setAnswerer([&told](MsgBox& box) {
+        told << box.text();
+        return box.button(QMessageBox::Ok);
+    });
+    auto selectAll = [](TableOpsFixture& fx) {
+        return fx.view().selectFindResults(fx.view().findAll(query(QStringLiteral("hit"))));
+    };
+    std::int64_t grown = 0;
+    {
+        TableOpsFixture fx;
+        QVERIFY(fx.load(csv));
+        PeakResident peak;
+        if (!peak.active())
+            QSKIP("the resident high-water mark cannot be measured here");
+        QVERIFY(selectAll(fx));
+        grown = peak.grownBytes();
+        QCOMPARE(fx.model().numSelectedCells(), std::int64_t(100'000));
+    }
+    QVERIFY2(grown > (std::int64_t(4) << 20), qPrintable(QStringLiteral("peak %1 KiB").arg(grown / 1024)));
+    for (std::int64_t const room : {MemoryGuard::withMargin(grown) - 1, MemoryGuard::withMargin(3 * grown)}) {
+        bool const fits = room > MemoryGuard::withMargin(grown);
+        told.clear();
+        TableOpsFixture fx;
+        QVERIFY(fx.load(csv));
+        fx.select(QStringLiteral("c0.0*"));
+        MemoryGuard::setAvailableBytesForTesting(room);
+        bool const selected = selectAll(fx);
+        MemoryGuard::setAvailableBytesForTesting(-1);
+        QVERIFY2(selected == fits,
+                 qPrintable(QStringLiteral("room for %1 peak %2 KiB: %3 cells selected, messages: %4")
+                                .arg(fits ? "three times the" : "less than the")
+                                .arg(grown / 1024)
+                                .arg(fx.model().numSelectedCells())
+                                .arg(told.join(QStringLiteral(" | ")))));
+        QCOMPARE(fx.model().numSelectedCells(), fits ? std::int64_t(100'000) : std::int64_t(1));
+    }
+    MsgBox::setAnswerer({});
 }
 
 QTEST_MAIN(TestFindReplace)

@@ -77,7 +77,7 @@ enum class Clip {
     NONE,
     PLAIN,     // tab-separated text
     CSV,       // text/csv
-    HTML,      // an HTML table
+    HTML,      // an HTML table, offered as HTML alone
     MARKDOWN,  // a Markdown table as text
     ITEM_LIST, // an item model's list of cells
 };
@@ -319,8 +319,11 @@ inline QMimeData* clipboardData(Clip clip, int rows)
             text += QStringLiteral("</tr>");
         }
         text += QStringLiteral("</table>");
+        // The table as HTML alone, as a holder that offers no text of it
+        // does: a paste reads its cells from the HTML. (With the HTML source
+        // offered as the text too, the paste would read that text instead: a
+        // line without tabs, one cell, written into every selected cell.)
         mime->setHtml(text);
-        mime->setText(text);
         break;
     case Clip::MARKDOWN:
         text = QStringLiteral("| a | b | c | d |\n|---|---|---|---|\n");
@@ -365,6 +368,8 @@ inline QByteArray importDocument(int rows)
 }
 
 // Serves one document over HTTP on the loopback interface, to every request.
+// The document goes out in pieces as the socket sends them, so that the
+// server, which lives in the measured process, holds no copy of it.
 class DocumentServer : public QObject {
 public:
     explicit DocumentServer(QByteArray document)
@@ -376,10 +381,15 @@ public:
                     if (!socket->readAll().contains("\r\n\r\n") || socket->property("answered").toBool())
                         return;
                     socket->setProperty("answered", true);
+                    socket->setProperty("sent", qint64(0));
                     socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Type: application/json\r\n"
                                   "Content-Length: "
-                                  + QByteArray::number(m_document.size()) + "\r\n\r\n" + m_document);
-                    socket->disconnectFromHost();
+                                  + QByteArray::number(m_document.size()) + "\r\n\r\n");
+                    sendPiece(socket);
+                });
+                QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] {
+                    if (socket->bytesToWrite() == 0)
+                        sendPiece(socket);
                 });
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
@@ -387,6 +397,24 @@ public:
         m_server.listen(QHostAddress::LocalHost, 0);
     }
     QString url() const { return QStringLiteral("http://127.0.0.1:%1/table.json").arg(m_server.serverPort()); }
+
+private:
+    // The next piece of the document, or the end of the answer.
+    void sendPiece(QTcpSocket* socket)
+    {
+        constexpr qint64 piece = 64 * 1024;
+        qint64 const sent = socket->property("sent").toLongLong();
+        if (!socket->property("answered").toBool() || sent < 0)
+            return;
+        if (sent >= m_document.size()) {
+            socket->setProperty("sent", qint64(-1));
+            socket->disconnectFromHost();
+            return;
+        }
+        qint64 const size = std::min<qint64>(piece, m_document.size() - sent);
+        socket->setProperty("sent", sent + size);
+        socket->write(m_document.constData() + sent, size);
+    }
 
 private:
     QByteArray m_document;
