@@ -35,24 +35,6 @@ bool spansTableAcross(RangeVector const& cells, bool rows)
     });
 }
 
-// What a structural step holds for each cell of a row it builds, removes,
-// moves or keeps for undo, and for each row beside its cells: up to 175
-// bytes a cell and a few hundred a row measured.
-constexpr std::int64_t kLineCellBytes = 192;
-constexpr std::int64_t kRowBytes = 256;
-
-// Throws std::bad_alloc when a step over the rows (or columns) that ranges
-// name, times times each, cannot be given its memory. A step over rows
-// builds or keeps those rows whole; one over columns changes every row.
-void weighLineStep(TableModel& model, RangeVector const& ranges, bool rows, int times)
-{
-    std::int64_t const lines = TableView::namedLines(model, ranges, rows) * std::max(times, 1);
-    if (rows)
-        TableView::weighCellStep(lines, model.columnCountModel() * kLineCellBytes + kRowBytes);
-    else
-        TableView::weighCellStep(model.rowCountModel(), lines * kLineCellBytes / 3 + kRowBytes);
-}
-
 // What inserting (or duplicating) lines holds, measured on 40,000 and
 // 100,000 rows of ten cells: for each line the selection names, its range in
 // the selection after the step (a range per line), kept while the old
