@@ -6,11 +6,11 @@
 #include <limits>
 #include <optional>
 
+#include "../view/viewtestutil.h"
 #include "addresslimit.h"
 #include "hiddenrowsfile.h"
 #include "memoryguard.h"
 #include "savetestutil.h"
-#include "../view/viewtestutil.h"
 #include "windowtestaccess.h"
 
 using namespace SaveTest;
