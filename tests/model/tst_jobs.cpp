@@ -533,15 +533,19 @@ void TestJobs::olderSumNeverFollowsANewerSelection()
     model->setSelection(column);
     // The first sum is held on the worker until the newer selection has been
     // asked for.
+    // The hook stays set until every job has ended: clearing it while the
+    // first one runs it would destroy it under the worker.
     QSemaphore started;
     QSemaphore go_on;
+    std::atomic<bool> held {false};
     model->getWorker()->onTableLocked = [&] {
+        if (held.exchange(true))
+            return;
         started.release();
         go_on.tryAcquire(1, 10000);
     };
     model->updateStatusBarStatsInBackground();
     QVERIFY(started.tryAcquire(1, 10000));
-    model->getWorker()->onTableLocked = nullptr;
 
     QString expected;
     if (newer_in_background) {
@@ -563,6 +567,7 @@ void TestJobs::olderSumNeverFollowsANewerSelection()
     QMetaObject::invokeMethod(
         model->getWorker(), [] {}, Qt::BlockingQueuedConnection);
     QCoreApplication::processEvents();
+    model->getWorker()->onTableLocked = nullptr;
     QCOMPARE(stats.count(), 1);
     QCOMPARE(stats.at(0).at(0).toString(), expected);
 }
