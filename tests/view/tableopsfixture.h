@@ -17,6 +17,22 @@
 #include "testutil.h"
 #include "viewtestutil.h"
 
+// rows x cols cells of 13 to 16 bytes each, as the benchmark files hold, for
+// the tests that measure a step on a table of some size.
+inline QByteArray generatedTable(int rows, int cols)
+{
+    QByteArray bytes;
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            if (col > 0)
+                bytes += ',';
+            bytes += "cell-" + QByteArray::number(row) + '-' + QByteArray::number(col);
+        }
+        bytes += '\n';
+    }
+    return bytes;
+}
+
 // The table-operation tests' table: an offscreen TableView over a small CSV
 // file written from the test's own text and loaded the way the program loads
 // files, with no header rows or columns and no buffer lines unless a test

@@ -290,21 +290,6 @@ void TestCellShifts::cleanup()
 
 namespace {
 
-// rows x cols cells of 13 to 16 bytes each, as the benchmark files hold.
-QByteArray generatedTable(int rows, int cols)
-{
-    QByteArray bytes;
-    for (int row = 0; row < rows; ++row) {
-        for (int col = 0; col < cols; ++col) {
-            if (col > 0)
-                bytes += ',';
-            bytes += "cell-" + QByteArray::number(row) + '-' + QByteArray::number(col);
-        }
-        bytes += '\n';
-    }
-    return bytes;
-}
-
 // The memory messages shown while it lives; each answered with Ok.
 struct ToldMessages {
     QStringList texts;

@@ -276,25 +276,6 @@ void TestStructureEdits::rowHeightsFollowTheirRows()
     QCOMPARE(readHeights(), expected);
 }
 
-namespace {
-
-// rows x cols cells of 13 to 16 bytes each, as the benchmark files hold.
-QByteArray generatedTable(int rows, int cols)
-{
-    QByteArray bytes;
-    for (int row = 0; row < rows; ++row) {
-        for (int col = 0; col < cols; ++col) {
-            if (col > 0)
-                bytes += ',';
-            bytes += "cell-" + QByteArray::number(row) + '-' + QByteArray::number(col);
-        }
-        bytes += '\n';
-    }
-    return bytes;
-}
-
-} // namespace
-
 // The figure an insert or duplicate of lines weighs covers what it takes and
 // not much more: with room for a little less than its measured peak (and
 // the guard's margin) it is refused, with room for twice that peak it goes
