@@ -437,8 +437,8 @@ void TableModelWorker::getEdgeIndexesOfSortedColumns(std::vector<int> col_model_
     emit getEdgeIndexesOfSortedColumnsFinishedSignal(result.completed, result, generation);
 }
 
-void TableModelWorker::computeSelectionStats(SharedStatsSelection selection, quint64 generation, TableData const* table,
-                                             std::atomic<quint64> const* latest_generation)
+void TableModelWorker::computeSelectionStats(SharedStatsSelection const& selection, quint64 generation,
+                                             TableData const* table, std::atomic<quint64> const* latest_generation)
 {
     ThreadHandoff::acquire(this);
     auto const superseded = [latest_generation, generation] { return latest_generation->load() != generation; };

@@ -153,8 +153,9 @@ public:
                                                std::function<bool(float)> const& report = {});
     // The statistics of the selection given; a request that a newer one has
     // replaced (latest_generation moved on) stops early and sends nothing.
-    // Queued to this thread by the model.
-    void computeSelectionStats(SharedStatsSelection selection, quint64 generation, TableData const* table,
+    // Queued to this thread by the model, which hands over the selection
+    // before the call: the call's own copy is read here, not copied again.
+    void computeSelectionStats(SharedStatsSelection const& selection, quint64 generation, TableData const* table,
                                std::atomic<quint64> const* latest_generation);
 
 public slots:

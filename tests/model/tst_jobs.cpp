@@ -27,6 +27,7 @@
 #include "offthreadsignals.h"
 #include "tablemodel.h"
 #include "tablemodelworker.h"
+#include "threadhandoff.h"
 
 namespace {
 
@@ -567,6 +568,8 @@ void TestJobs::olderSumNeverFollowsANewerSelection()
     QMetaObject::invokeMethod(
         model->getWorker(), [] {}, Qt::BlockingQueuedConnection);
     QCoreApplication::processEvents();
+    // The jobs have ended (the worker hands the table back as each ends).
+    ThreadHandoff::acquire(model->getWorker());
     model->getWorker()->onTableLocked = nullptr;
     QCOMPARE(stats.count(), 1);
     QCOMPARE(stats.at(0).at(0).toString(), expected);
