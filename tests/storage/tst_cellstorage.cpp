@@ -26,6 +26,32 @@ void setRows(EditableDataContainer& c, QList<QStringList> const& rows)
     c.resizeRows(std::max(c.numRows(), int(rows.size())));
 }
 
+// One data row per seed, 1 to 60, for the tests that compare two paths on
+// random tables.
+void addSeeds()
+{
+    QTest::addColumn<int>("seed");
+    for (int seed = 1; seed <= 60; ++seed)
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+}
+
+// 1 to max_rows ragged rows of up to `width` cells (itself drawn from 1 to
+// max_width) drawn from random, about a quarter of the cells empty.
+QList<QStringList> raggedLines(std::mt19937& random, int max_rows, int max_width, int& width)
+{
+    int const rows = 1 + int(random() % unsigned(max_rows));
+    width = 1 + int(random() % unsigned(max_width));
+    QList<QStringList> lines;
+    for (int r = 0; r < rows; ++r) {
+        QStringList cells;
+        int const n = int(random() % unsigned(width + 1));
+        for (int c = 0; c < n; ++c)
+            cells << (random() % 4 == 0 ? QString() : QStringLiteral("r%1c%2").arg(r).arg(c));
+        lines << cells;
+    }
+    return lines;
+}
+
 } // namespace
 
 class TestCellStorage : public QObject {
@@ -36,26 +62,14 @@ private slots:
     // same rows (cells and their number) and column count as putting them
     // back run by run, over ragged rows, empty rows and places past a row's
     // end.
-    void columnListMatchesRunByRun_data()
-    {
-        QTest::addColumn<int>("seed");
-        for (int seed = 1; seed <= 60; ++seed)
-            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
-    }
+    void columnListMatchesRunByRun_data() { addSeeds(); }
     void columnListMatchesRunByRun()
     {
         QFETCH(int, seed);
         std::mt19937 random {unsigned(seed)};
-        int const rows = 1 + int(random() % 8);
-        int const width = 1 + int(random() % 8);
-        QList<QStringList> lines;
-        for (int r = 0; r < rows; ++r) {
-            QStringList cells;
-            int const n = int(random() % unsigned(width + 1));
-            for (int c = 0; c < n; ++c)
-                cells << (random() % 4 == 0 ? QString() : QStringLiteral("r%1c%2").arg(r).arg(c));
-            lines << cells;
-        }
+        int width = 0;
+        QList<QStringList> const lines = raggedLines(random, 8, 8, width);
+        int const rows = int(lines.size());
         int const k = 1 + int(random() % 5);
         std::vector<int> at;
         int position = -1;
@@ -95,26 +109,14 @@ private slots:
     // removal and after the put-back, as the list paths that copy each cell:
     // ragged rows, empty rows, rows counted past the stored ones, pieces of
     // one cell and more.
-    void lineCopiesMatchTheListPaths_data()
-    {
-        QTest::addColumn<int>("seed");
-        for (int seed = 1; seed <= 60; ++seed)
-            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
-    }
+    void lineCopiesMatchTheListPaths_data() { addSeeds(); }
     void lineCopiesMatchTheListPaths()
     {
         QFETCH(int, seed);
         std::mt19937 random {unsigned(seed)};
-        int const rows = 1 + int(random() % 9);
-        int const width = 1 + int(random() % 7);
-        QList<QStringList> lines;
-        for (int r = 0; r < rows; ++r) {
-            QStringList cells;
-            int const n = int(random() % unsigned(width + 1));
-            for (int c = 0; c < n; ++c)
-                cells << (random() % 4 == 0 ? QString() : QStringLiteral("r%1c%2").arg(r).arg(c));
-            lines << cells;
-        }
+        int width = 0;
+        QList<QStringList> const lines = raggedLines(random, 9, 7, width);
+        int const rows = int(lines.size());
         int const counted_rows = rows + int(random() % 3);
         auto make = [&](EditableDataContainer& c) {
             setRows(c, lines);
