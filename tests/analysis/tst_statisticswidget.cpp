@@ -113,6 +113,15 @@ QList<ToggleButton*> switches(StatisticsWidget& widget)
     return widget.findChildren<ToggleButton*>();
 }
 
+// A header "n,w" and rows 1 to rows, each its number and a word.
+QByteArray numberedRows(int rows)
+{
+    QByteArray csv = "n,w\n";
+    for (int row = 1; row <= rows; ++row)
+        csv += QByteArray::number(row) + ",w\n";
+    return csv;
+}
+
 } // namespace
 
 void TestStatisticsWidget::initTestCase()
@@ -427,10 +436,7 @@ void TestStatisticsWidget::largeTableBesideTheWindow()
     QFETCH(QString, run);
     // Rows enough for the computation to leave the GUI thread.
     constexpr int rows = 60000;
-    QByteArray csv = "n,w\n";
-    for (int row = 1; row <= rows; ++row)
-        csv += QByteArray::number(row) + ",w\n";
-    auto model = load(csv);
+    auto model = load(numberedRows(rows));
     QVERIFY(model);
     StatisticsWidget widget(model.get(), Settings());
     OffThreadSignals widget_signals(&widget);
@@ -502,10 +508,7 @@ void TestStatisticsWidget::largeSelectionBesideTheWindow()
 {
     QFETCH(bool, by_columns);
     constexpr int rows = 60000;
-    QByteArray csv = "n,w\n";
-    for (int row = 1; row <= rows; ++row)
-        csv += QByteArray::number(row) + ",w\n";
-    auto model = load(csv);
+    auto model = load(numberedRows(rows));
     QVERIFY(model);
     StatisticsWidget widget(model.get(), Settings());
     OffThreadSignals widget_signals(&widget);
