@@ -20,7 +20,6 @@
 #include <QtGui/QPageRanges>
 #include <QtGui/QPageSize>
 #include <QtGui/QPainter>
-#include <QtPrintSupport/QPrintPreviewWidget>
 #include <QtPrintSupport/QPrinterInfo>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
@@ -39,6 +38,7 @@
 #include "invisiblewidget.h"
 #include "memorymessage.h"
 #include "msgbox.h"
+#include "pagepreview.h"
 #include "printpreviewwidget.h"
 #include "settings.h"
 #include "tablemodel.h"
@@ -192,19 +192,15 @@ void PrintDialog::setup(PrintSettings const& settings)
     print_button->setDefault(true);
     options_layout->addLayout(buttons_layout);
 
-    connect(preview_widget->print_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* target) {
-        ++preview_paints;
-        QPainter painter(target);
-        if (preview_blank)
-            return;
-        // A large preview is painted beside the window, whose event loop
-        // turns meanwhile: a repaint asked for then waits for this one.
-        preview_painting = true;
-        printer->previewTable(painter);
-        preview_painting = false;
-        if (preview_refresh_pending)
-            refreshPreview();
-    });
+    // The preview counts the pages on each refresh and paints only those it
+    // shows: a plan of tens of thousands of pages costs no more to show than
+    // one page.
+    preview_widget->print_preview->setPageSource(
+        [this] {
+            ++preview_paints;
+            return printer->planPreview();
+        },
+        [this](QPainter& painter, int page) { printer->paintPreviewPage(painter, page); });
     connect(preview_widget, &PrintPreviewWidget::pageChanged, this, &PrintDialog::onPreviewPageChanged);
     connect(cancel_button, &QPushButton::clicked, this, &QWidget::close);
     connect(print_button, &QPushButton::clicked, this, &PrintDialog::onPrintClicked);
@@ -886,10 +882,6 @@ void PrintDialog::refreshPreview()
 
 void PrintDialog::paintPreview()
 {
-    if (preview_painting) {
-        preview_refresh_pending = true;
-        return;
-    }
     preview_refresh_pending = false;
     preview_timer->stop();
     if (!table_view)
@@ -897,14 +889,9 @@ void PrintDialog::paintPreview()
     preview_widget->print_preview->updatePreview();
     if (!printer->previewRanOutOfMemory())
         return;
-    // The preview stopped before its pages would pass the memory the program
-    // can be given (in a memory cgroup the system would end the program):
-    // the pages it recorded go with a preview of no page, and the user is
-    // told once the dialog shows. Printing does not keep its pages and stays
-    // open to them.
-    preview_blank = true;
-    preview_widget->print_preview->updatePreview();
-    preview_blank = false;
+    // The plan of the pages would pass the memory the program can be given
+    // (in a memory cgroup the system would end the program): the preview
+    // shows no page, and the user is told once the dialog shows.
     QTimer::singleShot(0, this, [this] {
         if (table_view)
             MemoryMessage::show(this, table_view->getSettings(true).getTheme(), QStringLiteral("preview these pages"));
@@ -1098,7 +1085,11 @@ void PrintDialog::onPrintClicked()
     // The file exists from the moment painting began, so only a painter that
     // ended well and a complete file mean the export worked.
     bool ended = false;
+    // The preview shares the printer's plan: it shows what it has while the
+    // pages are painted, and paints no new page meanwhile.
+    preview_widget->print_preview->viewport()->setUpdatesEnabled(false);
     printer->printTable(painter, &ended);
+    preview_widget->print_preview->viewport()->setUpdatesEnabled(true);
     bool const stopped = printer->paintingStopped();
     restoreOutput();
     if (stopped)

@@ -171,9 +171,4 @@ private:
     bool preview_refresh_pending = false;
     // Repaints of the preview so far (the benchmark and tests read it).
     int preview_paints = 0;
-    // Set while the preview is painted with no page: after a preview that
-    // did not fit, so that the pages it recorded go.
-    bool preview_blank = false;
-    // Set while the preview's pages are painted.
-    bool preview_painting = false;
 };

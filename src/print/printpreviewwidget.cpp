@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include <QtGui/QIcon>
-#include <QtPrintSupport/QPrintPreviewWidget>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
+
+#include "pagepreview.h"
 
 PrintPreviewWidget::PrintPreviewWidget(QPrinter* printer, QWidget* parent)
     : QWidget(parent)
@@ -20,7 +21,7 @@ PrintPreviewWidget::~PrintPreviewWidget() = default;
 
 void PrintPreviewWidget::setup(QPrinter* printer)
 {
-    print_preview = new QPrintPreviewWidget(printer, this);
+    print_preview = new PagePreview(printer, this);
     first_page_button = new QPushButton(this);
     previous_page_button = new QPushButton(this);
     next_page_button = new QPushButton(this);
@@ -61,8 +62,8 @@ void PrintPreviewWidget::setup(QPrinter* printer)
     connect(next_page_button, &QPushButton::clicked, this, &PrintPreviewWidget::onNextPage);
     connect(last_page_button, &QPushButton::clicked, this, &PrintPreviewWidget::onLastPage);
     connect(page_spin, &QSpinBox::valueChanged, this, &PrintPreviewWidget::onPageChanged);
-    connect(print_preview, &QPrintPreviewWidget::previewChanged, this, &PrintPreviewWidget::onPreviewChanged);
-    connect(print_preview, &QPrintPreviewWidget::paintRequested, this, &PrintPreviewWidget::onPaintRequested);
+    connect(print_preview, &PagePreview::previewChanged, this, &PrintPreviewWidget::onPreviewChanged);
+    connect(print_preview, &PagePreview::paintRequested, this, &PrintPreviewWidget::onPaintRequested);
 
     print_preview->setCurrentPage(1);
 }

@@ -3,17 +3,18 @@
 #include <QtGui/QColor>
 #include <QtWidgets/QWidget>
 
+class PagePreview;
 class QLabel;
 class QPrinter;
-class QPrintPreviewWidget;
 class QPushButton;
 class QSpinBox;
 
 // The print preview of a printer's pages with a navigation row under it
 // (first, previous, page box, page count, next, last). The preview asks for
-// its pages through print_preview's paintRequested signal; whoever owns the
-// printer answers it. The application style sheet sets the colour of the
-// navigation icons through the property navButtonColor.
+// its pages through print_preview's page source, which whoever owns the
+// printer sets: it counts the pages on each refresh and paints only those
+// shown. The application style sheet sets the colour of the navigation icons
+// through the property navButtonColor.
 //
 // Owned by the print dialog's layout. GUI thread only.
 class PrintPreviewWidget : public QWidget {
@@ -27,9 +28,9 @@ public:
     QColor getNavButtonColor() const { return nav_button_color; }
     void setNavButtonColor(QColor const& color);
 
-    // The preview itself: the print dialog refreshes it, reads its current
-    // page and paints its pages.
-    QPrintPreviewWidget* print_preview = nullptr;
+    // The preview itself: the print dialog gives it its pages, refreshes it
+    // and reads its current page.
+    PagePreview* print_preview = nullptr;
 
 signals:
     // Never emitted: the preview numbers only the pages that the current

@@ -1,6 +1,7 @@
 #include "tableprinter.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <QtCore/QLine>
 #include <QtCore/QRect>
@@ -18,14 +19,6 @@ namespace {
 
 // The text whose height gives one line of a font.
 QString const sample_text = QStringLiteral("ABCgjpqy");
-
-// What a preview's recording of the pages holds, as measured in the window on
-// a table of ten columns: a drawn text takes its position, its clip and a
-// copy of its characters (UTF-16, and again as laid out), a page its own
-// picture and the preview's item for it.
-constexpr std::int64_t kRecordedTextBytes = 160;
-constexpr std::int64_t kRecordedCharBytes = 5;
-constexpr std::int64_t kRecordedPageBytes = 2048;
 
 } // namespace
 
@@ -245,79 +238,96 @@ bool TablePrinter::planFits()
     return MemoryGuard::fits(planBytes(), MemoryGuard::availableBytes());
 }
 
-bool TablePrinter::printTable(QPainter& painter, bool* ended)
+long long TablePrinter::planPrintedPages(std::vector<std::pair<long long, long long>>& runs)
 {
-    return paintPages(painter, false, ended);
-}
-
-bool TablePrinter::previewTable(QPainter& painter)
-{
-    return paintPages(painter, true, nullptr);
-}
-
-bool TablePrinter::paintPages(QPainter& painter, bool weigh, bool* ended)
-{
-    auto endPainter = [&] {
-        if (ended)
-            *ended = painter.end();
-    };
-    preview_out_of_memory = false;
-    painting_stopped = false;
-    drawn_texts = 0;
-    drawn_chars = 0;
-    painter.setBrush(header_brush);
-    computeLayout();
-
-    // A preview weighs its plan before it builds it (a selection's plan
-    // lists its lines), its pages before the first with the cells of an
-    // average page, and after each with what the pages drawn so far hold,
-    // projected over the pages it prints, against the room less what other
-    // running steps take meanwhile (its claim tells them what it expects).
-    MemoryGuard::Claim claim;
-    std::int64_t const plan = weigh ? planBytes() : 0;
-    if (weigh && !claim.fits(plan)) {
-        // No plan of other options is left standing.
-        row_pages.clear();
-        column_pages.clear();
-        row_page_count = 0;
-        column_page_count = 0;
-        preview_out_of_memory = true;
-        endPainter();
-        return false;
-    }
-    planPages();
-
+    runs.clear();
     long long const total = (long long)row_page_count * column_page_count;
-    if (total == 0) {
-        endPainter();
-        return true;
-    }
-    const QPrinter::PrintRange range = printRange();
-    const QPageRanges ranges = pageRanges();
-
-    // The printed pages as runs of plan positions (0-based), ascending; the
-    // last printed page is known before the first is drawn, so that no page
-    // is added after it.
-    std::vector<std::pair<long long, long long>> runs;
-    if (range == QPrinter::AllPages) {
+    if (total == 0)
+        return 0;
+    if (printRange() == QPrinter::AllPages) {
         runs.emplace_back(0, total - 1);
     } else {
-        for (QPageRanges::Range const& r : ranges.toRangeList()) {
+        for (QPageRanges::Range const& r : pageRanges().toRangeList()) {
             long long const from = std::max(r.from, 1) - 1;
             long long const to = std::min<long long>(r.to, total) - 1;
             if (from <= to)
                 runs.emplace_back(from, to);
         }
     }
-    if (runs.empty()) {
-        endPainter();
-        return true;
-    }
-    long long const last_printed = runs.back().second;
-
     long long printed = 0;
     for (auto const& [from, to] : runs)
         printed += to - from + 1;
+    return printed;
+}
+
+int TablePrinter::planPreview()
+{
+    preview_out_of_memory = false;
+    preview_runs.clear();
+    computeLayout();
+    // A selection's plan lists its lines: weighed before it is built, and
+    // no plan of other options is left standing when it does not fit.
+    MemoryGuard::Claim claim;
+    if (!claim.fits(planBytes())) {
+        row_pages.clear();
+        column_pages.clear();
+        row_page_count = 0;
+        column_page_count = 0;
+        preview_out_of_memory = true;
+        return 0;
+    }
+    planPages();
+    long long const printed = planPrintedPages(preview_runs);
+    return int(std::min<long long>(printed, std::numeric_limits<int>::max()));
+}
+
+long long TablePrinter::planPageOfPreviewPage(int preview_page) const
+{
+    long long remaining = preview_page;
+    for (auto const& [from, to] : preview_runs) {
+        long long const size = to - from + 1;
+        if (remaining <= size)
+            return remaining >= 1 ? from + remaining : 0;
+        remaining -= size;
+    }
+    return 0;
+}
+
+void TablePrinter::paintPreviewPage(QPainter& painter, int preview_page)
+{
+    long long const page = planPageOfPreviewPage(preview_page);
+    if (page < 1 || row_page_count == 0 || column_page_count == 0)
+        return;
+    painter.setBrush(header_brush);
+    long long const p = page - 1;
+    long long const row_band = row_wise ? p / column_page_count : p % row_page_count;
+    long long const column_band = row_wise ? p % column_page_count : p / row_page_count;
+    drawPage(painter, row_pages[std::size_t(row_band)], column_pages[std::size_t(column_band)], int(page));
+}
+
+bool TablePrinter::printTable(QPainter& painter, bool* ended)
+{
+    auto endPainter = [&] {
+        if (ended)
+            *ended = painter.end();
+    };
+    painting_stopped = false;
+    painter.setBrush(header_brush);
+    computeLayout();
+    planPages();
+
+    // The printed pages as runs of plan positions (0-based), ascending; the
+    // last printed page is known before the first is drawn, so that no page
+    // is added after it.
+    std::vector<std::pair<long long, long long>> runs;
+    long long const printed = planPrintedPages(runs);
+    if (printed == 0) {
+        endPainter();
+        return true;
+    }
+    long long const total = (long long)row_page_count * column_page_count;
+    long long const last_printed = runs.back().second;
+
     auto bandLines = [](std::vector<PageIndexes> const& bands) {
         long long lines = 0;
         for (PageIndexes const& band : bands)
@@ -325,20 +335,6 @@ bool TablePrinter::paintPages(QPainter& painter, bool weigh, bool* ended)
         return lines;
     };
     long long const body_cells = bandLines(row_pages) * bandLines(column_pages);
-    auto recorded = [&](long long pages, long long texts, long long chars) {
-        return std::int64_t(pages) * kRecordedPageBytes + std::int64_t(texts) * kRecordedTextBytes
-            + std::int64_t(chars) * kRecordedCharBytes;
-    };
-    if (weigh
-        && !claim.fits(plan
-                       + recorded(printed, (long long)(double(body_cells) * double(printed) / double(total)), 0))) {
-        preview_out_of_memory = true;
-        endPainter();
-        return false;
-    }
-    // Checked after each page, the last one too: a page of long texts is as
-    // large as many of short ones.
-    bool ran_out = false;
     bool all_painted = false;
     auto paintRuns = [&](std::atomic<bool> const* stop) {
         long long done = 0;
@@ -357,13 +353,6 @@ bool TablePrinter::paintPages(QPainter& painter, bool weigh, bool* ended)
                 }
                 drawPage(painter, row_pages[std::size_t(row_band)], column_pages[std::size_t(column_band)], int(p + 1));
                 ++done;
-                if (weigh) {
-                    double const share = double(printed) / double(done);
-                    if (!claim.fits(plan + std::int64_t(double(recorded(done, drawn_texts, drawn_chars)) * share))) {
-                        ran_out = true;
-                        return;
-                    }
-                }
                 if (stop)
                     WaitProgress::setProportion(float(double(done) / double(printed)));
                 if (p < last_printed)
@@ -372,30 +361,25 @@ bool TablePrinter::paintPages(QPainter& painter, bool weigh, bool* ended)
         }
         all_painted = true;
     };
-    // What the pages print, as the weighing above counts it.
+    // The cells of the printed pages.
     double const printed_cells = double(body_cells) * double(printed) / double(total);
     if (printed_cells < double(kOffThreadCells)) {
         paintRuns(nullptr);
         endPainter();
-    } else {
-        // The model holds off edits meanwhile and the user's input waits,
-        // so that the cells and the plan stay as they were read.
-        std::atomic<bool> stop {false};
-        QString const label = weigh                 ? QStringLiteral("Drawing the preview pages...")
-            : outputFormat() == QPrinter::PdfFormat ? QStringLiteral("Writing the PDF pages...")
-                                                    : QStringLiteral("Printing the pages...");
-        // Ended on the thread that painted: a PDF embeds the fonts it drew
-        // with when it ends, and they are that thread's.
-        model->runStoppableReadingStep(label, stop, [&] {
-            paintRuns(&stop);
-            endPainter();
-        });
-        painting_stopped = !all_painted && !ran_out;
+        return true;
     }
-    if (ran_out) {
-        preview_out_of_memory = true;
-        return false;
-    }
+    // The model holds off edits meanwhile and the user's input waits, so
+    // that the cells and the plan stay as they were read.
+    std::atomic<bool> stop {false};
+    QString const label = outputFormat() == QPrinter::PdfFormat ? QStringLiteral("Writing the PDF pages...")
+                                                                : QStringLiteral("Printing the pages...");
+    // Ended on the thread that painted: a PDF embeds the fonts it drew with
+    // when it ends, and they are that thread's.
+    model->runStoppableReadingStep(label, stop, [&] {
+        paintRuns(&stop);
+        endPainter();
+    });
+    painting_stopped = !all_painted;
     return !painting_stopped;
 }
 
@@ -428,8 +412,6 @@ void TablePrinter::drawCellText(QPainter& painter, int x, int y, int w, int h, i
     // empty rectangle would not be clipped.
     if (inner.width() <= 0 || inner.height() <= 0 || text.isEmpty())
         return;
-    ++drawn_texts;
-    drawn_chars += text.size();
     painter.drawText(inner, flags, text);
 }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <QtCore/QPoint>
@@ -26,9 +27,10 @@ class TableView;
 // of regions (title, labels, repeated header rows and columns, body,
 // gridlines, page number).
 //
-// Owned by the print dialog, which writes the option fields at any time and
-// calls printTable with a painter open on this printer, for the preview and
-// for the real print alike. Called on the GUI thread only. The layout, the
+// Owned by the print dialog, which writes the option fields at any time,
+// plans the preview's pages and paints the page the preview shows, and calls
+// printTable with a painter open on this printer for the real print. Called
+// on the GUI thread only. The layout, the
 // plan and the section sizes are read from the view there; the pages of a
 // large print are then painted on a thread of their own (the table's
 // reading step: the window goes on answering, with progress and a stop)
@@ -53,16 +55,23 @@ public:
     // in the memory the program can be given; asked before a real print
     // begins its file, which printTable then plans unweighed.
     bool planFits();
-    // Paints the pages as printTable does, for a preview, which keeps every
-    // page it is given in memory as a recording of its drawing. The pages
-    // are weighed against the memory the program can be given when the
-    // preview begins: before the first (each cell a drawing step) and after
-    // each (with the texts drawn so far, projected over the pages left). A
-    // preview that would not fit stops before a page that would pass the
-    // room and says so in previewRanOutOfMemory(); false then.
-    bool previewTable(QPainter& painter);
+    // The preview's pages: lays the page out and plans the bands as
+    // printTable does, and gives the number of pages the print range selects
+    // (0 when none; at most the largest int). The plan is weighed first
+    // against the memory the program can be given (a selection's plan lists
+    // its lines): one that would not fit is not built, and
+    // previewRanOutOfMemory() says so. The preview keeps no page: it paints
+    // the one it shows with paintPreviewPage, on the GUI thread.
+    int planPreview();
     bool previewRanOutOfMemory() const { return preview_out_of_memory; }
-    // Whether the user stopped the last print or preview before its last page.
+    // Paints the preview's page (1-based over the pages the print range
+    // selects) of the last planPreview, as printTable paints it; nothing for
+    // a page past the plan.
+    void paintPreviewPage(QPainter& painter, int preview_page);
+    // The page of the whole plan (1-based) that the preview's page shows; 0
+    // for none.
+    long long planPageOfPreviewPage(int preview_page) const;
+    // Whether the user stopped the last print before its last page.
     bool paintingStopped() const { return painting_stopped; }
     // Body cells from which the pages are painted beside the window: each
     // cell's text is laid out and recorded, some microseconds a cell.
@@ -120,8 +129,9 @@ private:
     // selection, its lines as the model lists them and each band's own.
     // Counted without building any of it, after computeLayout.
     std::int64_t planBytes() const;
-    // printTable and previewTable; `weigh` for a preview.
-    bool paintPages(QPainter& painter, bool weigh, bool* ended);
+    // The pages of the plan that the print range selects, as runs of plan
+    // positions (0-based, ascending), and their number.
+    long long planPrintedPages(std::vector<std::pair<long long, long long>>& runs);
     // The sizes and positions read by planPages, in view pixels; 0 past the
     // view's sections.
     int rowSize(int row) const;
@@ -170,10 +180,8 @@ private:
     std::array<int, REGION_COUNT> region_xs {};
     std::array<int, REGION_COUNT> region_ys {};
     QPoint table_origin;
-    // The texts drawn since the pages began, and their characters: what a
-    // preview's recording of the pages grows with.
-    long long drawn_texts = 0;
-    long long drawn_chars = 0;
+    // The printed pages of the preview's plan.
+    std::vector<std::pair<long long, long long>> preview_runs;
     bool preview_out_of_memory = false;
     bool painting_stopped = false;
 

@@ -8,7 +8,6 @@
 #include <QtGui/QImage>
 #include <QtGui/QPageLayout>
 #include <QtGui/QPageRanges>
-#include <QtPrintSupport/QPrintPreviewWidget>
 #include <QtPrintSupport/QPrinterInfo>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -28,6 +27,7 @@
 #include "memoryguard.h"
 #include "modeltestaccess.h"
 #include "msgbox.h"
+#include "pagepreview.h"
 #include "peakresident.h"
 #include "printdialog.h"
 #include "printpreviewwidget.h"
@@ -481,7 +481,7 @@ private slots:
         QVERIFY(open(PrintSettings(), true, 400, 3));
         QVERIFY(show());
         PrintDialog& d = *dialog;
-        QPrintPreviewWidget* preview = Access::preview(d)->print_preview;
+        PagePreview* preview = Access::preview(d)->print_preview;
         QVERIFY2(preview->pageCount() >= 6, qPrintable(QString::number(preview->pageCount())));
         if (!range.isEmpty()) {
             Access::pageRange(d)->setChecked(true);
@@ -490,6 +490,7 @@ private slots:
         }
         preview->setCurrentPage(preview_page);
         QCOMPARE(preview->currentPage(), preview_page);
+        preview->viewport()->repaint();
 
         std::vector<int> drawn;
         TablePrinterTestAccess::setPageHook(
@@ -498,30 +499,34 @@ private slots:
         QCOMPARE(rangesOf(*Access::printer(d)), (Ranges {{printed_page, printed_page}}));
         QCOMPARE(Access::printer(d)->printRange(), QPrinter::PageRange);
         settle();
+        preview->viewport()->repaint();
         QCOMPARE(preview->pageCount(), 1);
         QCOMPARE(drawn, std::vector<int> {printed_page});
         TablePrinterTestAccess::setPageHook(*Access::printer(d), {});
     }
 
-    // The preview keeps every page it shows in memory: one that would not
-    // fit in what the program can be given is refused with the memory
-    // message and shows no page of the table, rather than the system ending
-    // the program in a memory cgroup. Weighed before the first page (many
-    // cells) and as the pages come (long texts, which the number of cells
-    // does not tell). With room to spare the same table previews whole.
-    void previewThatCannotFitIsRefused_data()
+    // The preview keeps no page: it plans them all and paints those in sight
+    // only, when they come into sight. So a table of many cells, of long
+    // texts or of many pages previews whole in a room no larger than its
+    // plan (no memory message), with every page counted and reachable, and a
+    // refresh or a move to another page paints a page or two, not the plan.
+    void previewPaintsOnlyThePagesInSight_data()
     {
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("text_length");
-        QTest::newRow("many cells") << 400 << 0;
-        QTest::newRow("long texts") << 30 << 3000;
+        QTest::addColumn<int>("room_kib");
+        QTest::newRow("many cells") << 400 << 0 << 48;
+        QTest::newRow("long texts") << 200 << 3000 << 48;
+        // The plan itself reads a size per row.
+        QTest::newRow("many pages") << 100'000 << 0 << 2048;
     }
-    void previewThatCannotFitIsRefused()
+    void previewPaintsOnlyThePagesInSight()
     {
         QFETCH(int, rows);
         QFETCH(int, text_length);
+        QFETCH(int, room_kib);
         answerBoxesWith(QStringLiteral("OK"));
-        MemoryGuard::setAvailableBytesForTesting(48 * 1024);
+        MemoryGuard::setAvailableBytesForTesting(std::int64_t(room_kib) * 1024);
         view = ViewTestUtil::shownView(rows, 3, QSize(800, 600));
         QVERIFY(view);
         if (text_length > 0) {
@@ -532,21 +537,32 @@ private slots:
         QVERIFY(show());
         settle();
         PrintDialog& d = *dialog;
-        QPrintPreviewWidget* preview = Access::preview(d)->print_preview;
-        QCOMPARE(boxes.size(), 1);
-        QVERIFY2(boxes.front().text.startsWith(QStringLiteral("Not enough memory")), qPrintable(boxes.front().text));
-        QVERIFY(boxes.front().text.contains(QStringLiteral("Nothing was changed.")));
+        PagePreview* preview = Access::preview(d)->print_preview;
+        QCOMPARE(boxes.size(), 0);
         std::vector<int> drawn;
         TablePrinterTestAccess::setPageHook(
             *Access::printer(d), [&](PageIndexes const&, PageIndexes const&, int page) { drawn.push_back(page); });
-        QCOMPARE(preview->pageCount(), 1);
 
-        MemoryGuard::setAvailableBytesForTesting(-1);
         Access::rowGridlines(d)->toggle();
         settle();
+        preview->viewport()->repaint();
+        TablePrinter& printer = *Access::printer(d);
+        long long const planned = (long long)TablePrinterTestAccess::rowPages(printer).size()
+            * (long long)TablePrinterTestAccess::columnPages(printer).size();
+        QVERIFY(planned > 1);
+        QCOMPARE(preview->pageCount(), int(planned));
         QVERIFY(!drawn.empty());
-        QCOMPARE(int(drawn.size()), preview->pageCount());
-        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(drawn.front(), 1);
+        QVERIFY2(drawn.size() <= 2, qPrintable(QString::number(drawn.size())));
+
+        drawn.clear();
+        Access::preview(d)->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly).last()->click();
+        preview->viewport()->repaint();
+        QCOMPARE(preview->currentPage(), int(planned));
+        QVERIFY(!drawn.empty());
+        QCOMPARE(drawn.back(), int(planned));
+        QVERIFY2(drawn.size() <= 2, qPrintable(QString::number(drawn.size())));
+        QCOMPARE(boxes.size(), 0);
         TablePrinterTestAccess::setPageHook(*Access::printer(d), {});
     }
 
@@ -740,9 +756,11 @@ private slots:
         QVERIFY(!dialog.isNull());
     }
 
-    // The pages of many cells are painted beside the window, the preview's
-    // and the export's alike; a stop of the export leaves the file that was
-    // there, nothing beside it, and the dialog open.
+    // The export's pages of many cells are painted beside the window, the
+    // preview's only page in sight on the window's thread (none while the
+    // export paints); a stop of the export leaves the file that was there,
+    // nothing beside it, and the dialog open with its preview still going
+    // from page to page.
     void largeTableBesideTheWindow_data()
     {
         QTest::addColumn<bool>("stop");
@@ -765,16 +783,19 @@ private slots:
         });
         Access::rowGridlines(d)->toggle();
         settle();
-        int const pages = Access::preview(d)->print_preview->pageCount();
+        PagePreview* preview = Access::preview(d)->print_preview;
+        preview->viewport()->repaint();
+        int const pages = preview->pageCount();
         QVERIFY(pages > 1);
-        QCOMPARE(on_gui.load(), 0);
-        QCOMPARE(beside.load(), pages);
+        QCOMPARE(beside.load(), 0);
+        QVERIFY2(on_gui.load() >= 1 && on_gui.load() <= 2, qPrintable(QString::number(on_gui.load())));
 
         const QString pdf = dir.filePath(QStringLiteral("large.pdf"));
         QVERIFY(TestUtil::writeFile(pdf, "old"));
         Access::outputFile(d)->setText(pdf);
         answerBoxesWith({QStringLiteral("&Overwrite"), QStringLiteral("Cancel")});
         beside = 0;
+        on_gui = 0;
         QSignalSpy closing(dialog.data(), &PrintDialog::printDialogClosingSignal);
         WaitBeginHook const hook(stop ? std::function<void()>([] { WaitProgress::stop(); }) : [] {});
         QTest::mouseClick(Access::printButton(d), Qt::LeftButton);
@@ -793,6 +814,12 @@ private slots:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QVERIFY(!dialog.isNull());
             QVERIFY(dialog->isVisible());
+            QCOMPARE(preview->pageCount(), pages);
+            Access::preview(d)->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly).last()->click();
+            preview->viewport()->repaint();
+            QCOMPARE(preview->currentPage(), pages);
+            QVERIFY(on_gui.load() >= 1);
+            QCOMPARE(Access::preview(d)->findChild<QSpinBox*>()->value(), pages);
         } else {
             QCOMPARE(beside.load(), pages);
             QVERIFY(TestUtil::readFile(pdf).startsWith("%PDF"));

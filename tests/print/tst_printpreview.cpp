@@ -2,15 +2,17 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QPainter>
-#include <QtPrintSupport/QPrintPreviewWidget>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSpinBox>
 
 #include <memory>
+#include <vector>
 
+#include "pagepreview.h"
 #include "printpreviewwidget.h"
 #include "theme.h"
 
@@ -29,7 +31,17 @@ public:
     static QPushButton* last(PrintPreviewWidget& w) { return w.last_page_button; }
 };
 
+// What the preview has painted, and where it stands.
+class PagePreviewTestAccess {
+public:
+    static long long painted(PagePreview const& p) { return p.pages_painted; }
+    static std::int64_t pageTop(PagePreview const& p, int page) { return p.pageTop(page); }
+    static std::int64_t scrollOffset(PagePreview const& p) { return p.scrollOffset(); }
+    static void setScrollOffset(PagePreview& p, std::int64_t offset) { p.setScrollOffset(offset); }
+};
+
 using Access = PrintPreviewTestAccess;
+using PreviewAccess = PagePreviewTestAccess;
 
 class TestPrintPreview : public QObject {
     Q_OBJECT
@@ -39,22 +51,28 @@ class TestPrintPreview : public QObject {
     std::unique_ptr<PrintPreviewWidget> preview;
     int page_count = 5;
     int paint_requests = 0;
+    // The pages the source was asked to paint, in order.
+    std::vector<int> painted;
 
-    // The pages of the preview, as the print dialog's handler would paint
-    // them: page_count pages, each with its number.
-    void paintPages(QPrinter* target)
+    // The pages of the preview, as the print dialog's source gives them:
+    // page_count pages, each with its number.
+    void setSource(PagePreview* target)
     {
-        ++paint_requests;
-        QPainter painter(target);
-        for (int page = 1; page <= page_count; ++page) {
-            if (page > 1)
-                target->newPage();
-            painter.drawText(QRect(20, 20, 200, 40), Qt::AlignLeft, QStringLiteral("Page %1").arg(page));
-        }
+        target->setPageSource(
+            [this] {
+                ++paint_requests;
+                return page_count;
+            },
+            [this](QPainter& painter, int page) {
+                painted.push_back(page);
+                painter.drawText(QRect(20, 20, 200, 40), Qt::AlignLeft, QStringLiteral("Page %1").arg(page));
+            });
     }
 
     int shownPage() { return Access::spin(*preview)->value(); }
     int previewPage() { return preview->print_preview->currentPage(); }
+    // Paints what the preview shows now.
+    void paintNow() { preview->print_preview->viewport()->repaint(); }
 
 private slots:
     void init()
@@ -65,9 +83,9 @@ private slots:
         printer->setOutputFileName(dir.filePath(QStringLiteral("preview.pdf")));
         page_count = 5;
         paint_requests = 0;
+        painted.clear();
         preview = std::make_unique<PrintPreviewWidget>(printer.get());
-        connect(preview->print_preview, &QPrintPreviewWidget::paintRequested, this,
-                [this](QPrinter* target) { paintPages(target); });
+        setSource(preview->print_preview);
         preview->show();
         QVERIFY(QTest::qWaitForWindowExposed(preview.get()));
         preview->print_preview->updatePreview();
@@ -138,17 +156,124 @@ private slots:
 
     // A refresh that shortens the plan below the shown page leaves the box
     // on the preview's page, within the new count.
+    void shorterRefresh_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("after");
+        QTest::newRow("two pages") << 2 << 2;
+        // A source without pages shows one blank page.
+        QTest::newRow("no page") << 0 << 1;
+    }
     void shorterRefresh()
     {
+        QFETCH(int, pages);
+        QFETCH(int, after);
         Access::last(*preview)->click();
         QCOMPARE(shownPage(), 5);
-        page_count = 2;
+        page_count = pages;
         preview->print_preview->updatePreview();
-        QCOMPARE(preview->print_preview->pageCount(), 2);
-        QCOMPARE(Access::countLabel(*preview)->text(), QStringLiteral("/ 2"));
-        QCOMPARE(Access::spin(*preview)->maximum(), 2);
-        QVERIFY(shownPage() <= 2);
+        QCOMPARE(preview->print_preview->pageCount(), after);
+        QCOMPARE(Access::countLabel(*preview)->text(), QStringLiteral("/ %1").arg(after));
+        QCOMPARE(Access::spin(*preview)->maximum(), after);
+        QVERIFY(shownPage() <= after);
         QCOMPARE(shownPage(), previewPage());
+        // A blank page is not asked of the source.
+        painted.clear();
+        paintNow();
+        for (int page : painted)
+            QVERIFY2(page <= pages, qPrintable(QString::number(page)));
+    }
+
+    // However many pages the source has, the preview asks it for those in
+    // sight only, on each refresh and as the user goes from page to page;
+    // a page shown again is not painted again.
+    void paintsOnlyThePagesInSight_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::newRow("five") << 5;
+        QTest::newRow("fifty thousand") << 50'000;
+        QTest::newRow("two million") << 2'000'000;
+    }
+    void paintsOnlyThePagesInSight()
+    {
+        QFETCH(int, pages);
+        page_count = pages;
+        preview->print_preview->updatePreview();
+        painted.clear();
+        paintNow();
+        QCOMPARE(preview->print_preview->pageCount(), pages);
+        QCOMPARE(Access::countLabel(*preview)->text(), QStringLiteral("/ %1").arg(pages));
+        QVERIFY(!painted.empty());
+        QCOMPARE(painted.front(), 1);
+        QVERIFY2(painted.size() <= 2, qPrintable(QString::number(painted.size())));
+
+        painted.clear();
+        Access::last(*preview)->click();
+        paintNow();
+        QCOMPARE(previewPage(), pages);
+        QCOMPARE(shownPage(), pages);
+        QVERIFY(!painted.empty());
+        QCOMPARE(painted.back(), pages);
+        for (int page : painted)
+            QVERIFY2(page >= pages - 1, qPrintable(QString::number(page)));
+
+        // Back to the first page: still kept, so not painted again.
+        painted.clear();
+        Access::first(*preview)->click();
+        paintNow();
+        QCOMPARE(previewPage(), 1);
+        QVERIFY2(painted.empty(), qPrintable(QString::number(painted.front())));
+
+        // A refresh paints the page in sight anew.
+        preview->print_preview->updatePreview();
+        paintNow();
+        QCOMPARE(painted, std::vector<int> {1});
+    }
+
+    // Scrolling makes the page with the most of it in sight the current
+    // one, and the page box follows.
+    void scrollingMovesTheCurrentPage()
+    {
+        PagePreview& view = *preview->print_preview;
+        PreviewAccess::setScrollOffset(view, PreviewAccess::pageTop(view, 3));
+        QCOMPARE(previewPage(), 3);
+        QCOMPARE(shownPage(), 3);
+        painted.clear();
+        paintNow();
+        QVERIFY(!painted.empty());
+        QCOMPARE(painted.front(), 3);
+
+        PreviewAccess::setScrollOffset(view, 0);
+        QCOMPARE(previewPage(), 1);
+        QCOMPARE(shownPage(), 1);
+    }
+
+    // Zooming scales the pages and keeps the current page in sight; fitting
+    // to the width again gives the first scale back.
+    void zoomKeepsThePage()
+    {
+        PagePreview& view = *preview->print_preview;
+        QVERIFY(view.fitsToWidth());
+        double const fitted = view.zoomFactor();
+        Access::next(*preview)->click();
+        Access::next(*preview)->click();
+        QCOMPARE(previewPage(), 3);
+
+        view.zoomIn();
+        QVERIFY(!view.fitsToWidth());
+        QVERIFY(qAbs(view.zoomFactor() - fitted * 1.25) < 1e-6);
+        QCOMPARE(previewPage(), 3);
+        QVERIFY(PreviewAccess::scrollOffset(view) <= PreviewAccess::pageTop(view, 3));
+        QVERIFY(PreviewAccess::scrollOffset(view) + view.viewport()->height() > PreviewAccess::pageTop(view, 3));
+
+        view.setZoomFactor(1000);
+        QVERIFY(qAbs(view.zoomFactor() - 10.0) < 1e-6);
+        QCOMPARE(previewPage(), 3);
+
+        view.fitToWidth();
+        QVERIFY(view.fitsToWidth());
+        QVERIFY(qAbs(view.zoomFactor() - fitted) < 1e-6);
+        QCOMPARE(previewPage(), 3);
     }
 
     // Icons by the lower-case hex of the colour; a colour without images
@@ -192,6 +317,7 @@ private slots:
         const Theme chosen(theme);
         qApp->setStyleSheet(chosen.getStyleSheet());
         PrintPreviewWidget widget(printer.get());
+        setSource(widget.print_preview);
         widget.ensurePolished();
         qApp->setStyleSheet(QString());
         QCOMPARE(widget.property("navButtonColor").value<QColor>(), chosen.checkBoxCheckedColor);
