@@ -13,36 +13,46 @@
 // printed (a long print is painted beside the window).
 // dialog_rows, dialog_open_s, open_paints, option_change_s, change_paints:
 // the print dialog on the first 4,000 rows of the file (the size past
-// which the main window asks before it opens the dialog): the time from
-// creating it to its shown preview, then the time one table option takes to
-// paint the preview again, with the preview repaints each caused;
-// open_hold_s: the longest time the event loop went without turning while
-// the dialog opened (a preview of many cells is painted beside the window,
-// then laid out by the preview on the window's thread); close_hold_s: the
-// time the window's thread spends deleting the dialog with its preview.
-// usage: print FILE [PAGES [DIALOG_ROWS]]   (a make-csv file; DIALOG_ROWS
-// defaults to 4,000)
+// which the main window asks before it opens the dialog; DIALOG_ROWS 0: the
+// whole file): the time from creating it to its shown preview, then the time
+// one table option takes to paint the preview again, with the preview
+// repaints each caused. The holds, each the longest time the event loop went
+// without turning: open_hold_s while the dialog opened and showed its
+// preview; change_hold_s while that option was applied; last_page_hold_s
+// while the preview went to its last page and showed it; close_hold_s while
+// the window's thread deleted the dialog with its preview; with "export",
+// export_s and export_hold_s: a second dialog opened and its pages exported
+// to a PDF file, until the dialog is gone (export_pages: the pages of that
+// file).
+// usage: print FILE [PAGES [DIALOG_ROWS [export]]]   (a make-csv file;
+// DIALOG_ROWS defaults to 4,000)
 
 #include <climits>
 #include <cstdio>
 #include <ctime>
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QPageRanges>
 #include <QtGui/QPainter>
-#include <QtPrintSupport/QPrintPreviewWidget>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 
 #include "../tests/common/modeltestaccess.h"
 #include "../tests/print/printtestutil.h"
 #include "benchmodel.h"
 #include "benchutil.h"
 #include "holdwatch.h"
+#include "msgbox.h"
+#include "pagepreview.h"
 #include "printdialog.h"
+#include "printpreviewwidget.h"
 #include "tablemodel.h"
 #include "tableprinter.h"
 #include "tableview.h"
@@ -108,12 +118,25 @@ struct DialogFigures {
     int open_paints = 0;
     double change_s = 0;
     int change_paints = 0;
+    double change_hold_s = 0;
+    double last_page_hold_s = 0;
+    double export_s = -1;
+    double export_hold_s = -1;
+    int export_pages = 0;
 };
+
+// Lets the event loop turn until the condition holds.
+template <typename Condition> void turnUntil(Condition done)
+{
+    QDeadlineTimer const deadline(std::chrono::minutes(10));
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+}
 
 // Opens the print dialog the way the main window does and changes one
 // option. The dialog paints its first preview inside its constructor, before
 // a counter can be connected; every later repaint is counted.
-DialogFigures measureDialog(QString const& path)
+DialogFigures measureDialog(QString const& path, QString const& pdf, bool exporting)
 {
     DialogFigures figures;
     auto* model = new TableModel(true);
@@ -131,9 +154,9 @@ DialogFigures measureDialog(QString const& path)
     hold.start();
     timer.start();
     auto* dialog = new PrintDialog(&view, true, PrintSettings());
-    auto* preview = dialog->findChild<QPrintPreviewWidget*>();
+    auto* preview = dialog->findChild<PagePreview*>();
     int paints = 0;
-    QObject::connect(preview, &QPrintPreviewWidget::paintRequested, [&paints] { ++paints; });
+    QObject::connect(preview, &PagePreview::paintRequested, [&paints] { ++paints; });
     dialog->resize(1000, 800);
     dialog->show();
     QCoreApplication::processEvents();
@@ -149,15 +172,62 @@ DialogFigures measureDialog(QString const& path)
     }
     if (option) {
         paints = 0;
+        hold.start();
         timer.restart();
         option->setChecked(!option->isChecked());
         QCoreApplication::processEvents();
         figures.change_s = Bench::secondsSince(timer);
+        figures.change_hold_s = hold.stop();
         figures.change_paints = paints;
+    }
+    // The navigation row's buttons: first, previous, next, last.
+    QList<QPushButton*> const buttons =
+        dialog->findChild<PrintPreviewWidget*>()->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly);
+    if (buttons.size() == 4) {
+        hold.start();
+        buttons[3]->click();
+        dialog->repaint();
+        QCoreApplication::processEvents();
+        figures.last_page_hold_s = hold.stop();
     }
     hold.start();
     delete dialog;
+    QCoreApplication::processEvents();
     figures.close_hold_s = hold.stop();
+
+    if (exporting) {
+        dialog = new PrintDialog(&view, true, PrintSettings());
+        dialog->resize(1000, 800);
+        dialog->show();
+        QCoreApplication::processEvents();
+        for (QLineEdit* box : dialog->findChildren<QLineEdit*>()) {
+            if (box->text().endsWith(QStringLiteral(".pdf")))
+                box->setText(pdf);
+        }
+        QPushButton* print = nullptr;
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            if (button->text() == QStringLiteral("Export"))
+                print = button;
+        }
+        // The box that tells the file was written is closed.
+        MsgBox::setAnswerer(
+            [](MsgBox& box) -> QAbstractButton* { return box.buttonWithText(QStringLiteral("Cancel")); });
+        QPointer<PrintDialog> alive(dialog);
+        hold.start();
+        timer.restart();
+        if (print)
+            print->click();
+        turnUntil([&] { return alive.isNull(); });
+        figures.export_s = Bench::secondsSince(timer);
+        figures.export_hold_s = hold.stop();
+        MsgBox::setAnswerer({});
+        QFile file(pdf);
+        if (file.open(QIODevice::ReadOnly)) {
+            // Each page of the file is one "/Type /Page" object.
+            QByteArray const all = file.readAll();
+            figures.export_pages = int(all.count("/Type /Page") - all.count("/Type /Pages"));
+        }
+    }
     return figures;
 }
 
@@ -240,15 +310,21 @@ int main(int argc, char** argv)
     const QString small = dir.filePath(QStringLiteral("dialog.csv"));
     DialogFigures dialog;
     int const dialog_rows = argc > 3 ? std::atoi(argv[3]) : 4000;
-    if (copyFirstRecords(QString::fromLocal8Bit(argv[1]), small, dialog_rows))
-        dialog = measureDialog(small);
+    bool const exporting = argc > 4 && QByteArray(argv[4]) == "export";
+    const QString exported = dir.filePath(QStringLiteral("dialog.pdf"));
+    if (dialog_rows <= 0)
+        dialog = measureDialog(QString::fromLocal8Bit(argv[1]), exported, exporting);
+    else if (copyFirstRecords(QString::fromLocal8Bit(argv[1]), small, dialog_rows))
+        dialog = measureDialog(small, exported, exporting);
 
     std::printf("rows=%d plan_s=%.4f plan_cpu_s=%.4f print_s=%.3f pages=%d pdf_mb=%.1f peak_rss_mb=%.1f "
                 "rss_growth_first_mb=%.1f rss_growth_all_mb=%.1f print_hold_s=%.3f dialog_rows=%d dialog_open_s=%.3f "
-                "open_hold_s=%.3f open_paints=%d option_change_s=%.3f change_paints=%d close_hold_s=%.3f\n",
+                "open_hold_s=%.3f open_paints=%d option_change_s=%.3f change_paints=%d change_hold_s=%.3f "
+                "last_page_hold_s=%.3f close_hold_s=%.3f export_s=%.3f export_hold_s=%.3f export_pages=%d\n",
                 model->rowCountModel(), plan_s, plan_cpu_s, print_s, pages,
                 double(QFileInfo(pdf).size()) / (1024.0 * 1024.0), Bench::peakRssMb(), rss_first - rss_before,
                 rss_all - rss_before, print_hold_s, dialog.rows, dialog.open_s, dialog.open_hold_s, dialog.open_paints,
-                dialog.change_s, dialog.change_paints, dialog.close_hold_s);
+                dialog.change_s, dialog.change_paints, dialog.change_hold_s, dialog.last_page_hold_s,
+                dialog.close_hold_s, dialog.export_s, dialog.export_hold_s, dialog.export_pages);
     return 0;
 }
