@@ -15,7 +15,10 @@ constexpr int kGap = 10;
 // The images of pages kept for repaints and short scrolls back.
 constexpr std::size_t kKeptPages = 6;
 constexpr double kMinZoom = 0.1;
-constexpr double kMaxZoom = 10.0;
+constexpr double kMaxZoom = 5.0;
+// Pages larger than this (in pixels) are painted straight into the preview,
+// clipped to what is in sight, rather than kept whole as images.
+constexpr std::int64_t kKeptPagePixels = 4'000'000;
 // A scroll bar's range stays well inside an int.
 constexpr std::int64_t kScrollRange = 1'000'000'000;
 
@@ -265,7 +268,26 @@ void PagePreview::paintEvent(QPaintEvent*)
             break;
         QRect const rect(QPoint(x, int(from - top)), size);
         painter.fillRect(rect.translated(3, 3), shadow);
-        painter.drawImage(rect.topLeft(), pageImage(page, size));
+        // The gap above the first page in sight may show no more than the
+        // shadow of the page before it.
+        if (rect.bottom() < 0)
+            continue;
+        if (std::int64_t(size.width()) * size.height() <= kKeptPagePixels) {
+            painter.drawImage(rect.topLeft(), pageImage(page, size));
+        } else {
+            painter.fillRect(rect, Qt::white);
+            if (page <= source_pages && page_painter) {
+                painter.save();
+                painter.setClipRect(rect & viewport()->rect());
+                painter.translate(rect.topLeft());
+                double const page_scale = double(size.width()) / paper_size.width();
+                painter.scale(page_scale, page_scale);
+                painter.translate(page_origin);
+                page_painter(painter, page);
+                ++pages_painted;
+                painter.restore();
+            }
+        }
         painter.setPen(shadow);
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(rect.adjusted(0, 0, -1, -1));

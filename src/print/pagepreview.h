@@ -17,7 +17,8 @@ class QPrinter;
 // preview (or zoomed), in a scrolled area. The preview never holds the pages
 // themselves: when refreshed it asks its source how many pages there are,
 // and it asks the source to paint a page only when that page comes into
-// sight, keeping the few pages last painted as images. A plan of tens of
+// sight, keeping the few pages last painted as images (a page zoomed very
+// large is painted straight into the preview instead). A plan of tens of
 // thousands of pages therefore costs no more to show than a plan of one.
 //
 // The source's painter gets the coordinates of the printer's printable area
@@ -53,7 +54,7 @@ public:
     // The scale of the pages against their printed size; 1 shows a page at
     // the size the printer's resolution gives it on the screen.
     double zoomFactor() const;
-    // Sets a scale of its own, between a tenth and ten times; the pages no
+    // Sets a scale of its own, between a tenth and five times; the pages no
     // longer follow the preview's width.
     void setZoomFactor(double factor);
     void zoomIn(double factor = 1.25);

@@ -266,9 +266,15 @@ private slots:
         QVERIFY(PreviewAccess::scrollOffset(view) <= PreviewAccess::pageTop(view, 3));
         QVERIFY(PreviewAccess::scrollOffset(view) + view.viewport()->height() > PreviewAccess::pageTop(view, 3));
 
+        // The largest scale; a page that large is painted straight into the
+        // preview each time, not kept.
         view.setZoomFactor(1000);
-        QVERIFY(qAbs(view.zoomFactor() - 10.0) < 1e-6);
+        QVERIFY(qAbs(view.zoomFactor() - 5.0) < 1e-6);
         QCOMPARE(previewPage(), 3);
+        painted.clear();
+        paintNow();
+        paintNow();
+        QCOMPARE(painted, (std::vector<int> {3, 3}));
 
         view.fitToWidth();
         QVERIFY(view.fitsToWidth());
