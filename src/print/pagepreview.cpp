@@ -12,13 +12,11 @@ namespace {
 
 // Screen pixels around and between the pages.
 constexpr int kGap = 10;
-// The images of pages kept for repaints and short scrolls back.
-constexpr std::size_t kKeptPages = 6;
 constexpr double kMinZoom = 0.1;
 constexpr double kMaxZoom = 5.0;
 // Pages larger than this (in pixels) are painted straight into the preview,
 // clipped to what is in sight, rather than kept whole as images.
-constexpr std::int64_t kKeptPagePixels = 4'000'000;
+constexpr std::int64_t kKeptPagePixels = PagePreview::kKeptBytes / 4;
 // A scroll bar's range stays well inside an int.
 constexpr std::int64_t kScrollRange = 1'000'000'000;
 
@@ -242,8 +240,15 @@ QImage const& PagePreview::pageImage(int page, QSize size)
         ++pages_painted;
     }
     kept_pages.emplace_front(page, std::move(image));
-    if (kept_pages.size() > kKeptPages)
-        kept_pages.pop_back();
+    // The pages shown longest ago go first; the one just painted stays.
+    std::int64_t kept = 0;
+    for (auto it = kept_pages.begin(); it != kept_pages.end(); ++it) {
+        kept += it->second.sizeInBytes();
+        if (kept > kKeptBytes && it != kept_pages.begin()) {
+            kept_pages.erase(it, kept_pages.end());
+            break;
+        }
+    }
     return kept_pages.front().second;
 }
 
@@ -272,7 +277,8 @@ void PagePreview::paintEvent(QPaintEvent*)
         // shadow of the page before it.
         if (rect.bottom() < 0)
             continue;
-        if (std::int64_t(size.width()) * size.height() <= kKeptPagePixels) {
+        qreal const ratio = devicePixelRatioF();
+        if (double(size.width()) * size.height() * ratio * ratio <= double(kKeptPagePixels)) {
             painter.drawImage(rect.topLeft(), pageImage(page, size));
         } else {
             painter.fillRect(rect, Qt::white);

@@ -36,6 +36,10 @@ public:
     using PageCounter = std::function<int()>;
     using PagePainter = std::function<void(QPainter& painter, int page)>;
 
+    // The most that the images of the pages kept may take together; a page
+    // larger than that is painted straight into the preview.
+    static constexpr std::int64_t kKeptBytes = 8 * 1024 * 1024;
+
     explicit PagePreview(QPrinter* printer, QWidget* parent = nullptr);
     ~PagePreview() override;
 

@@ -198,7 +198,7 @@ void PrintDialog::setup(PrintSettings const& settings)
     preview_widget->print_preview->setPageSource(
         [this] {
             ++preview_paints;
-            return printer->planPreview();
+            return printer->planPreview(PagePreview::kKeptBytes);
         },
         [this](QPainter& painter, int page) { printer->paintPreviewPage(painter, page); });
     connect(preview_widget, &PrintPreviewWidget::pageChanged, this, &PrintDialog::onPreviewPageChanged);

@@ -260,7 +260,7 @@ long long TablePrinter::planPrintedPages(std::vector<std::pair<long long, long l
     return printed;
 }
 
-int TablePrinter::planPreview()
+int TablePrinter::planPreview(std::int64_t shown_bytes)
 {
     preview_out_of_memory = false;
     preview_runs.clear();
@@ -268,7 +268,7 @@ int TablePrinter::planPreview()
     // A selection's plan lists its lines: weighed before it is built, and
     // no plan of other options is left standing when it does not fit.
     MemoryGuard::Claim claim;
-    if (!claim.fits(planBytes())) {
+    if (!claim.fits(planBytes() + shown_bytes)) {
         row_pages.clear();
         column_pages.clear();
         row_page_count = 0;

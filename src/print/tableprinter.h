@@ -57,12 +57,13 @@ public:
     bool planFits();
     // The preview's pages: lays the page out and plans the bands as
     // printTable does, and gives the number of pages the print range selects
-    // (0 when none; at most the largest int). The plan is weighed first
+    // (0 when none; at most the largest int). The plan, with `shown_bytes`
+    // for what the preview keeps of the pages it shows, is weighed first
     // against the memory the program can be given (a selection's plan lists
     // its lines): one that would not fit is not built, and
-    // previewRanOutOfMemory() says so. The preview keeps no page: it paints
-    // the one it shows with paintPreviewPage, on the GUI thread.
-    int planPreview();
+    // previewRanOutOfMemory() says so. The preview keeps no page of its own:
+    // it paints the one it shows with paintPreviewPage, on the GUI thread.
+    int planPreview(std::int64_t shown_bytes = 0);
     bool previewRanOutOfMemory() const { return preview_out_of_memory; }
     // Paints the preview's page (1-based over the pages the print range
     // selects) of the last planPreview, as printTable paints it; nothing for

@@ -505,28 +505,31 @@ private slots:
         TablePrinterTestAccess::setPageHook(*Access::printer(d), {});
     }
 
-    // The preview keeps no page: it plans them all and paints those in sight
-    // only, when they come into sight. So a table of many cells, of long
-    // texts or of many pages previews whole in a room no larger than its
-    // plan (no memory message), with every page counted and reachable, and a
-    // refresh or a move to another page paints a page or two, not the plan.
+    // The preview keeps no page of the plan: it plans them all and paints
+    // those in sight only, when they come into sight, keeping a few as
+    // images. So a table of many cells, of long texts or of many pages
+    // previews whole in a room no larger than its plan and those images (no
+    // memory message), with every page counted and reachable, and a refresh
+    // or a move to another page paints a page or two, not the plan.
     void previewPaintsOnlyThePagesInSight_data()
     {
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("text_length");
-        QTest::addColumn<int>("room_kib");
-        QTest::newRow("many cells") << 400 << 0 << 48;
-        QTest::newRow("long texts") << 200 << 3000 << 48;
-        // The plan itself reads a size per row.
+        // Room for the plan, which reads a size per row.
+        QTest::addColumn<int>("plan_kib");
+        QTest::newRow("many cells") << 400 << 0 << 64;
+        QTest::newRow("long texts") << 200 << 3000 << 64;
         QTest::newRow("many pages") << 100'000 << 0 << 2048;
     }
     void previewPaintsOnlyThePagesInSight()
     {
         QFETCH(int, rows);
         QFETCH(int, text_length);
-        QFETCH(int, room_kib);
+        QFETCH(int, plan_kib);
         answerBoxesWith(QStringLiteral("OK"));
-        MemoryGuard::setAvailableBytesForTesting(std::int64_t(room_kib) * 1024);
+        // The plan and the images of the pages the preview keeps, no more.
+        MemoryGuard::setAvailableBytesForTesting(
+            MemoryGuard::withMargin(PagePreview::kKeptBytes + std::int64_t(plan_kib) * 1024));
         view = ViewTestUtil::shownView(rows, 3, QSize(800, 600));
         QVERIFY(view);
         if (text_length > 0) {

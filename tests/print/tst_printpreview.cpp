@@ -186,7 +186,7 @@ private slots:
 
     // However many pages the source has, the preview asks it for those in
     // sight only, on each refresh and as the user goes from page to page;
-    // a page shown again is not painted again.
+    // a repaint of the same place paints nothing again.
     void paintsOnlyThePagesInSight_data()
     {
         QTest::addColumn<int>("pages");
@@ -217,11 +217,16 @@ private slots:
         for (int page : painted)
             QVERIFY2(page >= pages - 1, qPrintable(QString::number(page)));
 
-        // Back to the first page: still kept, so not painted again.
+        // Back to the first page: the pages there, if any are painted again.
         painted.clear();
         Access::first(*preview)->click();
         paintNow();
         QCOMPARE(previewPage(), 1);
+        for (int page : painted)
+            QVERIFY2(page <= 2, qPrintable(QString::number(page)));
+        // Shown again where they stand, they are kept.
+        painted.clear();
+        paintNow();
         QVERIFY2(painted.empty(), qPrintable(QString::number(painted.front())));
 
         // A refresh paints the page in sight anew.
