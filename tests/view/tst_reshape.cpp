@@ -561,25 +561,30 @@ void TestReshape::largeTableBesideTheWindow_data()
     QTest::addColumn<QString>("op");
     QTest::addColumn<QList<int>>("places"); // row, col pairs
     QTest::addColumn<QStringList>("texts"); // what each place holds after
+    // The cells selected after, as counted when the selection changes (the
+    // status bar's count, which decides whether their sum is worked out
+    // beside the window, cells cut out counted in); -1 for a selection open
+    // to the table's end.
+    QTest::addColumn<int>("selected");
     // 50,000 rows "r<i>,s<i>".
     QString const whole = QStringLiteral("t0.0*0.0");
     QTest::newRow("transpose") << whole << "transpose" << QList<int> {0, 1, 1, 49999, 2, 0}
-                               << QStringList {"r1", "s49999", ""};
+                               << QStringList {"r1", "s49999", ""} << -1;
     QTest::newRow("four values a row") << whole << "rowWise:4" << QList<int> {0, 2, 1, 0, 24999, 3, 25000, 0}
-                                       << QStringList {"r1", "r2", "s49999", ""};
+                                       << QStringList {"r1", "r2", "s49999", ""} << 100000;
     QTest::newRow("three values a column")
         << whole << "colWise:3" << QList<int> {0, 1, 2, 16666, 1, 16666, 0, 33333, 2, 33333}
-        << QStringList {"r3", "s0", "r49999", "s49999", ""};
+        << QStringList {"r3", "s0", "r49999", "s49999", ""} << 100000;
     QString const scattered = QStringLiteral("t0.0-39999.0/x1.0*0.0 c49999.1");
     QTest::newRow("scattered, transpose")
         << scattered << "transpose" << QList<int> {0, 0, 0, 1, 0, 2, 1, 0, 2, 0, 1, 49999, 49999, 1}
-        << QStringList {"r0", "s0", "r2", "r1", "", "s49999", ""};
+        << QStringList {"r0", "s0", "r2", "r1", "", "s49999", ""} << 40001;
     QTest::newRow("scattered, four values a row")
         << scattered << "rowWise:4" << QList<int> {0, 1, 1, 0, 9999, 3, 10000, 0, 49999, 1}
-        << QStringList {"r2", "r5", "s49999", "", ""};
+        << QStringList {"r2", "r5", "s49999", "", ""} << 40000;
     QTest::newRow("scattered, three values a column")
         << scattered << "colWise:3" << QList<int> {1, 0, 2, 1, 0, 13333, 3, 0, 49999, 1}
-        << QStringList {"r2", "r6", "s49999", "", ""};
+        << QStringList {"r2", "r6", "s49999", "", ""} << 40000;
 }
 
 void TestReshape::largeTableBesideTheWindow()
@@ -588,6 +593,7 @@ void TestReshape::largeTableBesideTheWindow()
     QFETCH(QString, op);
     QFETCH(QList<int>, places);
     QFETCH(QStringList, texts);
+    QFETCH(int, selected);
 
     int const rows = TableData::kOffThreadRows;
     QByteArray csv;
@@ -604,8 +610,17 @@ void TestReshape::largeTableBesideTheWindow()
     }
     // The table the step leaves is too large for a snapshot of every cell:
     // the places named, the size and the step instead.
+    int counted = -1;
+    QMetaObject::Connection const counting =
+        QObject::connect(&fx.model(), &TableModel::selectionSizeChangedSignal, [&] {
+            if (counted < 0)
+                counted = fx.model().numSelectedCells();
+        });
     StepTurn const seen = firstTurnDuring(fx.model(), [&] { runReshapeOp(fx.view(), op); });
+    QObject::disconnect(counting);
     QCOMPARE(fx.stack().count(), 1);
+    if (selected >= 0)
+        QCOMPARE(counted, selected);
     QVERIFY(seen.during);
     QVERIFY(seen.busy);
     QVERIFY(seen.holding);
