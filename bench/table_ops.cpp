@@ -70,7 +70,9 @@
 // "remove-cols-alternate" removes every other column (its undo puts back
 // as many runs of columns as it removed).
 // "transpose-cells-all" and "reshape-col-4-all" (column-wise, four values
-// a column) and "transpose-table-fit" run with column fitting on, as the
+// a column), their "-scattered" kin (with "reshape-row-4-scattered") over
+// the command sweep's scattered selection, and "transpose-table-fit" run
+// with column fitting on, as the
 // program's settings have it by default; "row-heights-all" sets every row's
 // height. With --growth the operations run on two files, the second of four
 // times the rows of the first (as make-csv writes them), one line each:
@@ -300,6 +302,35 @@ void stopFitting(TableView& view)
     view.setAutoFitColWidth(false, false);
 }
 
+// Column fitting on, with a scattered selection as the command sweep makes
+// it: three disjoint blocks, one with a cell cut out, and a lone cell; the
+// main cell in the first block.
+void selectScatteredFitted(TableView& view)
+{
+    view.setAutoFitColWidth(true, false);
+    TableModel& model = *view.getModel();
+    int const rows = model.rowCountModel();
+    int const cols = model.columnCountModel();
+    RangeVector ranges;
+    auto block = [&](int row, int col, int end_row, int end_col) -> Range& {
+        Range range(row, col, RangeIndexType::MODEL);
+        range.type = RangeType::TABLE;
+        range.end_row = std::min(end_row, rows - 1);
+        range.end_col = std::min(end_col, cols - 1);
+        return ranges.emplace_back(range);
+    };
+    Range& first = block(1, 0, rows / 3, 2);
+    first.has_main_cell = true;
+    first.main_cell_row = 1;
+    first.main_cell_col = 0;
+    block(rows / 3 + 2, 4, rows - 2, 5);
+    Range& third = block(2, 7, rows / 4, 8);
+    third.excluded_rows.push_back(3);
+    third.excluded_cols.push_back(8);
+    ranges.push_back(Range(rows - 1, 3, RangeIndexType::MODEL));
+    model.setSelection(ranges, true);
+}
+
 // Untimed steps around an operation: before it, after the notes column is
 // selected, and after its undo.
 struct Preparation {
@@ -332,6 +363,9 @@ std::map<std::string, Preparation> const& preparations()
         {"duplicate-rows-3-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         {"transpose-cells-all", {selectEntireTableFitted, stopFitting}},
         {"reshape-col-4-all", {selectEntireTableFitted, stopFitting}},
+        {"transpose-cells-scattered", {selectScatteredFitted, stopFitting}},
+        {"reshape-row-4-scattered", {selectScatteredFitted, stopFitting}},
+        {"reshape-col-4-scattered", {selectScatteredFitted, stopFitting}},
         {"row-heights-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         {"transpose-table-fit", {[](TableView& view) { view.setAutoFitColWidth(true, false); }, stopFitting}},
         {"insert-cols-before-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
@@ -507,6 +541,11 @@ std::map<std::string, Operation> const& operations()
         // that these make are fitted, as the program fits them by default.
         {"transpose-cells-all", [](TableView& view) { view.transposeSelectedCells(); }},
         {"reshape-col-4-all", [](TableView& view) { view.reshapeSelectionColWise(4); }},
+        // The same steps on the scattered selection that the command sweep
+        // makes (blocks, one with a cell cut out, and a lone cell).
+        {"transpose-cells-scattered", [](TableView& view) { view.transposeSelectedCells(); }},
+        {"reshape-row-4-scattered", [](TableView& view) { view.reshapeSelectionRowWise(4); }},
+        {"reshape-col-4-scattered", [](TableView& view) { view.reshapeSelectionColWise(4); }},
         // Every row of the table 30 pixels high.
         {"row-heights-all", [](TableView& view) { view.setRowHeights(30); }},
         // The table turned with its columns fitted.

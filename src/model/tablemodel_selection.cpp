@@ -601,8 +601,11 @@ bool TableModel::isSelectionMultiCell() const
 
 int TableModel::numSelectedCells()
 {
-    const qint64 rows = rowCount();
-    const qint64 cols = columnCount();
+    // The lines shown, or the stored ones where the display has not caught
+    // up with them yet (a step that widened the table sets its selection
+    // before the display grows): a block over stored cells counts them all.
+    const qint64 rows = std::max(rowCount(), rowCountModel());
+    const qint64 cols = std::max(columnCount(), columnCountModel());
     qint64 total = 0;
     for (Range const& r : selection) {
         switch (r.type) {

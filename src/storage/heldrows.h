@@ -118,29 +118,40 @@ enum class RewriteOutcome {
     Stopped,
 };
 
-// Cells of a model block laid out anew, as a transposition or a reshape lays
-// them: every cell of the block (rows firstRow..lastRow, columns
-// firstCol..lastCol, within the table) is emptied, then each takes its
-// place from the corner (top, left). A transposition sends (r, c) to
-// (top + c - left, left + r - top) and empties the cells of fillRows x
-// fillCols that its turned block leaves (the rest of its place up to the
-// table's end; none when either range is empty); a reshape lays the cells
-// read row by row (column by column), `width` to a row (column), from the
-// corner. Lines a step shows whatever it writes (the line of a reshape's
-// last, short row or column) count in the table afterwards.
-struct CellMoves {
-    enum class Kind { Transpose, RowWise, ColumnWise };
-    Kind kind = Kind::Transpose;
+// A block of model cells: rows firstRow..lastRow, columns firstCol..lastCol
+// (inclusive); empty when either range is.
+struct CellBlock {
     int firstRow = 0;
     int lastRow = -1;
     int firstCol = 0;
     int lastCol = -1;
+};
+
+// Model cells laid out anew, as a transposition or a reshape lays them, in
+// the model's rows and columns (as the view shows them, whatever lines are
+// concealed or however the table is turned): the cells of `emptied` are
+// emptied first, then the moved cells written, and the cells of `cleared`
+// that no moved cell lands on written empty. A transposition sends each
+// cell (r, c) of the `turned` blocks to (top + c - left, left + r - top); a
+// reshape lays the cells of `read`, read band by band, line by line and run
+// by run (rows for a row-wise reshape, columns for a column-wise one: a
+// band's rows are then columns and its runs rows), `width` to a row
+// (column), from the corner (top, left). A moved cell takes the stored bytes
+// of the cell it comes from; a cell that was not emptied and already reads
+// as a moved text that its bytes write back keeps its own bytes, as a write
+// of that text keeps them. Lines a step shows whatever it writes (the line
+// of a reshape's last, short row or column) count in the table afterwards
+// (shownRows and shownCols: model lines).
+struct CellMoves {
+    enum class Kind { Transpose, RowWise, ColumnWise };
+    Kind kind = Kind::Transpose;
+    std::vector<CellBlock> emptied;
+    std::vector<CellBlock> cleared;
+    std::vector<CellBlock> turned;
+    CellBands read;
     int top = 0;
     int left = 0;
     int width = 1;
-    int fillFirstRow = 0;
-    int fillLastRow = -1;
-    int fillLastCol = -1;
     int shownRows = 0;
     int shownCols = 0;
 };

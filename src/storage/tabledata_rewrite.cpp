@@ -629,128 +629,265 @@ void mergeRuns(Runs& runs)
     runs.resize(out);
 }
 
+// The blocks that cover each row in turn, asked with rows ascending: the
+// blocks sorted by their first row, and those reached whose last row is
+// still to come.
+class BlockSweep {
+public:
+    explicit BlockSweep(std::vector<CellBlock> blocks)
+        : m_blocks(std::move(blocks))
+    {
+        std::erase_if(m_blocks, [](CellBlock const& b) { return b.firstRow > b.lastRow || b.firstCol > b.lastCol; });
+        std::sort(m_blocks.begin(), m_blocks.end(),
+                  [](CellBlock const& a, CellBlock const& b) { return a.firstRow < b.firstRow; });
+    }
+    bool empty() const { return m_blocks.empty(); }
+    int firstRow() const { return m_blocks.front().firstRow; }
+    int lastRow() const
+    {
+        int last = -1;
+        for (CellBlock const& block : m_blocks)
+            last = std::max(last, block.lastRow);
+        return last;
+    }
+    void restart()
+    {
+        m_next = 0;
+        m_active.clear();
+    }
+    // Adds the columns of the blocks covering row r to runs.
+    void addRunsAt(int r, Runs& runs)
+    {
+        while (m_next < m_blocks.size() && m_blocks[m_next].firstRow <= r)
+            m_active.push_back(&m_blocks[m_next++]);
+        std::erase_if(m_active, [r](CellBlock const* b) { return b->lastRow < r; });
+        for (CellBlock const* block : m_active)
+            addRun(runs, block->firstCol, block->lastCol);
+    }
+
+private:
+    std::vector<CellBlock> m_blocks;
+    std::size_t m_next = 0;
+    std::vector<CellBlock const*> m_active;
+};
+
+// The cells of bands in the order a reshape reads them: band by band, line
+// by line, run by run.
+class ReadOrder {
+public:
+    explicit ReadOrder(CellBands const& bands)
+    {
+        for (CellBand const& band : bands) {
+            std::int64_t width = 0;
+            for (auto const& [from, to] : band.runs)
+                width += std::int64_t(to) - from + 1;
+            std::int64_t const lines = std::int64_t(band.lastRow) - band.firstRow + 1;
+            if (width <= 0 || lines <= 0)
+                continue;
+            m_bands.push_back(&band);
+            m_starts.push_back(m_count);
+            m_widths.push_back(width);
+            m_count += width * lines;
+        }
+    }
+    std::int64_t count() const { return m_count; }
+    // The line and the position along it of the k-th cell read.
+    std::pair<int, int> at(std::int64_t k) const
+    {
+        std::size_t const i = std::size_t(std::upper_bound(m_starts.begin(), m_starts.end(), k) - m_starts.begin()) - 1;
+        std::int64_t const offset = k - m_starts[i];
+        CellBand const& band = *m_bands[i];
+        int const line = band.firstRow + int(offset / m_widths[i]);
+        std::int64_t along = offset % m_widths[i];
+        for (auto const& [from, to] : band.runs) {
+            std::int64_t const length = std::int64_t(to) - from + 1;
+            if (along < length)
+                return {line, from + int(along)};
+            along -= length;
+        }
+        return {line, band.runs.back().second};
+    }
+
+private:
+    std::vector<CellBand const*> m_bands;
+    std::vector<std::int64_t> m_starts;
+    std::vector<std::int64_t> m_widths;
+    std::int64_t m_count = 0;
+};
+
+// Whether column c lies in runs, walked with c ascending from at.
+bool inRuns(Runs const& runs, std::size_t& at, int c)
+{
+    while (at < runs.size() && runs[at].second < c)
+        ++at;
+    return at < runs.size() && runs[at].first <= c;
+}
+
 } // namespace
 
-RewriteOutcome TableData::moveModelCells(CellMoves const& moves, HeldRows& held, std::atomic<bool> const* stop) const
+RewriteOutcome TableData::moveModelCells(CellMoves const& asked, HeldRows& held, std::atomic<bool> const* stop) const
 try {
     using Kind = CellMoves::Kind;
     held.clear();
     QReadLocker lock(&m_tableLock);
     auto const* editable = dynamic_cast<EditableDataContainer const*>(m_dataContainer);
-    if (!editable || m_loading || m_transposed || isReadOnly() || !m_concealedRawRows.empty()
-        || !m_concealedRawCols.empty() || (m_encoding != EncodingType::UTF_8 && m_encoding != EncodingType::ISO_8859_1))
+    if (!editable || m_loading || isReadOnly() || asked.top < 0 || asked.left < 0 || asked.width < 1)
         return RewriteOutcome::Unsupported;
-    int const rows = moves.lastRow - moves.firstRow + 1;
-    int const cols = moves.lastCol - moves.firstCol + 1;
-    if (rows <= 0 || cols <= 0 || moves.firstRow < 0 || moves.firstCol < 0 || moves.top < 0 || moves.left < 0
-        || moves.width < 1)
-        return RewriteOutcome::Unsupported;
+    // The step in the model's lines as the table stores them: a turned
+    // table holds the rows it shows as its stored columns, so the step's
+    // rows and columns trade places, and a row-wise reshape reads and lays
+    // out the stored table column-wise (the lines it reads are the same).
+    CellMoves moves = asked;
+    if (m_transposed) {
+        auto turn = [](CellBlock& block) {
+            std::swap(block.firstRow, block.firstCol);
+            std::swap(block.lastRow, block.lastCol);
+        };
+        std::for_each(moves.emptied.begin(), moves.emptied.end(), turn);
+        std::for_each(moves.cleared.begin(), moves.cleared.end(), turn);
+        std::for_each(moves.turned.begin(), moves.turned.end(), turn);
+        std::swap(moves.top, moves.left);
+        std::swap(moves.shownRows, moves.shownCols);
+        if (moves.kind == Kind::RowWise)
+            moves.kind = Kind::ColumnWise;
+        else if (moves.kind == Kind::ColumnWise)
+            moves.kind = Kind::RowWise;
+    }
     held.loadGeneration = m_loadGeneration;
     if (editable->rowArena())
         held.arenas.push_back(editable->rowArena());
-    std::int64_t const count = std::int64_t(rows) * cols;
+    ReadOrder const order(moves.read);
+    std::int64_t const count = moves.kind == Kind::Transpose ? 0 : order.count();
     std::int64_t const n = moves.width;
     std::int64_t const lines = (count + n - 1) / n;
+    int const top = moves.top;
+    int const left = moves.left;
 
-    // The rows the cells land in, and the source of the cell written at
-    // (row, col) among them.
+    // Where the cells land: a transposition's turned blocks, or the rows a
+    // reshape fills from its corner.
+    std::vector<CellBlock> landed;
+    for (CellBlock const& block : moves.turned) {
+        if (block.firstRow > block.lastRow || block.firstCol > block.lastCol)
+            continue;
+        std::int64_t const lastRow = std::int64_t(top) + block.lastCol - left;
+        std::int64_t const lastCol = std::int64_t(left) + block.lastRow - top;
+        if (block.firstRow < top || block.firstCol < left || lastRow > std::numeric_limits<int>::max() - 1
+            || lastCol > std::numeric_limits<int>::max() - 1)
+            return RewriteOutcome::Unsupported;
+        landed.push_back({top + block.firstCol - left, int(lastRow), left + block.firstRow - top, int(lastCol)});
+    }
     int landFirst = 0;
     int landLast = -1;
-    switch (moves.kind) {
-    case Kind::Transpose:
-        landFirst = moves.top + moves.firstCol - moves.left;
-        landLast = landFirst + cols - 1;
-        break;
-    case Kind::RowWise:
-        landFirst = moves.top;
-        landLast = int(std::min<std::int64_t>(moves.top + lines - 1, std::numeric_limits<int>::max() - 1));
-        break;
-    case Kind::ColumnWise:
-        landFirst = moves.top;
-        landLast = int(std::min<std::int64_t>(moves.top + std::min(n, count) - 1, std::numeric_limits<int>::max() - 1));
-        break;
+    if (count > 0) {
+        landFirst = top;
+        std::int64_t const reach = moves.kind == Kind::RowWise ? lines : std::min(n, count);
+        landLast = int(std::min<std::int64_t>(top + reach - 1, std::numeric_limits<int>::max() - 1));
     }
-    // The columns row r takes moved cells in (first, last), and the source
-    // of its cell at col.
+    // The columns row r takes a reshape's cells in (first, last).
     auto landing = [&](int r) -> std::pair<int, int> {
         if (r < landFirst || r > landLast)
             return {0, -1};
-        switch (moves.kind) {
-        case Kind::Transpose: {
-            int const first = moves.left + moves.firstRow - moves.top;
-            return {first, first + rows - 1};
+        if (moves.kind == Kind::RowWise) {
+            std::int64_t const k = std::int64_t(r - top) * n;
+            return {left, int(left + std::min(n, count - k) - 1)};
         }
-        case Kind::RowWise: {
-            std::int64_t const k = std::int64_t(r - moves.top) * n;
-            return {moves.left, int(moves.left + std::min(n, count - k) - 1)};
-        }
-        case Kind::ColumnWise: {
-            std::int64_t const m = r - moves.top;
-            // Cells k = q * n + m, q from 0, below count.
-            std::int64_t const q_count = m < count ? (count - m + n - 1) / n : 0;
-            return {moves.left, int(moves.left + q_count - 1)};
-        }
-        }
-        return {0, -1};
+        std::int64_t const m = r - top;
+        // Cells k = q * n + m, q from 0, below count.
+        std::int64_t const q_count = m < count ? (count - m + n - 1) / n : 0;
+        return {left, int(left + q_count - 1)};
     };
-    auto source = [&](int r, int c) -> std::string_view {
-        int sr = 0;
-        int sc = 0;
+    // The model cell whose bytes the cell at (r, c) takes.
+    auto sourceOf = [&](int r, int c) -> std::pair<int, int> {
         switch (moves.kind) {
         case Kind::Transpose:
-            sr = moves.top + c - moves.left;
-            sc = moves.left + r - moves.top;
-            break;
-        case Kind::RowWise: {
-            std::int64_t const k = std::int64_t(r - moves.top) * n + (c - moves.left);
-            sr = moves.firstRow + int(k / cols);
-            sc = moves.firstCol + int(k % cols);
-            break;
-        }
+            return {top + c - left, left + r - top};
+        case Kind::RowWise:
+            return order.at(std::int64_t(r - top) * n + (c - left));
         case Kind::ColumnWise: {
-            std::int64_t const k = std::int64_t(c - moves.left) * n + (r - moves.top);
-            sr = moves.firstRow + int(k % rows);
-            sc = moves.firstCol + int(k / rows);
-            break;
+            auto const [line, along] = order.at(std::int64_t(c - left) * n + (r - top));
+            return {along, line};
         }
         }
-        return editable->cellView(sr, sc);
+        return {0, 0};
+    };
+    auto rawRow = [&](int r) { return rawFromModel(Dim::Row, r); };
+    auto rawCol = [&](int c) { return rawFromModel(Dim::Col, c); };
+    // A cell that was not emptied and reads as the text a moved cell's
+    // bytes give back keeps its bytes, as a write of that text would leave
+    // them; bytes and texts go one to one in UTF-8 and Latin-1.
+    bool const oneToOne = m_encoding == EncodingType::UTF_8 || m_encoding == EncodingType::ISO_8859_1;
+    auto keeps = [&](std::string_view before, std::string_view bytes) {
+        if (oneToOne || before.empty() || bytes.empty() || before == bytes)
+            return false;
+        QString const text = Utilities::cellBytesToQString(bytes, m_encoding, m_codec);
+        return textGivesBack(text, bytes) && bytesReadAs(before, text);
     };
 
-    int const first = std::min(
-        {moves.firstRow, landFirst, moves.fillLastRow >= moves.fillFirstRow ? moves.fillFirstRow : moves.firstRow});
-    int const last = std::max({moves.lastRow, landLast, moves.fillLastRow});
-    CellRow const none;
-    Runs runs;
-    // Row r as the step leaves it: its old cells, the block's emptied and
-    // the moved ones written over them, as a write of each would leave them
-    // (an empty cell past the row's end adds nothing).
-    // Without views, only the row's size is told: what the weighing needs.
-    auto build = [&](int r, MovedRow& out, bool views) {
-        CellRow const& old = editable->numStoredRows() > r ? editable->storedRow(r) : none;
-        int const size = old.size();
-        runs.clear();
-        if (r >= moves.firstRow && r <= moves.lastRow)
-            addRun(runs, moves.firstCol, moves.lastCol);
-        auto const [moved_first, moved_last] = landing(r);
-        addRun(runs, moved_first, moved_last);
-        if (r >= moves.fillFirstRow && r <= moves.fillLastRow) {
-            // What the turned block leaves of its place: the columns past
-            // it in the rows it covers, the whole place in the others.
-            int const place_first = moves.left + moves.firstRow - moves.top;
-            addRun(runs, r <= landLast && r >= landFirst ? moved_last + 1 : place_first, moves.fillLastCol);
+    BlockSweep emptiedSweep(moves.emptied);
+    BlockSweep clearedSweep(moves.cleared);
+    BlockSweep landedSweep(landed);
+    int first = std::numeric_limits<int>::max();
+    int last = -1;
+    for (BlockSweep const* sweep : {&emptiedSweep, &clearedSweep, &landedSweep}) {
+        if (!sweep->empty()) {
+            first = std::min(first, sweep->firstRow());
+            last = std::max(last, sweep->lastRow());
         }
+    }
+    if (landFirst <= landLast) {
+        first = std::min(first, landFirst);
+        last = std::max(last, landLast);
+    }
+    CellRow const none;
+    Runs emptiedRuns;
+    Runs movedRuns;
+    Runs runs;
+    // The stored columns written and their new bytes.
+    std::vector<std::pair<int, std::string_view>> written;
+    // Model row r as the step leaves it, as its stored row: its old cells,
+    // the emptied ones emptied and the moved ones written over them, as a
+    // write of each would leave them (an empty cell past the row's end adds
+    // nothing). Without views, only the row's size is told: what the
+    // weighing needs. Rows are asked in ascending order.
+    auto build = [&](int r, int stored, MovedRow& out, bool views) {
+        CellRow const& old = editable->numStoredRows() > stored ? editable->storedRow(stored) : none;
+        int const size = old.size();
+        emptiedRuns.clear();
+        movedRuns.clear();
+        emptiedSweep.addRunsAt(r, emptiedRuns);
+        mergeRuns(emptiedRuns);
+        if (moves.kind == Kind::Transpose) {
+            landedSweep.addRunsAt(r, movedRuns);
+            mergeRuns(movedRuns);
+        } else {
+            auto const [from, to] = landing(r);
+            addRun(movedRuns, from, to);
+        }
+        runs = emptiedRuns;
+        clearedSweep.addRunsAt(r, runs);
+        runs.insert(runs.end(), movedRuns.begin(), movedRuns.end());
         mergeRuns(runs);
+        written.clear();
         out.changed = false;
         out.lastFilled = -1;
         out.bytes = old.bytes().size();
         int width = size;
+        std::size_t inMoved = 0;
+        std::size_t inEmptied = 0;
         for (auto const& [from, to] : runs) {
             for (int c = from; c <= to; ++c) {
-                bool const moved = c >= moved_first && c <= moved_last;
-                std::string_view const bytes = moved ? source(r, c) : std::string_view();
-                if (c < size) {
-                    std::string_view const before = old.cell(c);
+                bool const moved = inRuns(movedRuns, inMoved, c);
+                bool const emptied = inRuns(emptiedRuns, inEmptied, c);
+                int const col = rawCol(c);
+                std::string_view const before = col < size ? old.cell(col) : std::string_view();
+                std::string_view bytes;
+                if (moved) {
+                    auto const [sr, sc] = sourceOf(r, c);
+                    bytes = editable->cellView(rawRow(sr), rawCol(sc));
+                    if (!emptied && keeps(before, bytes))
+                        bytes = before;
+                }
+                if (col < size) {
                     out.changed = out.changed || before != bytes;
                     out.bytes -= before.size();
                 } else if (!bytes.empty()) {
@@ -758,9 +895,11 @@ try {
                 }
                 out.bytes += bytes.size();
                 if (!bytes.empty()) {
-                    out.lastFilled = c;
-                    width = std::max(width, c + 1);
+                    out.lastFilled = col;
+                    width = std::max(width, col + 1);
                 }
+                if (views)
+                    written.emplace_back(col, bytes);
             }
         }
         out.width = width;
@@ -771,11 +910,9 @@ try {
             out.views[std::size_t(c)] = old.cell(c);
         for (int c = size; c < width; ++c)
             out.views[std::size_t(c)] = std::string_view();
-        for (auto const& [from, to] : runs) {
-            for (int c = from; c <= std::min(to, width - 1); ++c) {
-                bool const moved = c >= moved_first && c <= moved_last;
-                out.views[std::size_t(c)] = moved ? source(r, c) : std::string_view();
-            }
+        for (auto const& [col, bytes] : written) {
+            if (col < width)
+                out.views[std::size_t(col)] = bytes;
         }
     };
     auto stopped = [&] { return stop && stop->load(std::memory_order_relaxed); };
@@ -794,19 +931,23 @@ try {
     std::int64_t changedRows = 0;
     // The widest row's cells, listed while it is built.
     int widest = 0;
-    int rowsReached = std::max(m_numRawRows, moves.shownRows);
-    int colsReached = std::max(m_numRawCols, moves.shownCols);
+    // The lines the step shows whatever it writes, as stored lines.
+    int const shownRows = moves.shownRows > 0 ? rawRow(moves.shownRows - 1) + 1 : 0;
+    int const shownCols = moves.shownCols > 0 ? rawCol(moves.shownCols - 1) + 1 : 0;
+    int rowsReached = std::max(m_numRawRows, shownRows);
+    int colsReached = std::max(m_numRawCols, shownCols);
     for (int r = first; r <= last; ++r) {
         if ((r & 4095) == 0 && stopped())
             return RewriteOutcome::Stopped;
-        build(r, row, false);
+        int const stored = rawRow(r);
+        build(r, stored, row, false);
         if (!row.changed)
             continue;
         expected += heapBytes(CellRow::packedBlockSize(row.width, row.bytes)) + held_row_bytes;
         widest = std::max(widest, row.width);
         ++changedRows;
         if (row.lastFilled >= 0) {
-            rowsReached = std::max(rowsReached, r + 1);
+            rowsReached = std::max(rowsReached, stored + 1);
             colsReached = std::max(colsReached, row.lastFilled + 1);
         }
     }
@@ -814,30 +955,34 @@ try {
     // about what a view makes for a line of a table that turns.
     constexpr std::int64_t shown_line_bytes = 96;
     expected += (std::int64_t(rowsReached - m_numRawRows) + (colsReached - m_numRawCols)) * shown_line_bytes
-        + std::int64_t(widest) * std::int64_t(sizeof(std::string_view));
+        + std::int64_t(widest) * std::int64_t(sizeof(std::string_view) + sizeof(std::pair<int, std::string_view>));
     if (!claim.fits(expected))
         return RewriteOutcome::OutOfMemory;
     held.rows.reserve(std::size_t(changedRows));
+    emptiedSweep.restart();
+    clearedSweep.restart();
+    landedSweep.restart();
     for (int r = first; r <= last; ++r) {
         if ((r & 4095) == 0 && stopped()) {
             held.clear();
             return RewriteOutcome::Stopped;
         }
-        build(r, row, true);
+        int const stored = rawRow(r);
+        build(r, stored, row, true);
         if (!row.changed)
             continue;
-        held.addWholeRow(r, CellRow::fromCells(row.views));
+        held.addWholeRow(stored, CellRow::fromCells(row.views));
         if (row.lastFilled >= 0) {
-            held.tableRowsNeeded = std::max(held.tableRowsNeeded, r + 1);
+            held.tableRowsNeeded = std::max(held.tableRowsNeeded, stored + 1);
             held.tableColumnsNeeded = std::max(held.tableColumnsNeeded, row.lastFilled + 1);
         }
     }
     // Lines past the table that the step shows count, as those its texts
     // reach do.
-    if (held.tableRowsNeeded > 0 || held.tableColumnsNeeded > 0 || moves.shownRows > m_numRawRows
-        || moves.shownCols > m_numRawCols) {
-        held.tableRowsNeeded = std::max({held.tableRowsNeeded, moves.shownRows, m_numRawRows});
-        held.tableColumnsNeeded = std::max({held.tableColumnsNeeded, moves.shownCols, m_numRawCols});
+    if (held.tableRowsNeeded > 0 || held.tableColumnsNeeded > 0 || shownRows > m_numRawRows
+        || shownCols > m_numRawCols) {
+        held.tableRowsNeeded = std::max({held.tableRowsNeeded, shownRows, m_numRawRows});
+        held.tableColumnsNeeded = std::max({held.tableColumnsNeeded, shownCols, m_numRawCols});
     }
     held.rowsNeeded = held.tableRowsNeeded;
     held.columnsNeeded = held.tableColumnsNeeded;

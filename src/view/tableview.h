@@ -1307,6 +1307,10 @@ private:
     // From this many selected cells on, an edit that writes a text into each
     // goes the compact way (rewriteManyCells).
     std::int64_t many_cells_threshold = 100'000;
+    // Whether reshapes and transpositions of cells build the rows they
+    // change anew (always, but for tests that check them against the
+    // cell-by-cell writes).
+    bool cells_moved_as_rows = true;
 
     // Owned: the destructor deletes both.
     TableModel* table_model = nullptr;

@@ -99,30 +99,226 @@ void markMainCell(RangeVector& ranges, int row, int col)
     }
 }
 
-// The selection as one whole block of model cells within rows x cols (the
-// lines the step reads): its first and last rows and columns; false for any
-// other selection (several ranges, cells cut out, nothing within).
-bool wholeBlock(RangeVector const& start, int rows, int cols, int& r0, int& r1, int& c0, int& c1)
+// Positions first..last less the cut ones, as runs.
+std::vector<std::pair<int, int>> runsWithout(int first, int last, std::vector<int> cut)
 {
-    if (start.size() != 1)
-        return false;
-    Range const& range = start.front();
-    if (range.type != RangeType::TABLE || range.index_type != RangeIndexType::MODEL || !range.excluded_rows.empty()
-        || !range.excluded_cols.empty())
-        return false;
-    r0 = range.row;
-    c0 = range.col;
-    r1 = std::min(lastRowIn(range, rows), rows - 1);
-    c1 = std::min(lastColIn(range, cols), cols - 1);
-    return r0 >= 0 && c0 >= 0 && r0 <= r1 && c0 <= c1;
+    std::vector<std::pair<int, int>> runs;
+    std::sort(cut.begin(), cut.end());
+    int from = first;
+    for (int position : cut) {
+        if (position < from || position > last)
+            continue;
+        if (position > from)
+            runs.emplace_back(from, position - 1);
+        from = position + 1;
+    }
+    if (from <= last)
+        runs.emplace_back(from, last);
+    return runs;
+}
+
+// The cells of a range as CellLines counts them (whole lines and blocks
+// reach the last of rows x cols, a single cell counts wherever it is, cut
+// cells are left out), added to out as blocks that do not overlap.
+void addBlocksOf(Range const& range, int rows, int cols, std::vector<CellBlock>& out)
+{
+    if (range.type == RangeType::INVALID)
+        return;
+    bool const cell = range.type == RangeType::CELL;
+    int const r0 = std::max(range.row, 0);
+    int const c0 = std::max(range.col, 0);
+    int const r1 = cell ? range.row : std::min(lastRowIn(range, rows), rows - 1);
+    int const c1 = cell ? range.col : std::min(lastColIn(range, cols), cols - 1);
+    if (r0 > r1 || c0 > c1)
+        return;
+    // Rows cut out whole, columns cut out whole and single cells cut out.
+    std::vector<int> cut_rows;
+    std::vector<int> cut_cols;
+    std::vector<std::pair<int, int>> single;
+    switch (range.type) {
+    case RangeType::ROW:
+        cut_cols = range.excluded_cols;
+        break;
+    case RangeType::COLUMN:
+        cut_rows = range.excluded_rows;
+        break;
+    case RangeType::TABLE:
+        // Entry i cuts out the cell (rows[i], cols[i]); -1 stands for every
+        // row (column).
+        for (std::size_t i = 0; i < std::min(range.excluded_rows.size(), range.excluded_cols.size()); ++i) {
+            int const er = range.excluded_rows[i];
+            int const ec = range.excluded_cols[i];
+            if (ec == -1)
+                cut_rows.push_back(er);
+            else if (er == -1)
+                cut_cols.push_back(ec);
+            else
+                single.emplace_back(er, ec);
+        }
+        break;
+    case RangeType::CELL:
+    case RangeType::INVALID:
+        break;
+    }
+    auto add = [&](int from, int to, std::vector<int> const& cut) {
+        for (auto const& [first, last] : runsWithout(c0, c1, cut))
+            out.push_back({from, to, first, last});
+    };
+    // A row that single cuts reach stands alone; rows cut out whole go.
+    std::vector<int> breaks = cut_rows;
+    for (auto const& [row, col] : single)
+        breaks.push_back(row);
+    std::sort(breaks.begin(), breaks.end());
+    breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+    int from = r0;
+    for (int row : breaks) {
+        if (row < from || row > r1)
+            continue;
+        if (row > from)
+            add(from, row - 1, cut_cols);
+        if (std::find(cut_rows.begin(), cut_rows.end(), row) == cut_rows.end()) {
+            std::vector<int> cut = cut_cols;
+            for (auto const& [r, c] : single) {
+                if (r == row)
+                    cut.push_back(c);
+            }
+            add(row, row, cut);
+        }
+        from = row + 1;
+    }
+    if (from <= r1)
+        add(from, r1, cut_cols);
+}
+
+// The cells of blocks as bands of lines (rows, or columns when not by rows:
+// a band's rows are then columns and its runs rows) over which the runs
+// along the line stay, in line order; each cell once.
+CellBands bandsOf(std::vector<CellBlock> blocks, bool by_rows)
+{
+    if (!by_rows) {
+        for (CellBlock& block : blocks) {
+            std::swap(block.firstRow, block.firstCol);
+            std::swap(block.lastRow, block.lastCol);
+        }
+    }
+    std::vector<std::int64_t> edges;
+    edges.reserve(2 * blocks.size());
+    for (CellBlock const& block : blocks) {
+        edges.push_back(block.firstRow);
+        edges.push_back(std::int64_t(block.lastRow) + 1);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::sort(blocks.begin(), blocks.end(),
+              [](CellBlock const& a, CellBlock const& b) { return a.firstRow < b.firstRow; });
+    CellBands bands;
+    std::vector<CellBlock const*> active;
+    std::vector<std::pair<int, int>> runs;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+        int const from = int(edges[i]);
+        int const to = int(edges[i + 1] - 1);
+        while (next < blocks.size() && blocks[next].firstRow <= from)
+            active.push_back(&blocks[next++]);
+        std::erase_if(active, [from](CellBlock const* block) { return block->lastRow < from; });
+        runs.clear();
+        for (CellBlock const* block : active)
+            runs.emplace_back(block->firstCol, block->lastCol);
+        std::sort(runs.begin(), runs.end());
+        std::size_t out = 0;
+        for (auto const& run : runs) {
+            // Overlapping and touching runs make one.
+            if (out > 0 && std::int64_t(run.first) <= std::int64_t(runs[out - 1].second) + 1)
+                runs[out - 1].second = std::max(runs[out - 1].second, run.second);
+            else
+                runs[out++] = run;
+        }
+        runs.resize(out);
+        if (runs.empty())
+            continue;
+        if (!bands.empty() && bands.back().lastRow == from - 1 && bands.back().runs == runs)
+            bands.back().lastRow = to;
+        else
+            bands.push_back(CellBand {from, to, runs});
+    }
+    return bands;
+}
+
+// The cell the first range carrying the main-cell mark marks, as CellLines
+// reads the mark: row and column.
+bool markedCellOf(RangeVector const& ranges, int& row, int& col)
+{
+    for (Range const& range : ranges) {
+        if (range.type == RangeType::INVALID || !range.has_main_cell)
+            continue;
+        row = range.row
+            + (range.type == RangeType::COLUMN ? range.main_cell_index
+                                               : (range.type == RangeType::TABLE ? range.main_cell_row : 0));
+        col = range.col
+            + (range.type == RangeType::ROW ? range.main_cell_index
+                                            : (range.type == RangeType::TABLE ? range.main_cell_col : 0));
+        return true;
+    }
+    return false;
+}
+
+// Where the cell at (line, along) comes in the reading order of bands, or -1
+// when no band holds it.
+std::int64_t readingIndexOf(CellBands const& bands, int line, int along)
+{
+    std::int64_t before = 0;
+    for (CellBand const& band : bands) {
+        std::int64_t width = 0;
+        std::int64_t offset = -1;
+        for (auto const& [from, to] : band.runs) {
+            if (from <= along && along <= to)
+                offset = width + (along - from);
+            width += std::int64_t(to) - from + 1;
+        }
+        if (band.firstRow <= line && line <= band.lastRow)
+            return offset < 0 ? -1 : before + std::int64_t(line - band.firstRow) * width + offset;
+        before += (std::int64_t(band.lastRow) - band.firstRow + 1) * width;
+    }
+    return -1;
+}
+
+// The lines a cell-by-cell write of a place shows, whatever it writes: a
+// cell's row and column, a row's row, a column's column (none for a block),
+// when past the grid's lines; the rows (columns) up to last_row (last_col)
+// count in the table afterwards. -1 shows nothing.
+void showUpTo(TableModel const& model, CellMoves& moves, int last_row, int last_col)
+{
+    if (last_row >= 0 && last_row >= model.rowCount())
+        moves.shownRows = std::max(moves.shownRows, last_row + 1);
+    if (last_col >= 0 && last_col >= model.columnCount())
+        moves.shownCols = std::max(moves.shownCols, last_col + 1);
+}
+
+void showPlace(TableModel const& model, CellMoves& moves, Range const& place)
+{
+    switch (place.type) {
+    case RangeType::CELL:
+        showUpTo(model, moves, place.row, place.col);
+        break;
+    case RangeType::ROW:
+        showUpTo(model, moves, place.row, -1);
+        break;
+    case RangeType::COLUMN:
+        showUpTo(model, moves, -1, place.col);
+        break;
+    case RangeType::TABLE:
+    case RangeType::INVALID:
+        break;
+    }
 }
 
 // Runs the step as rows built anew (beside the window for a large table,
 // with progress and a stop that changes nothing) and swapped in by its undo
-// step, whose selections are new_places after it and start before it.
-// False when the table cannot take it that way (the step then writes cell
-// by cell).
-bool movedAsRows(TableView& view, CellMoves const& moves, RangeVector const& new_places, RangeVector const& start)
+// step, whose selections are new_places after it and start before it; cells
+// is how many cells it moves. False when the table cannot take it that way
+// (the step then writes cell by cell).
+bool movedAsRows(TableView& view, CellMoves const& moves, RangeVector const& new_places, RangeVector const& start,
+                 std::int64_t cells)
 {
     TableModel& model = *view.getModel();
     if (model.isWorkerJobRunning())
@@ -140,7 +336,6 @@ bool movedAsRows(TableView& view, CellMoves const& moves, RangeVector const& new
         }
     };
     quint64 const generation = model.tableData.loadGeneration();
-    std::int64_t const cells = std::int64_t(moves.lastRow - moves.firstRow + 1) * (moves.lastCol - moves.firstCol + 1);
     if (cells >= TableModel::kOffThreadCells || model.rowCountModel() >= TableData::kOffThreadRows)
         model.runStoppableReadingStep(QStringLiteral("Changing cells..."), stop, build);
     else
@@ -167,36 +362,51 @@ bool movedAsRows(TableView& view, CellMoves const& moves, RangeVector const& new
     return true;
 }
 
-// A reshape of one whole block, as rows built anew; false when the
-// selection or the table does not allow it.
+// Whether every range starts within the data, where the cell-by-cell write
+// of what it empties shows no new line (one that starts past it goes that
+// way).
+bool startsWithinData(TableModel const& model, RangeVector const& ranges)
+{
+    return std::all_of(ranges.begin(), ranges.end(), [&](Range const& range) {
+        return range.type == RangeType::INVALID
+            || (range.row < model.rowCountModel() && range.col < model.columnCountModel());
+    });
+}
+
+// Whether the rows built anew can show the lines the step shows: on a table
+// with concealed lines the grid's own growth decides, so the step goes cell
+// by cell there.
+bool showsAsRows(TableModel const& model, CellMoves const& moves)
+{
+    return (moves.shownRows == 0 && moves.shownCols == 0)
+        || (model.tableData.numConcealedRows(false) == 0 && model.tableData.numConcealedCols(false) == 0);
+}
+
+// A reshape as rows built anew; false when the table does not allow it.
+// The cells read are the stored ones, as CellLines lists them; none read
+// makes no step.
 bool reshapedAsRows(TableView& view, int n, bool row_wise)
 {
     TableModel& model = *view.getModel();
     const RangeVector start = model.getModelRange(model.selection);
-    int r0 = 0;
-    int r1 = 0;
-    int c0 = 0;
-    int c1 = 0;
-    // The cells read are the stored ones, as CellLines lists them.
-    if (!wholeBlock(start, model.rowCountModel(), model.columnCountModel(), r0, r1, c0, c1))
+    if (!startsWithinData(model, start))
         return false;
     RangeVector sorted = start;
     int const top = model.findTopOccupiedRow(sorted);
     int const left = model.findLeftmostOccupiedCol(sorted);
-    std::int64_t const rows = r1 - r0 + 1;
-    std::int64_t const cols = c1 - c0 + 1;
-    std::int64_t const count = rows * cols;
+    CellMoves moves;
+    for (Range const& range : start)
+        addBlocksOf(range, model.rowCountModel(), model.columnCountModel(), moves.emptied);
+    moves.read = bandsOf(moves.emptied, row_wise);
+    std::int64_t const count = cellsIn(moves.read);
+    if (count == 0)
+        return true;
     std::int64_t const full = count / n;
     int const rest = int(count % n);
-    if (top + (row_wise ? full : n) > INT_MAX || left + (row_wise ? n : full) > INT_MAX)
+    if (top < 0 || left < 0 || top + (row_wise ? full : n) > INT_MAX || left + (row_wise ? n : full) > INT_MAX)
         return false;
 
-    CellMoves moves;
     moves.kind = row_wise ? CellMoves::Kind::RowWise : CellMoves::Kind::ColumnWise;
-    moves.firstRow = r0;
-    moves.lastRow = r1;
-    moves.firstCol = c0;
-    moves.lastCol = c1;
     moves.top = top;
     moves.left = left;
     moves.width = n;
@@ -209,25 +419,30 @@ bool reshapedAsRows(TableView& view, int n, bool row_wise)
         int const row = row_wise ? top + int(full) : top;
         int const col = row_wise ? left : left + int(full);
         new_places.push_back(lineWith(row_wise, row, col, std::vector<QVariant>(std::size_t(rest))));
-        if ((row_wise || rest == 1) && row >= model.rowCount())
-            moves.shownRows = row + 1;
-        if ((!row_wise || rest == 1) && col >= model.columnCount())
-            moves.shownCols = col + 1;
+        showPlace(model, moves, new_places.back());
     }
     for (Range& place : new_places)
         place.values.clear();
-    Range const& range = start.front();
-    if (range.has_main_cell) {
-        int const row = range.row + range.main_cell_row;
-        int const col = range.col + range.main_cell_col;
-        if (r0 <= row && row <= r1 && c0 <= col && col <= c1) {
-            std::int64_t const marked = row_wise ? (row - r0) * cols + (col - c0) : (col - c0) * rows + (row - r0);
+    // The cells emptied are shown too: a lone cell wherever it lies (the
+    // lines and blocks reach no further than the data).
+    for (Range const& range : start) {
+        if (range.type == RangeType::CELL && range.row >= 0 && range.col >= 0)
+            showUpTo(model, moves, range.row, range.col);
+    }
+    int marked_row = -1;
+    int marked_col = -1;
+    if (markedCellOf(start, marked_row, marked_col)) {
+        std::int64_t const marked = row_wise ? readingIndexOf(moves.read, marked_row, marked_col)
+                                             : readingIndexOf(moves.read, marked_col, marked_row);
+        if (marked >= 0) {
             std::int64_t const major = marked / n;
             std::int64_t const minor = marked % n;
             markMainCell(new_places, top + int(row_wise ? major : minor), left + int(row_wise ? minor : major));
         }
     }
-    return movedAsRows(view, moves, new_places, start);
+    if (!showsAsRows(model, moves))
+        return false;
+    return movedAsRows(view, moves, new_places, start, count);
 }
 
 void reshape(TableView& view, int n, bool row_wise)
@@ -327,59 +542,220 @@ int mirroredEnd(int end, int start, int new_start)
     return end == INT_MAX ? INT_MAX : new_start + (end - start);
 }
 
-// A transposition of one whole block, as rows built anew; false when the
-// selection or the table does not allow it.
+// The place a range's cells take once turned about (top, left), as the
+// cell-by-cell step has it, without values: a row becomes a column and a
+// column a row, a block's ends and main cell turn with it.
+Range turnedPlace(Range const& range, int top, int left)
+{
+    int const row = top + range.col - left;
+    int const col = left + range.row - top;
+    Range place;
+    place.index_type = RangeIndexType::MODEL;
+    place.row = row;
+    place.col = col;
+    place.has_main_cell = range.has_main_cell;
+    switch (range.type) {
+    case RangeType::CELL:
+        place.type = RangeType::CELL;
+        break;
+    case RangeType::ROW:
+        place.type = RangeType::COLUMN;
+        place.end_row = mirroredEnd(range.end_col, range.col, row);
+        place.main_cell_index = range.main_cell_index;
+        break;
+    case RangeType::COLUMN:
+        place.type = RangeType::ROW;
+        place.end_col = mirroredEnd(range.end_row, range.row, col);
+        place.main_cell_index = range.main_cell_index;
+        break;
+    case RangeType::TABLE:
+        place.type = RangeType::TABLE;
+        place.end_row = mirroredEnd(range.end_col, range.col, row);
+        place.end_col = mirroredEnd(range.end_row, range.row, col);
+        place.main_cell_row = range.main_cell_col;
+        place.main_cell_col = range.main_cell_row;
+        break;
+    case RangeType::INVALID:
+        break;
+    }
+    return place;
+}
+
+// The cells of a range that cuts cells out, within rows r0..r1 and columns
+// c0..c1, turned about (top, left): one range with its cuts turned, the
+// main cell where the marked cell lands (none when it is cut out).
+Range turnedCutPlace(Range const& range, int r0, int r1, int c0, int c1, int top, int left, bool marked)
+{
+    auto rowOf = [&](int c) { return c == -1 ? -1 : top + c - left; };
+    auto colOf = [&](int r) { return r == -1 ? -1 : left + r - top; };
+    Range place;
+    place.index_type = RangeIndexType::MODEL;
+    place.row = rowOf(c0);
+    place.col = colOf(r0);
+    int mark_row = range.row;
+    int mark_col = range.col;
+    switch (range.type) {
+    case RangeType::CELL:
+        place.type = RangeType::CELL;
+        break;
+    case RangeType::ROW:
+        place.type = RangeType::COLUMN;
+        place.end_row = rowOf(c1);
+        for (int cut : range.excluded_cols)
+            place.excluded_rows.push_back(rowOf(cut));
+        mark_col += range.main_cell_index;
+        place.main_cell_index = mark_col - c0;
+        break;
+    case RangeType::COLUMN:
+        place.type = RangeType::ROW;
+        place.end_col = colOf(r1);
+        for (int cut : range.excluded_rows)
+            place.excluded_cols.push_back(colOf(cut));
+        mark_row += range.main_cell_index;
+        place.main_cell_index = mark_row - r0;
+        break;
+    case RangeType::TABLE:
+        place.type = RangeType::TABLE;
+        place.end_row = rowOf(c1);
+        place.end_col = colOf(r1);
+        for (std::size_t i = 0; i < std::min(range.excluded_rows.size(), range.excluded_cols.size()); ++i) {
+            place.excluded_rows.push_back(rowOf(range.excluded_cols[i]));
+            place.excluded_cols.push_back(colOf(range.excluded_rows[i]));
+        }
+        mark_row += range.main_cell_row;
+        mark_col += range.main_cell_col;
+        place.main_cell_row = mark_col - c0;
+        place.main_cell_col = mark_row - r0;
+        break;
+    case RangeType::INVALID:
+        break;
+    }
+    place.has_main_cell = marked;
+    return place;
+}
+
+// Whether the cell (row, col) is among blocks.
+bool inBlocks(std::vector<CellBlock> const& blocks, std::size_t from, int row, int col)
+{
+    return std::any_of(blocks.begin() + std::ptrdiff_t(from), blocks.end(), [&](CellBlock const& block) {
+        return block.firstRow <= row && row <= block.lastRow && block.firstCol <= col && col <= block.lastCol;
+    });
+}
+
+// A transposition as rows built anew; false when the table does not allow
+// it. As the cell-by-cell step: a range that cuts no cells out moves whole
+// (its cells as far as the grid shows lines) and the rest of its turned
+// place within the grid is emptied; one that does moves its cells (as
+// CellLines lists them). Nothing to move makes no step.
 bool transposedAsRows(TableView& view)
 {
     TableModel& model = *view.getModel();
     const RangeVector start = model.getModelRange(model.selection);
-    // The cells read and emptied reach as far as the grid shows lines.
+    if (!startsWithinData(model, start))
+        return false;
+    // The grid's lines, and the data's.
     int const rows = model.rowCount();
     int const cols = model.columnCount();
-    int r0 = 0;
-    int r1 = 0;
-    int c0 = 0;
-    int c1 = 0;
-    if (!wholeBlock(start, rows, cols, r0, r1, c0, c1))
-        return false;
-    Range const& range = start.front();
-    // The block's place turned about its corner, and its grid with it, as
-    // the cell-by-cell step has them.
-    Range place(RangeType::TABLE, RangeIndexType::MODEL);
-    place.row = r0;
-    place.col = c0;
-    place.end_row = mirroredEnd(range.end_col, c0, r0);
-    place.end_col = mirroredEnd(range.end_row, r0, c0);
-    place.has_main_cell = range.has_main_cell;
-    place.main_cell_row = range.main_cell_col;
-    place.main_cell_col = range.main_cell_row;
-    if (std::int64_t(r0) + (c1 - c0) > INT_MAX - 1 || std::int64_t(c0) + (r1 - r0) > INT_MAX - 1)
+    int const data_rows = model.rowCountModel();
+    int const data_cols = model.columnCountModel();
+    // Each range's cells when it cuts some out, and the corner: the first
+    // row and column the moved places start at.
+    std::vector<std::vector<CellBlock>> cut_cells(start.size());
+    int top = INT_MAX;
+    int left = INT_MAX;
+    for (std::size_t i = 0; i < start.size(); ++i) {
+        Range const& range = start[i];
+        if (range.type == RangeType::INVALID)
+            continue;
+        if (range.excluded_rows.empty() && range.excluded_cols.empty()) {
+            top = std::min(top, range.row);
+            left = std::min(left, range.col);
+            continue;
+        }
+        addBlocksOf(range, data_rows, data_cols, cut_cells[i]);
+        for (CellBlock const& block : cut_cells[i]) {
+            top = std::min(top, block.firstRow);
+            left = std::min(left, block.firstCol);
+        }
+    }
+    if (top == INT_MAX || left == INT_MAX)
+        return true;
+    if (top < 0 || left < 0)
         return false;
 
     CellMoves moves;
     moves.kind = CellMoves::Kind::Transpose;
-    moves.firstRow = r0;
-    moves.lastRow = r1;
-    moves.firstCol = c0;
-    moves.lastCol = c1;
-    moves.top = r0;
-    moves.left = c0;
-    // What the turned grid leaves of its place, within the table as it is
-    // shown (the place's ends pinned there when the step is made), is
-    // emptied.
-    int const end_row = place.end_row == INT_MAX ? std::max(rows - 1, r0 - 1) : place.end_row;
-    int const end_col = place.end_col == INT_MAX ? std::max(cols - 1, c0 - 1) : place.end_col;
-    moves.fillFirstRow = r0;
-    moves.fillLastRow = std::min(end_row, rows - 1);
-    moves.fillLastCol = std::min(end_col, cols - 1);
-    return movedAsRows(view, moves, RangeVector {place}, start);
+    moves.top = top;
+    moves.left = left;
+    RangeVector new_places;
+    std::int64_t cells = 0;
+    for (std::size_t i = 0; i < start.size(); ++i) {
+        Range const& range = start[i];
+        if (range.type == RangeType::INVALID)
+            continue;
+        if (range.excluded_rows.empty() && range.excluded_cols.empty()) {
+            int const r0 = range.row;
+            int const c0 = range.col;
+            int const r1 = std::min(lastRowIn(range, rows), rows - 1);
+            int const c1 = std::min(lastColIn(range, cols), cols - 1);
+            if (r0 <= r1 && c0 <= c1) {
+                moves.turned.push_back({r0, r1, c0, c1});
+                moves.emptied.push_back({r0, r1, c0, c1});
+                cells += (std::int64_t(r1) - r0 + 1) * (std::int64_t(c1) - c0 + 1);
+            }
+            Range const place = turnedPlace(range, top, left);
+            // The place's last row and column: a cell's, or its ends.
+            int const end_row =
+                place.type == RangeType::CELL || place.type == RangeType::ROW ? place.row : place.end_row;
+            int const end_col =
+                place.type == RangeType::CELL || place.type == RangeType::COLUMN ? place.col : place.end_col;
+            if (std::int64_t(top) + (std::int64_t(c1) - left) > INT_MAX - 1
+                || std::int64_t(left) + (std::int64_t(r1) - top) > INT_MAX - 1)
+                return false;
+            moves.cleared.push_back({place.row, std::min(end_row, rows - 1), place.col, std::min(end_col, cols - 1)});
+            showPlace(model, moves, range);
+            showPlace(model, moves, place);
+            new_places.push_back(place);
+            continue;
+        }
+        std::vector<CellBlock> const& blocks = cut_cells[i];
+        if (blocks.empty())
+            continue;
+        int r0 = INT_MAX;
+        int r1 = -1;
+        int c0 = INT_MAX;
+        int c1 = -1;
+        for (CellBlock const& block : blocks) {
+            r0 = std::min(r0, block.firstRow);
+            r1 = std::max(r1, block.lastRow);
+            c0 = std::min(c0, block.firstCol);
+            c1 = std::max(c1, block.lastCol);
+            cells += (std::int64_t(block.lastRow) - block.firstRow + 1) * (block.lastCol - block.firstCol + 1);
+        }
+        if (std::int64_t(top) + (std::int64_t(c1) - left) > INT_MAX - 1
+            || std::int64_t(left) + (std::int64_t(r1) - top) > INT_MAX - 1)
+            return false;
+        moves.turned.insert(moves.turned.end(), blocks.begin(), blocks.end());
+        moves.emptied.insert(moves.emptied.end(), blocks.begin(), blocks.end());
+        int marked_row = -1;
+        int marked_col = -1;
+        bool const marked =
+            markedCellOf(RangeVector {range}, marked_row, marked_col) && inBlocks(blocks, 0, marked_row, marked_col);
+        Range const place = turnedCutPlace(range, r0, r1, c0, c1, top, left, marked);
+        new_places.push_back(place);
+        // Written a cell at a time, each shown.
+        showUpTo(model, moves, top + c1 - left, left + r1 - top);
+    }
+    if (!showsAsRows(model, moves))
+        return false;
+    return movedAsRows(view, moves, new_places, start, cells);
 }
 
 } // namespace
 
 void TableView::reshapeSelectionRowWise(int n)
 {
-    if (!table_model || n < 1 || reshapedAsRows(*this, n, true))
+    if (!table_model || n < 1 || (cells_moved_as_rows && reshapedAsRows(*this, n, true)))
         return;
     runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
         weighCellStep(selectedDataCells(), kReshapeCellBytes);
@@ -389,7 +765,7 @@ void TableView::reshapeSelectionRowWise(int n)
 
 void TableView::reshapeSelectionColWise(int n)
 {
-    if (!table_model || n < 1 || reshapedAsRows(*this, n, false))
+    if (!table_model || n < 1 || (cells_moved_as_rows && reshapedAsRows(*this, n, false)))
         return;
     runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
         weighCellStep(selectedDataCells(), kReshapeColumnWiseCellBytes);
@@ -399,7 +775,7 @@ void TableView::reshapeSelectionColWise(int n)
 
 void TableView::transposeSelectedCells()
 {
-    if (!table_model || transposedAsRows(*this))
+    if (!table_model || (cells_moved_as_rows && transposedAsRows(*this)))
         return;
     runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
         weighCellStep(selectedDataCells(), kReshapeCellBytes);

@@ -2,9 +2,11 @@
 #include <QtCore/QReadLocker>
 #include <QtTest/QtTest>
 
+#include "celllines.h"
 #include "displaytexts.h"
 #include "stepturn.h"
 #include "tableopsfixture.h"
+#include "viewtestutil.h"
 #include "waitbeginhook.h"
 
 // Reshaping the selected cells row-wise and column-wise, transposing them
@@ -22,10 +24,10 @@ private slots:
     void storedTextsComeThroughWhole();
     void cellBytesMoveWhole_data();
     void cellBytesMoveWhole();
-    void blockMovesAsCellByCell_data();
-    void blockMovesAsCellByCell();
-    void largeBlockBesideTheWindow_data();
-    void largeBlockBesideTheWindow();
+    void movesAsCellByCell_data();
+    void movesAsCellByCell();
+    void largeTableBesideTheWindow_data();
+    void largeTableBesideTheWindow();
 };
 
 namespace {
@@ -312,116 +314,286 @@ void TestReshape::cellBytesMoveWhole()
     QCOMPARE(modelBytes(fx.model()), after);
 }
 
-// A whole block moves as rows built anew on a UTF-8 table; on a Shift_JIS
-// table it is written cell by cell. Both must leave plain ASCII cells alike:
-// cells, table size, selection and main cell, after the step, its undo and
-// its redo. Random ragged tables and blocks (to the table's end, within it,
-// past it), each step with a few widths, with and without the empty lines
-// shown after the table.
-void TestReshape::blockMovesAsCellByCell_data()
+// Rows built anew must leave everything as the cell-by-cell writes leave it:
+// cells (bytes), table size, selected cells and main cell, after the step,
+// its undo and its redo. Random ragged tables; a block (to the table's end,
+// within it, past it), or scattered ranges (blocks, rows, columns, cells,
+// with rows, columns and cells cut out), on a plain table, one with a row
+// and a column hidden, one turned, and one stored as Shift_JIS (cells that
+// read alike with other bytes); each step with a few widths, with and
+// without the empty lines shown after the table.
+void TestReshape::movesAsCellByCell_data()
 {
+    QTest::addColumn<QString>("form");
     QTest::addColumn<int>("seed");
-    for (int seed = 1; seed <= 90; ++seed)
-        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+    for (char const* form : {"block", "scattered", "concealed", "turned", "Shift_JIS"}) {
+        int const seeds = QLatin1String(form) == QLatin1String("block") ? 90 : 60;
+        for (int seed = 1; seed <= seeds; ++seed)
+            QTest::newRow(qPrintable(QStringLiteral("%1 seed %2").arg(QLatin1String(form)).arg(seed)))
+                << QString::fromLatin1(form) << seed;
+    }
 }
 
-void TestReshape::blockMovesAsCellByCell()
+namespace {
+
+// The selected model cells, "row.col" each, the main cell marked "*": the
+// cells whatever ranges hold them.
+QString movedSelectionCells(TableModel const& model)
 {
+    QStringList cells;
+    const CellLines lines(model, model.getModelRange(model.selection), true);
+    for (CellLines::Line const& line : lines.lines()) {
+        for (auto const& [first, last] : line.runs) {
+            for (int col = first; col <= last; ++col) {
+                bool const main = line.index == lines.markedRow() && col == lines.markedCol();
+                cells << QStringLiteral("%1.%2%3").arg(line.index).arg(col).arg(main ? QStringLiteral("*") : QString());
+            }
+        }
+    }
+    return cells.join(QLatin1Char(' '));
+}
+
+// What the test compares: the snapshot, its selection as the cells it
+// holds unless the ranges themselves must match, and the stored bytes.
+QStringList reshapeSeen(TableOpsFixture const& fx, bool ranges)
+{
+    QStringList seen = fx.snapshot();
+    if (!ranges)
+        seen.removeIf([](QString const& line) { return line.startsWith(QLatin1String("selection ")); });
+    seen << QStringLiteral("cells ") + movedSelectionCells(fx.model());
+    for (QByteArray const& line : modelBytes(fx.model()))
+        seen << QString::fromLatin1(line.toHex(' '));
+    return seen;
+}
+
+// A random range starting within rows x cols, in the notation the
+// fixture selects: a block, a row, a column or a cell, maybe with rows,
+// columns or a cell cut out.
+QString randomReshapeRange(QRandomGenerator& random, int rows, int cols, bool& cut)
+{
+    int const r0 = int(random.bounded(rows));
+    int const c0 = int(random.bounded(cols));
+    int const r1 = r0 + int(random.bounded(rows + 1));
+    int const c1 = c0 + int(random.bounded(cols + 1));
+    QString range;
+    switch (random.bounded(5)) {
+    case 0:
+        range = QStringLiteral("t%1.%2").arg(r0).arg(c0);
+        break;
+    case 1:
+        range = QStringLiteral("t%1.%2-%3.%4").arg(r0).arg(c0).arg(r1).arg(c1);
+        if (random.bounded(2) == 0) {
+            int const row = r0 + int(random.bounded(r1 - r0 + 1));
+            int const col = c0 + int(random.bounded(c1 - c0 + 1));
+            switch (random.bounded(3)) {
+            case 0:
+                range += QStringLiteral("/x%1.%2").arg(row).arg(col);
+                break;
+            case 1:
+                range += QStringLiteral("/r%1").arg(row);
+                break;
+            default:
+                range += QStringLiteral("/c%1").arg(col);
+                break;
+            }
+            cut = true;
+        }
+        break;
+    case 2:
+        range = random.bounded(2) == 0 ? QStringLiteral("r%1.%2").arg(r0).arg(c0)
+                                       : QStringLiteral("r%1.%2-%3").arg(r0).arg(c0).arg(c1);
+        if (random.bounded(3) == 0) {
+            range += QStringLiteral("/c%1").arg(c0 + int(random.bounded(c1 - c0 + 1)));
+            cut = true;
+        }
+        break;
+    case 3:
+        range = random.bounded(2) == 0 ? QStringLiteral("k%1.%2").arg(r0).arg(c0)
+                                       : QStringLiteral("k%1.%2-%3").arg(r0).arg(c0).arg(r1);
+        if (random.bounded(3) == 0) {
+            range += QStringLiteral("/r%1").arg(r0 + int(random.bounded(r1 - r0 + 1)));
+            cut = true;
+        }
+        break;
+    default:
+        range = QStringLiteral("c%1.%2").arg(r0).arg(c0);
+        break;
+    }
+    return range;
+}
+
+} // namespace
+
+void TestReshape::movesAsCellByCell()
+{
+    QFETCH(QString, form);
     QFETCH(int, seed);
     QRandomGenerator random {quint32(seed)};
+    bool const shift_jis = form == QLatin1String("Shift_JIS");
     int const rows = 1 + int(random.bounded(6));
     int const cols = 1 + int(random.bounded(5));
+    // Plain texts, and texts whose bytes matter: UTF-8 text, bytes that are
+    // not UTF-8, the replacement character's own bytes; in Shift_JIS two
+    // byte pairs that read as one character, and a byte that reads as none.
     static char const* const texts[] = {"", "a", "bc", "d e", "fgh", "", "Q"};
+    static char const* const utf8_texts[] = {"\xC3\xA9", "x\xE9", "\xEF\xBF\xBD"};
+    static char const* const sjis_texts[] = {"\xED\x40", "\xFA\x5C", "\x82\xA0", "\x80"};
     QByteArray csv;
     for (int row = 0; row < rows; ++row) {
         int const cells = row == 0 ? cols : 1 + int(random.bounded(cols));
         for (int col = 0; col < cells; ++col) {
             if (col > 0)
                 csv += ',';
-            csv += texts[random.bounded(int(std::size(texts)))];
+            if (form != QLatin1String("block") && random.bounded(3) == 0)
+                csv += shift_jis ? sjis_texts[random.bounded(int(std::size(sjis_texts)))]
+                                 : utf8_texts[random.bounded(int(std::size(utf8_texts)))];
+            else
+                csv += texts[random.bounded(int(std::size(texts)))];
         }
         csv += '\n';
     }
-    int const r0 = int(random.bounded(rows));
-    int const c0 = int(random.bounded(cols));
-    QString selection = QStringLiteral("t%1.%2").arg(r0).arg(c0);
-    int block_rows = rows - r0;
-    int block_cols = cols - c0;
-    switch (random.bounded(3)) {
-    case 0: // to the table's end
-        break;
-    case 1: // within the table
-        block_rows = 1 + int(random.bounded(rows - r0));
-        block_cols = 1 + int(random.bounded(cols - c0));
-        selection += QStringLiteral("-%1.%2").arg(r0 + block_rows - 1).arg(c0 + block_cols - 1);
-        break;
-    default: { // past the table's end
-        int const end_row = r0 + int(random.bounded(rows + 2));
-        int const end_col = c0 + int(random.bounded(cols + 2));
-        selection += QStringLiteral("-%1.%2").arg(end_row).arg(end_col);
-        block_rows = std::min(block_rows, end_row - r0 + 1);
-        block_cols = std::min(block_cols, end_col - c0 + 1);
-        break;
+    QString selection;
+    bool cut = false;
+    if (form == QLatin1String("block")) {
+        int const r0 = int(random.bounded(rows));
+        int const c0 = int(random.bounded(cols));
+        selection = QStringLiteral("t%1.%2").arg(r0).arg(c0);
+        int block_rows = rows - r0;
+        int block_cols = cols - c0;
+        switch (random.bounded(3)) {
+        case 0: // to the table's end
+            break;
+        case 1: // within the table
+            block_rows = 1 + int(random.bounded(rows - r0));
+            block_cols = 1 + int(random.bounded(cols - c0));
+            selection += QStringLiteral("-%1.%2").arg(r0 + block_rows - 1).arg(c0 + block_cols - 1);
+            break;
+        default: { // past the table's end
+            int const end_row = r0 + int(random.bounded(rows + 2));
+            int const end_col = c0 + int(random.bounded(cols + 2));
+            selection += QStringLiteral("-%1.%2").arg(end_row).arg(end_col);
+            block_rows = std::min(block_rows, end_row - r0 + 1);
+            block_cols = std::min(block_cols, end_col - c0 + 1);
+            break;
+        }
+        }
+        selection += QStringLiteral("*%1.%2").arg(random.bounded(block_rows)).arg(random.bounded(block_cols));
+    } else {
+        // The ranges start within the data as the model shows it.
+        bool const turned = form == QLatin1String("turned");
+        bool const concealed = form == QLatin1String("concealed");
+        int const model_rows = std::max(1, (turned ? cols : rows) - (concealed ? 1 : 0));
+        int const model_cols = std::max(1, (turned ? rows : cols) - (concealed && cols > 1 ? 1 : 0));
+        int const ranges = 1 + int(random.bounded(3));
+        for (int i = 0; i < ranges; ++i) {
+            QString range = randomReshapeRange(random, model_rows, model_cols, cut);
+            // The first range marks its first cell as the main cell.
+            if (i == 0)
+                range += range.startsWith(QLatin1Char('t'))
+                    ? QStringLiteral("*0.0")
+                    : (range.startsWith(QLatin1Char('c')) ? QStringLiteral("*") : QStringLiteral("*0"));
+            selection += (i > 0 ? QStringLiteral(" ") : QString()) + range;
+        }
     }
-    }
-    selection += QStringLiteral("*%1.%2").arg(random.bounded(block_rows)).arg(random.bounded(block_cols));
     static char const* const ops[] = {"transpose", "rowWise", "colWise"};
     QString op = QString::fromLatin1(ops[random.bounded(3)]);
     if (op != QLatin1String("transpose"))
         op += QStringLiteral(":%1").arg(1 + random.bounded(6));
+    int const hidden_row = int(random.bounded(rows));
+    int const hidden_col = int(random.bounded(cols));
 
     TableOpsFixture moved;
     TableOpsFixture written;
-    QVERIFY(moved.load(csv));
-    QVERIFY(written.load(csv, EncodingType::SHIFT_JIS));
-    // Half the tables show empty lines after their cells, as the window does.
-    if (seed % 2 == 0) {
-        for (TableOpsFixture* fx : {&moved, &written}) {
+    EncodingType const encoding = shift_jis ? EncodingType::SHIFT_JIS : EncodingType::UTF_8;
+    QVERIFY(moved.load(csv, encoding));
+    QVERIFY(written.load(csv, encoding));
+    ViewTestAccess::setCellsMovedAsRows(written.view(), false);
+    for (TableOpsFixture* fx : {&moved, &written}) {
+        // Half the tables show empty lines after their cells, as the window
+        // does.
+        if (seed % 2 == 0) {
             fx->view().setNumBufferRows(2);
             fx->view().setNumBufferCols(3);
         }
-        QCOMPARE(moved.model().rowCount(), moved.model().rowCountModel() + 2);
+        if (form == QLatin1String("concealed")) {
+            fx->select(QStringLiteral("c%1.0").arg(hidden_row));
+            fx->view().hideSelectedRows();
+            if (cols > 1) {
+                fx->select(QStringLiteral("c0.%1").arg(hidden_col));
+                fx->view().hideSelectedColumns();
+            }
+        }
+        if (form == QLatin1String("turned"))
+            fx->view().transposeTable();
+        fx->select(selection);
     }
-    moved.select(selection);
-    written.select(selection);
-    QCOMPARE(moved.snapshot(), written.snapshot());
+    int const steps = written.stack().count();
+    QCOMPARE(moved.stack().count(), steps);
+    QCOMPARE(reshapeSeen(moved, !cut), reshapeSeen(written, !cut));
     runReshapeOp(moved.view(), op);
     runReshapeOp(written.view(), op);
-    QCOMPARE(moved.stack().count(), 1);
-    QCOMPARE(written.stack().count(), 1);
-    QCOMPARE(moved.stack().command(0)->text(), QStringLiteral("RewriteRowsCommand"));
-    QCOMPARE(written.stack().command(0)->text(), QStringLiteral("SetModelDataCommand"));
-    QCOMPARE(moved.snapshot(), written.snapshot());
+    // Both make one step or, with no cell to move, none.
+    QCOMPARE(moved.stack().count(), written.stack().count());
+    QCOMPARE(reshapeSeen(moved, !cut), reshapeSeen(written, !cut));
+    if (written.stack().count() == steps)
+        return;
+    // On a table with concealed lines a step that shows new lines goes cell
+    // by cell.
+    if (form != QLatin1String("concealed"))
+        QCOMPARE(moved.stack().command(steps)->text(), QStringLiteral("RewriteRowsCommand"));
+    QCOMPARE(written.stack().command(steps)->text(), QStringLiteral("SetModelDataCommand"));
     moved.view().undo();
     written.view().undo();
-    QCOMPARE(moved.snapshot(), written.snapshot());
+    QCOMPARE(reshapeSeen(moved, !cut), reshapeSeen(written, !cut));
     moved.view().redo();
     written.view().redo();
-    QCOMPARE(moved.snapshot(), written.snapshot());
+    QCOMPARE(reshapeSeen(moved, !cut), reshapeSeen(written, !cut));
 }
 
-// A whole block of a large table moves beside the window, which turns its
-// event loop meanwhile with the table busy and the step shown as progress
-// that can be stopped; the cells land as the step lays them. A stop at the
-// start changes nothing and adds no step.
-void TestReshape::largeBlockBesideTheWindow_data()
+// A large table's cells move beside the window, which turns its event loop
+// meanwhile with the table busy and the step shown as progress that can be
+// stopped; the cells land as the step lays them. A stop at the start changes
+// nothing and adds no step. A whole block, and scattered cells: most of the
+// first column less a cut cell, and a lone cell.
+void TestReshape::largeTableBesideTheWindow_data()
 {
+    QTest::addColumn<QString>("selection");
     QTest::addColumn<QString>("op");
     QTest::addColumn<QList<int>>("places"); // row, col pairs
     QTest::addColumn<QStringList>("texts"); // what each place holds after
+    // The cells selected after, as counted when the selection changes (the
+    // status bar's count, which decides whether their sum is worked out
+    // beside the window, cells cut out counted in); -1 for a selection open
+    // to the table's end.
+    QTest::addColumn<int>("selected");
     // 50,000 rows "r<i>,s<i>".
-    QTest::newRow("transpose") << "transpose" << QList<int> {0, 1, 1, 49999, 2, 0} << QStringList {"r1", "s49999", ""};
-    QTest::newRow("four values a row") << "rowWise:4" << QList<int> {0, 2, 1, 0, 24999, 3, 25000, 0}
-                                       << QStringList {"r1", "r2", "s49999", ""};
-    QTest::newRow("three values a column") << "colWise:3" << QList<int> {0, 1, 2, 16666, 1, 16666, 0, 33333, 2, 33333}
-                                           << QStringList {"r3", "s0", "r49999", "s49999", ""};
+    QString const whole = QStringLiteral("t0.0*0.0");
+    QTest::newRow("transpose") << whole << "transpose" << QList<int> {0, 1, 1, 49999, 2, 0}
+                               << QStringList {"r1", "s49999", ""} << -1;
+    QTest::newRow("four values a row") << whole << "rowWise:4" << QList<int> {0, 2, 1, 0, 24999, 3, 25000, 0}
+                                       << QStringList {"r1", "r2", "s49999", ""} << 100000;
+    QTest::newRow("three values a column")
+        << whole << "colWise:3" << QList<int> {0, 1, 2, 16666, 1, 16666, 0, 33333, 2, 33333}
+        << QStringList {"r3", "s0", "r49999", "s49999", ""} << 100000;
+    QString const scattered = QStringLiteral("t0.0-39999.0/x1.0*0.0 c49999.1");
+    QTest::newRow("scattered, transpose")
+        << scattered << "transpose" << QList<int> {0, 0, 0, 1, 0, 2, 1, 0, 2, 0, 1, 49999, 49999, 1}
+        << QStringList {"r0", "s0", "r2", "r1", "", "s49999", ""} << 40001;
+    QTest::newRow("scattered, four values a row")
+        << scattered << "rowWise:4" << QList<int> {0, 1, 1, 0, 9999, 3, 10000, 0, 49999, 1}
+        << QStringList {"r2", "r5", "s49999", "", ""} << 40000;
+    QTest::newRow("scattered, three values a column")
+        << scattered << "colWise:3" << QList<int> {1, 0, 2, 1, 0, 13333, 3, 0, 49999, 1}
+        << QStringList {"r2", "r6", "s49999", "", ""} << 40000;
 }
 
-void TestReshape::largeBlockBesideTheWindow()
+void TestReshape::largeTableBesideTheWindow()
 {
+    QFETCH(QString, selection);
     QFETCH(QString, op);
     QFETCH(QList<int>, places);
     QFETCH(QStringList, texts);
+    QFETCH(int, selected);
 
     int const rows = TableData::kOffThreadRows;
     QByteArray csv;
@@ -429,7 +601,7 @@ void TestReshape::largeBlockBesideTheWindow()
         csv += "r" + QByteArray::number(row) + ",s" + QByteArray::number(row) + "\n";
     TableOpsFixture fx;
     QVERIFY(fx.load(csv));
-    fx.select(QStringLiteral("t0.0*0.0"));
+    fx.select(selection);
     QStringList const before = fx.cells();
     {
         WaitBeginHook stop([] { WaitProgress::stop(); });
@@ -438,8 +610,17 @@ void TestReshape::largeBlockBesideTheWindow()
     }
     // The table the step leaves is too large for a snapshot of every cell:
     // the places named, the size and the step instead.
+    int counted = -1;
+    QMetaObject::Connection const counting =
+        QObject::connect(&fx.model(), &TableModel::selectionSizeChangedSignal, [&] {
+            if (counted < 0)
+                counted = fx.model().numSelectedCells();
+        });
     StepTurn const seen = firstTurnDuring(fx.model(), [&] { runReshapeOp(fx.view(), op); });
+    QObject::disconnect(counting);
     QCOMPARE(fx.stack().count(), 1);
+    if (selected >= 0)
+        QCOMPARE(counted, selected);
     QVERIFY(seen.during);
     QVERIFY(seen.busy);
     QVERIFY(seen.holding);

@@ -42,6 +42,7 @@ public:
     static void setRandomSeed(TableView& view, std::uint32_t seed) { view.random_values.setFixedSeed(seed); }
     // From how many selected cells on the many-cell writers go the compact way.
     static void setManyCellsThreshold(TableView& view, std::int64_t cells) { view.many_cells_threshold = cells; }
+    static void setCellsMovedAsRows(TableView& view, bool as_rows) { view.cells_moved_as_rows = as_rows; }
     static void wire(TableView& view, QObject* sender, char const* signal, QObject* receiver, char const* method)
     {
         view.wire(sender, signal, receiver, method);
