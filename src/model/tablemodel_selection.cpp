@@ -84,6 +84,18 @@ qint64 blockCellCount(Range const& block, int rows, int cols)
     return height * width;
 }
 
+// The lines an extent counts over. One that runs to the end of the table
+// (Select All's, a whole row's or column's) reaches the table's last line of
+// data, not the empty lines displayed after it for typing into: those follow
+// the settings (at least fifty columns) and lag behind a step that grows or
+// shrinks the table, so that the count said more than the table holds, up
+// to the clamp of an int after a transposition was undone. A set end, and an
+// axis with no line of data, count the displayed lines.
+int countedLines(int end, int displayed, int data)
+{
+    return end == INT_MAX && data > 0 ? data : displayed;
+}
+
 std::uint64_t cellKey(int row, int col)
 {
     return (std::uint64_t(std::uint32_t(row)) << 32) | std::uint32_t(col);
@@ -601,22 +613,26 @@ bool TableModel::isSelectionMultiCell() const
 
 int TableModel::numSelectedCells()
 {
-    const qint64 rows = rowCount();
-    const qint64 cols = columnCount();
+    int const rows = rowCount();
+    int const cols = columnCount();
+    int const data_rows = rowCountModel();
+    int const data_cols = columnCountModel();
     qint64 total = 0;
     for (Range const& r : selection) {
+        int const counted_rows = countedLines(r.end_row, rows, data_rows);
+        int const counted_cols = countedLines(r.end_col, cols, data_cols);
         switch (r.type) {
         case RangeType::CELL:
             total += 1;
             break;
         case RangeType::ROW:
-            total += lastColIn(r, int(cols)) + 1 - r.col;
+            total += std::max(lastColIn(r, counted_cols) + 1 - r.col, 0);
             break;
         case RangeType::COLUMN:
-            total += lastRowIn(r, int(rows)) + 1 - r.row;
+            total += std::max(lastRowIn(r, counted_rows) + 1 - r.row, 0);
             break;
         case RangeType::TABLE:
-            total += blockCellCount(r, int(rows), int(cols));
+            total += blockCellCount(r, counted_rows, counted_cols);
             break;
         case RangeType::INVALID:
             break;
@@ -665,10 +681,12 @@ RangeSize TableModel::getSelectionSize()
     RangeSize size;
     // A dragged rectangle held as one block reads like the same rectangle of
     // single cells.
+    int const data_rows = rowCountModel();
+    int const data_cols = columnCountModel();
     if (selection.size() == 1 && isBoundedBlock(selection.front()) && selection.front().excluded_rows.empty()) {
         Range const& block = selection.front();
-        int const bottom = lastRowIn(block, rowCount());
-        int const right = lastColIn(block, columnCount());
+        int const bottom = lastRowIn(block, countedLines(block.end_row, rowCount(), data_rows));
+        int const right = lastColIn(block, countedLines(block.end_col, columnCount(), data_cols));
         if (bottom >= block.row && right >= block.col) {
             RangeSize rect;
             rect.rect_rows = bottom - block.row + 1;
@@ -696,7 +714,8 @@ RangeSize TableModel::getSelectionSize()
             ++size.num_cols;
             continue;
         case RangeType::TABLE:
-            cells += blockCellCount(r, int(rows), int(cols));
+            cells += blockCellCount(r, countedLines(r.end_row, int(rows), data_rows),
+                                    countedLines(r.end_col, int(cols), data_cols));
             continue;
         case RangeType::INVALID:
             continue;
