@@ -279,6 +279,26 @@ bool spansAxis(Range const& r, bool vertical)
     return r.type == RangeType::TABLE || r.type == (vertical ? RangeType::COLUMN : RangeType::ROW);
 }
 
+// From this many lines stepped onto, a cell grows by one block over them
+// rather than by a copy per line: a step by a block from the end of a long
+// column made a range per row, a million of them on a million rows, each a
+// few hundred bytes to make, set and sort. The same cells are selected, and
+// the status bar reads a cell with its block as the cells they hold. (Lines
+// across the axis still grow a copy per line: the status bar counts them.)
+constexpr int kCopiesAsBlock = 1024;
+
+// The block over the lines from `from` to `to` in the cell's column (row)
+// that a copy of the cell per line would cover.
+Range blockOfCopies(Range const& cell, int from, int to, bool vertical)
+{
+    Range block(RangeType::TABLE, cell.index_type);
+    block.row = vertical ? from : cell.row;
+    block.col = vertical ? cell.col : from;
+    block.end_row = vertical ? to : cell.row;
+    block.end_col = vertical ? cell.col : to;
+    return block;
+}
+
 } // namespace
 
 std::int64_t TableModel::addedByShifts(RangeVector const& base, std::vector<int> const& shifts, bool vertical)
@@ -292,6 +312,8 @@ std::int64_t TableModel::addedByShifts(RangeVector const& base, std::vector<int>
         int const end = vertical ? b.end_row : b.end_col;
         if (spansAxis(b, vertical))
             added += end == INT_MAX && d > 0 ? 0 : 1;
+        else if (b.type == RangeType::CELL && std::abs(std::int64_t(d)) >= kCopiesAsBlock)
+            added += 1;
         else
             added += std::abs(std::int64_t(d));
     }
@@ -331,6 +353,10 @@ RangeVector TableModel::extendedRanges(RangeVector const& base, std::vector<int>
             } else {
                 moved(d > 0 ? end + 1 : start + d, d > 0 ? end + d : start - 1);
             }
+            continue;
+        }
+        if (b.type == RangeType::CELL && d * sign >= kCopiesAsBlock) {
+            result.push_back(blockOfCopies(b, d > 0 ? start + 1 : start + d, d > 0 ? start + d : start - 1, vertical));
             continue;
         }
         for (int k = 1; k <= d * sign; ++k) {

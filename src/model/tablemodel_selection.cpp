@@ -3,6 +3,7 @@
 #include "blockexclusions.h"
 
 #include <algorithm>
+#include <climits>
 #include <numeric>
 #include <stdexcept>
 #include <unordered_set>
@@ -94,6 +95,61 @@ qint64 blockCellCount(Range const& block, int rows, int cols)
 int countedLines(int end, int displayed, int data)
 {
     return end == INT_MAX && data > 0 ? data : displayed;
+}
+
+// Whether cells and blocks with set ends and nothing cut out, a few of them
+// and one block at least, hold each cell of a rectangle of two rows or more
+// once: then `rect` is its size. A step that would have selected a cell per
+// line selects one block over those lines (the keyboard's extension of a
+// cell by many lines), and the status bar reads them as it reads the cells.
+bool blocksFillARectangle(RangeVector const& ranges, RangeSize& rect)
+{
+    constexpr std::size_t kMostRanges = 64;
+    if (ranges.size() < 2 || ranges.size() > kMostRanges)
+        return false;
+    struct Box {
+        qint64 top;
+        qint64 left;
+        qint64 bottom;
+        qint64 right;
+    };
+    std::vector<Box> boxes;
+    boxes.reserve(ranges.size());
+    bool any_block = false;
+    for (Range const& r : ranges) {
+        if (r.type == RangeType::CELL) {
+            boxes.push_back({r.row, r.col, r.row, r.col});
+            continue;
+        }
+        if (r.type != RangeType::TABLE || r.end_row == INT_MAX || r.end_col == INT_MAX || !r.excluded_rows.empty()
+            || !r.excluded_cols.empty() || r.end_row < r.row || r.end_col < r.col)
+            return false;
+        any_block = true;
+        boxes.push_back({r.row, r.col, r.end_row, r.end_col});
+    }
+    if (!any_block)
+        return false;
+    Box all = boxes.front();
+    qint64 cells = 0;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        Box const& b = boxes[i];
+        all = {std::min(all.top, b.top), std::min(all.left, b.left), std::max(all.bottom, b.bottom),
+               std::max(all.right, b.right)};
+        cells += (b.bottom - b.top + 1) * (b.right - b.left + 1);
+        for (std::size_t j = 0; j < i; ++j) {
+            Box const& o = boxes[j];
+            if (b.top <= o.bottom && o.top <= b.bottom && b.left <= o.right && o.left <= b.right)
+                return false;
+        }
+    }
+    qint64 const rows = all.bottom - all.top + 1;
+    qint64 const cols = all.right - all.left + 1;
+    if (rows < 2 || cells != rows * cols || rows > INT_MAX || cols > INT_MAX)
+        return false;
+    rect = RangeSize();
+    rect.rect_rows = int(rows);
+    rect.rect_cols = int(cols);
+    return true;
 }
 
 std::uint64_t cellKey(int row, int col)
@@ -705,6 +761,7 @@ RangeSize TableModel::getSelectionSize()
     Range const* last = nullptr;
     int width = -1;
     bool rectangle = true;
+    RangeSize size_rect_of_blocks;
     for (Range const& r : selection) {
         switch (r.type) {
         case RangeType::ROW:
@@ -744,6 +801,9 @@ RangeSize TableModel::getSelectionSize()
     }
     size.num_cells = int(std::clamp<qint64>(cells, INT_MIN, INT_MAX));
 
+    if (size.num_rows == 0 && size.num_cols == 0 && blocksFillARectangle(selection, size_rect_of_blocks)) {
+        return size_rect_of_blocks;
+    }
     if (first && rectangle && last->col == width) {
         RangeSize rect;
         rect.rect_rows = last->row - first->row + 1;
