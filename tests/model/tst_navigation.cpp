@@ -855,6 +855,11 @@ void TestNavigation::invertGivesBlocks_data()
         {"cells on every other position", "c1.1* c3.1 c5.1 c7.1 c1.3 c1.5 c1.7", 30, 30},
         {"a cell before the start of selected lines", "c1.1* r5.3 k3.5", 80, 80},
         {"cells on selected lines", "c6.2* r5.1 r6.1 r7.1 c20.4 k3.3 k4.3", 80, 80},
+        // Blocks cut by exclusions, walked as runs of lines cut alike.
+        {"blocks less cells, scattered", "t1.1-13.3*0.0 t15.4-38.5 t2.7-10.8/x3.8/x9.7 c39.6", 16, 16},
+        {"a block less a whole row and a whole column", "t2.2-30.6/r5/c4*0.0 c35.1", 12, 64},
+        {"a block less cells on its first and last lines", "t4.2-20.5/x4.2/x20.5/x12.3*1.1", 14, 24},
+        {"a cut row and a cut column with set ends", "r8.2-7/c4*0 k3.6-30/r10 c33.1", 14, 14},
     };
     for (Layout const& layout : layouts) {
         QTest::addRow("rows: %s", layout.name) << true << QString::fromLatin1(layout.ranges) << layout.by_rows;
