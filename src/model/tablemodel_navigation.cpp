@@ -1005,13 +1005,10 @@ void TableModel::invertSelectionAlong(bool by_rows)
         return by_rows ? Range(at, line, RangeIndexType::MODEL) : Range(line, at, RangeIndexType::MODEL);
     };
     std::unordered_map<std::uint64_t, std::size_t> open_blocks;
-    // Over the lines line..last, which stretch alike.
+    // Over the lines line..last, which stretch alike. A stretch of one
+    // position is a block too while it is built (a cell per line made a
+    // range for each row of a long table); those left one cell become cells.
     auto addStretch = [&](int line, int last, int from, int to) {
-        if (from == to) {
-            for (int at = line; at <= last; ++at)
-                inverted.push_back(makeCell(at, from));
-            return;
-        }
         std::uint64_t const key = (std::uint64_t(std::uint32_t(from)) << 32) | std::uint32_t(to);
         auto const found = open_blocks.find(key);
         if (found != open_blocks.end()) {
@@ -1193,6 +1190,10 @@ void TableModel::invertSelectionAlong(bool by_rows)
         }
     }
 
+    for (Range& r : inverted) {
+        if (r.type == RangeType::TABLE && r.row == r.end_row && r.col == r.end_col)
+            r = makeCell(by_rows ? r.col : r.row, by_rows ? r.row : r.col);
+    }
     if (inverted.empty()) {
         replaceByInverted(inverted);
         return;
