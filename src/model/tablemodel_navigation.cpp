@@ -906,10 +906,11 @@ struct InversionInput {
     // but one when whole lines are selected, and the lines before blocks.
     // Beside such lines a lone block goes back to cells: one per line of
     // the axis on each line across that holds stretches.
-    static std::int64_t rangesMade(std::int64_t spans, std::int64_t befores, bool lines, std::int64_t axis_lines,
-                                   std::int64_t before_blocks)
+    // `line_spans` counts a stretch on each line a span runs over.
+    static std::int64_t rangesMade(std::int64_t spans, std::int64_t line_spans, std::int64_t befores, bool lines,
+                                   std::int64_t axis_lines, std::int64_t before_blocks)
     {
-        std::int64_t const beside_lines = lines || before_blocks > 0 ? axis_lines * (spans + befores) : 0;
+        std::int64_t const beside_lines = lines || before_blocks > 0 ? axis_lines * (line_spans + befores) : 0;
         return 2 * spans + befores + (lines ? axis_lines : 0) + before_blocks + beside_lines + 1;
     }
 };
@@ -940,9 +941,10 @@ std::int64_t TableModel::invertSelectionBytes(bool by_rows) const
     int const cols = columnCountModel();
     std::int64_t const lines = by_rows ? rows : cols;
     // Counted as the input will hold them, without making them: a line or
-    // block with a set end gives a stretch per line across, or a cell per
-    // cell when exclusions cut it.
+    // block with a set end gives one stretch for all its lines, or, cut by
+    // exclusions, a stretch per piece of each run of lines cut alike.
     std::int64_t spans = 0;
+    std::int64_t line_spans = 0;
     std::int64_t befores = 0;
     std::int64_t before_blocks = 0;
     std::int64_t blocks = 0;
@@ -952,11 +954,21 @@ std::int64_t TableModel::invertSelectionBytes(bool by_rows) const
             bool const cut = !range.excluded_rows.empty() || !range.excluded_cols.empty();
             std::int64_t const across = by_rows ? std::int64_t(lastColIn(range, cols)) - std::max(range.col, 0) + 1
                                                 : std::int64_t(lastRowIn(range, rows)) - std::max(range.row, 0) + 1;
-            spans += cut ? cellsReached(range, rows, cols) : std::max<std::int64_t>(across, 0);
+            line_spans += cut ? cellsReached(range, rows, cols) : std::max<std::int64_t>(across, 0);
+            if (!cut) {
+                spans += cellsReached(range, rows, cols) > 0 ? 1 : 0;
+                continue;
+            }
+            CutPositions const cuts(range, by_rows);
+            std::int64_t const pieces = std::int64_t(cuts.everywhere.size()) + 1;
+            spans += (std::int64_t(cuts.on_line.size() + cuts.whole_lines.size()) + 1) * pieces;
+            for (auto const& entry : cuts.on_line)
+                spans += std::int64_t(entry.second.size());
             continue;
         }
         if (range.type == RangeType::CELL) {
             ++spans;
+            ++line_spans;
         } else if (range.type == (by_rows ? RangeType::ROW : RangeType::COLUMN)) {
             lines_selected = true;
         } else if (range.type == RangeType::TABLE) {
@@ -966,7 +978,8 @@ std::int64_t TableModel::invertSelectionBytes(bool by_rows) const
             ++befores;
         }
     }
-    std::int64_t const inverse = InversionInput::rangesMade(spans, befores, lines_selected, lines, before_blocks);
+    std::int64_t const inverse =
+        InversionInput::rangesMade(spans, line_spans, befores, lines_selected, lines, before_blocks);
     constexpr auto range_bytes = std::int64_t(sizeof(Range));
     // The input's stretches and lists stay to the end; on top of them the
     // inverse as it grows (twice its size while it moves) and as it is set,
