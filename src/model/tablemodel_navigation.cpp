@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <map>
 #include <new>
+#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -279,6 +281,26 @@ bool spansAxis(Range const& r, bool vertical)
     return r.type == RangeType::TABLE || r.type == (vertical ? RangeType::COLUMN : RangeType::ROW);
 }
 
+// From this many lines stepped onto, a cell grows by one block over them
+// rather than by a copy per line: a step by a block from the end of a long
+// column made a range per row, a million of them on a million rows, each a
+// few hundred bytes to make, set and sort. The same cells are selected, and
+// the status bar reads a cell with its block as the cells they hold. (Lines
+// across the axis still grow a copy per line: the status bar counts them.)
+constexpr int kCopiesAsBlock = 1024;
+
+// The block over the lines from `from` to `to` in the cell's column (row)
+// that a copy of the cell per line would cover.
+Range blockOfCopies(Range const& cell, int from, int to, bool vertical)
+{
+    Range block(RangeType::TABLE, cell.index_type);
+    block.row = vertical ? from : cell.row;
+    block.col = vertical ? cell.col : from;
+    block.end_row = vertical ? to : cell.row;
+    block.end_col = vertical ? cell.col : to;
+    return block;
+}
+
 } // namespace
 
 std::int64_t TableModel::addedByShifts(RangeVector const& base, std::vector<int> const& shifts, bool vertical)
@@ -292,6 +314,8 @@ std::int64_t TableModel::addedByShifts(RangeVector const& base, std::vector<int>
         int const end = vertical ? b.end_row : b.end_col;
         if (spansAxis(b, vertical))
             added += end == INT_MAX && d > 0 ? 0 : 1;
+        else if (b.type == RangeType::CELL && std::abs(std::int64_t(d)) >= kCopiesAsBlock)
+            added += 1;
         else
             added += std::abs(std::int64_t(d));
     }
@@ -331,6 +355,10 @@ RangeVector TableModel::extendedRanges(RangeVector const& base, std::vector<int>
             } else {
                 moved(d > 0 ? end + 1 : start + d, d > 0 ? end + d : start - 1);
             }
+            continue;
+        }
+        if (b.type == RangeType::CELL && d * sign >= kCopiesAsBlock) {
+            result.push_back(blockOfCopies(b, d > 0 ? start + 1 : start + d, d > 0 ? start + d : start - 1, vertical));
             continue;
         }
         for (int k = 1; k <= d * sign; ++k) {
@@ -683,23 +711,6 @@ bool hasBoundedEnd(Range const& r)
     return false;
 }
 
-bool excludes(Range const& r, int row, int col)
-{
-    auto has = [](std::vector<int> const& list, int v) { return std::find(list.begin(), list.end(), v) != list.end(); };
-    if (r.type == RangeType::ROW)
-        return has(r.excluded_cols, col);
-    if (r.type == RangeType::COLUMN)
-        return has(r.excluded_rows, row);
-    // A block's lists run in parallel: -1 on one side names a whole line.
-    for (std::size_t i = 0; i < r.excluded_rows.size() && i < r.excluded_cols.size(); ++i) {
-        int const er = r.excluded_rows[i];
-        int const ec = r.excluded_cols[i];
-        if ((er == row && (ec == -1 || ec == col)) || (er == -1 && ec == col))
-            return true;
-    }
-    return false;
-}
-
 Range lineRange(RangeType type, int row, int col)
 {
     Range line(type, RangeIndexType::MODEL);
@@ -728,11 +739,75 @@ namespace {
 // A stretch of selected (or to be selected) positions along the inverted
 // axis, first to last, on one line across it: a column when inverting by
 // rows, a row when inverting by columns.
+//
+// Taken stretches may run over several lines across, line to line_last
+// (INT_MIN: line alone): a block gives one for all its lines.
 struct Span {
     int line;
     int first;
     int last;
+    int line_last = INT_MIN;
 };
+
+int lastLineOf(Span const& span)
+{
+    return span.line_last == INT_MIN ? span.line : span.line_last;
+}
+
+// The positions of a range with a set end that its exclusions cut out, in
+// the axes of an inversion: on every line, on some lines, whole lines.
+struct CutPositions {
+    std::vector<int> everywhere;
+    std::map<int, std::vector<int>> on_line;
+    std::set<int> whole_lines;
+
+    CutPositions(Range const& r, bool by_rows)
+    {
+        auto add = [&](int row, int col) {
+            int const line = by_rows ? col : row;
+            int const at = by_rows ? row : col;
+            if (line == -1 && at == -1)
+                return;
+            if (at == -1)
+                whole_lines.insert(line);
+            else if (line == -1)
+                everywhere.push_back(at);
+            else
+                on_line[line].push_back(at);
+        };
+        if (r.type == RangeType::ROW) {
+            for (int col : r.excluded_cols)
+                add(r.row, col);
+        } else if (r.type == RangeType::COLUMN) {
+            for (int row : r.excluded_rows)
+                add(row, r.col);
+        } else {
+            for (std::size_t i = 0; i < r.excluded_rows.size() && i < r.excluded_cols.size(); ++i)
+                add(r.excluded_rows[i], r.excluded_cols[i]);
+        }
+        std::sort(everywhere.begin(), everywhere.end());
+        for (auto& [line, list] : on_line) {
+            list.insert(list.end(), everywhere.begin(), everywhere.end());
+            std::sort(list.begin(), list.end());
+        }
+    }
+};
+
+// The stretches of from..to left between the sorted positions `cut`, over
+// the lines line..line_last.
+void addUncut(std::vector<Span>& spans, int line, int line_last, int from, int to, std::vector<int> const& cut)
+{
+    int next = from;
+    for (int at : cut) {
+        if (at < next || at > to)
+            continue;
+        if (at > next)
+            spans.push_back({line, next, at - 1, line_last});
+        next = at + 1;
+    }
+    if (next <= to)
+        spans.push_back({line, next, to, line_last});
+}
 
 bool spanBefore(Span const& a, Span const& b)
 {
@@ -740,8 +815,9 @@ bool spanBefore(Span const& a, Span const& b)
 }
 
 // The selection read for an inversion along one axis. Cells and every line
-// or block with a set end give the spans they hold on each line across (a
-// range with exclusions cell by cell, as its exclusions cut it); whole lines
+// or block with a set end give the spans they hold on the lines across (one
+// for all its lines, or, where exclusions cut it, one for each run of lines
+// cut alike, split where they cut); whole lines
 // of the axis, lines across it and unbounded blocks are kept as they come.
 struct InversionInput {
     std::vector<Span> taken;
@@ -765,22 +841,34 @@ struct InversionInput {
                 int const last_row = lastRowIn(r, rows);
                 int const last_col = lastColIn(r, cols);
                 bool const cut = !r.excluded_rows.empty() || !r.excluded_cols.empty();
-                for (int line = std::max(by_rows ? r.col : r.row, 0); line <= (by_rows ? last_col : last_row); ++line) {
-                    int const from = std::max(by_rows ? r.row : r.col, 0);
-                    int const to = by_rows ? last_row : last_col;
-                    if (from > to)
-                        break;
-                    if (!cut) {
-                        taken.push_back({line, from, to});
-                        continue;
-                    }
-                    for (int at = from; at <= to; ++at) {
-                        int const row = by_rows ? at : line;
-                        int const col = by_rows ? line : at;
-                        if (!excludes(r, row, col))
-                            taken.push_back({line, at, at});
-                    }
+                int const line_first = std::max(by_rows ? r.col : r.row, 0);
+                int const line_end = by_rows ? last_col : last_row;
+                int const from = std::max(by_rows ? r.row : r.col, 0);
+                int const to = by_rows ? last_row : last_col;
+                if (from > to || line_first > line_end)
+                    continue;
+                if (!cut) {
+                    taken.push_back({line_first, from, to, line_end});
+                    continue;
                 }
+                // Runs of lines that the exclusions cut alike go as one.
+                CutPositions const cuts(r, by_rows);
+                int run = line_first;
+                auto flush = [&](int before) {
+                    if (run < before)
+                        addUncut(taken, run, before - 1, from, to, cuts.everywhere);
+                };
+                std::set<int> special = cuts.whole_lines;
+                for (auto const& entry : cuts.on_line)
+                    special.insert(entry.first);
+                for (auto it = special.lower_bound(line_first); it != special.end() && *it <= line_end; ++it) {
+                    flush(*it);
+                    auto const cut_here = cuts.on_line.find(*it);
+                    if (!cuts.whole_lines.count(*it) && cut_here != cuts.on_line.end())
+                        addUncut(taken, *it, INT_MIN, from, to, cut_here->second);
+                    run = *it + 1;
+                }
+                flush(line_end + 1);
                 continue;
             }
             switch (r.type) {
@@ -818,10 +906,11 @@ struct InversionInput {
     // but one when whole lines are selected, and the lines before blocks.
     // Beside such lines a lone block goes back to cells: one per line of
     // the axis on each line across that holds stretches.
-    static std::int64_t rangesMade(std::int64_t spans, std::int64_t befores, bool lines, std::int64_t axis_lines,
-                                   std::int64_t before_blocks)
+    // `line_spans` counts a stretch on each line a span runs over.
+    static std::int64_t rangesMade(std::int64_t spans, std::int64_t line_spans, std::int64_t befores, bool lines,
+                                   std::int64_t axis_lines, std::int64_t before_blocks)
     {
-        std::int64_t const beside_lines = lines || before_blocks > 0 ? axis_lines * (spans + befores) : 0;
+        std::int64_t const beside_lines = lines || before_blocks > 0 ? axis_lines * (line_spans + befores) : 0;
         return 2 * spans + befores + (lines ? axis_lines : 0) + before_blocks + beside_lines + 1;
     }
 };
@@ -852,9 +941,10 @@ std::int64_t TableModel::invertSelectionBytes(bool by_rows) const
     int const cols = columnCountModel();
     std::int64_t const lines = by_rows ? rows : cols;
     // Counted as the input will hold them, without making them: a line or
-    // block with a set end gives a stretch per line across, or a cell per
-    // cell when exclusions cut it.
+    // block with a set end gives one stretch for all its lines, or, cut by
+    // exclusions, a stretch per piece of each run of lines cut alike.
     std::int64_t spans = 0;
+    std::int64_t line_spans = 0;
     std::int64_t befores = 0;
     std::int64_t before_blocks = 0;
     std::int64_t blocks = 0;
@@ -864,11 +954,21 @@ std::int64_t TableModel::invertSelectionBytes(bool by_rows) const
             bool const cut = !range.excluded_rows.empty() || !range.excluded_cols.empty();
             std::int64_t const across = by_rows ? std::int64_t(lastColIn(range, cols)) - std::max(range.col, 0) + 1
                                                 : std::int64_t(lastRowIn(range, rows)) - std::max(range.row, 0) + 1;
-            spans += cut ? cellsReached(range, rows, cols) : std::max<std::int64_t>(across, 0);
+            line_spans += cut ? cellsReached(range, rows, cols) : std::max<std::int64_t>(across, 0);
+            if (!cut) {
+                spans += cellsReached(range, rows, cols) > 0 ? 1 : 0;
+                continue;
+            }
+            CutPositions const cuts(range, by_rows);
+            std::int64_t const pieces = std::int64_t(cuts.everywhere.size()) + 1;
+            spans += (std::int64_t(cuts.on_line.size() + cuts.whole_lines.size()) + 1) * pieces;
+            for (auto const& entry : cuts.on_line)
+                spans += std::int64_t(entry.second.size());
             continue;
         }
         if (range.type == RangeType::CELL) {
             ++spans;
+            ++line_spans;
         } else if (range.type == (by_rows ? RangeType::ROW : RangeType::COLUMN)) {
             lines_selected = true;
         } else if (range.type == RangeType::TABLE) {
@@ -878,7 +978,8 @@ std::int64_t TableModel::invertSelectionBytes(bool by_rows) const
             ++befores;
         }
     }
-    std::int64_t const inverse = InversionInput::rangesMade(spans, befores, lines_selected, lines, before_blocks);
+    std::int64_t const inverse =
+        InversionInput::rangesMade(spans, line_spans, befores, lines_selected, lines, before_blocks);
     constexpr auto range_bytes = std::int64_t(sizeof(Range));
     // The input's stretches and lists stay to the end; on top of them the
     // inverse as it grows (twice its size while it moves) and as it is set,
@@ -917,26 +1018,25 @@ void TableModel::invertSelectionAlong(bool by_rows)
         return by_rows ? Range(at, line, RangeIndexType::MODEL) : Range(line, at, RangeIndexType::MODEL);
     };
     std::unordered_map<std::uint64_t, std::size_t> open_blocks;
-    auto addStretch = [&](int line, int from, int to) {
-        if (from == to) {
-            inverted.push_back(makeCell(line, from));
-            return;
-        }
+    // Over the lines line..last, which stretch alike. A stretch of one
+    // position is a block too while it is built (a cell per line made a
+    // range for each row of a long table); those left one cell become cells.
+    auto addStretch = [&](int line, int last, int from, int to) {
         std::uint64_t const key = (std::uint64_t(std::uint32_t(from)) << 32) | std::uint32_t(to);
         auto const found = open_blocks.find(key);
         if (found != open_blocks.end()) {
             Range& block = inverted[found->second];
             int& block_end = by_rows ? block.end_col : block.end_row;
             if (block_end == line - 1) {
-                block_end = line;
+                block_end = last;
                 return;
             }
         }
         Range block(RangeType::TABLE, RangeIndexType::MODEL);
         block.row = by_rows ? from : line;
         block.col = by_rows ? line : from;
-        block.end_row = by_rows ? to : line;
-        block.end_col = by_rows ? line : to;
+        block.end_row = by_rows ? to : last;
+        block.end_col = by_rows ? last : to;
         open_blocks[key] = inverted.size();
         inverted.push_back(std::move(block));
     };
@@ -953,15 +1053,17 @@ void TableModel::invertSelectionAlong(bool by_rows)
     std::sort(block_reach.begin(), block_reach.end());
     for (std::size_t i = 1; i < block_reach.size(); ++i)
         block_reach[i].second = std::max(block_reach[i].second, block_reach[i - 1].second);
-    auto withoutWholeLines = [&](int line, int from, int to) {
+    // The lines line..last lie on the same side of whole_lines_start and
+    // past the same blocks.
+    auto withoutWholeLines = [&](int line, int last, int from, int to) {
         if (input.whole_lines.empty() || input.whole_lines_start > line) {
-            addStretch(line, from, to);
+            addStretch(line, last, from, to);
             return;
         }
         // Only the selected lines of the axis and what lies outside the
         // data lines stay.
         if (from < first)
-            addStretch(line, from, std::min(to, first - 1));
+            addStretch(line, last, from, std::min(to, first - 1));
         auto selected = std::lower_bound(input.whole_lines.begin(), input.whole_lines.end(), std::max(from, first));
         while (selected != input.whole_lines.end() && *selected <= std::min(to, end - 1)) {
             int const run_first = *selected;
@@ -970,18 +1072,18 @@ void TableModel::invertSelectionAlong(bool by_rows)
                  selected != input.whole_lines.end() && *selected <= std::min(to, end - 1) && *selected <= run_last + 1;
                  ++selected)
                 run_last = *selected;
-            addStretch(line, run_first, run_last);
+            addStretch(line, last, run_first, run_last);
         }
         if (to >= end)
-            addStretch(line, std::max(from, end), to);
+            addStretch(line, last, std::max(from, end), to);
     };
-    auto addUnheld = [&](int line, int from, int to) {
+    auto addUnheld = [&](int line, int last, int from, int to) {
         auto const reached = std::upper_bound(block_reach.begin(), block_reach.end(), std::make_pair(line, INT_MAX));
         int const reach = reached == block_reach.begin() ? first : std::max(first, std::prev(reached)->second);
         if (from < first)
-            withoutWholeLines(line, from, std::min(to, first - 1));
+            withoutWholeLines(line, last, from, std::min(to, first - 1));
         if (std::max(from, reach) <= to)
-            withoutWholeLines(line, std::max(from, reach), to);
+            withoutWholeLines(line, last, std::max(from, reach), to);
     };
 
     // The main cell is where the inverse begins: the first position left
@@ -992,21 +1094,54 @@ void TableModel::invertSelectionAlong(bool by_rows)
     int main_at = -1;
     bool main_on_whole_line = false;
 
+    // The lines are walked in runs along which nothing changes: the taken
+    // stretches on them, the stretches before lines across, the blocks
+    // passed and the side of the first whole line. Each run makes what its
+    // first line makes, over all its lines.
+    std::vector<int> bounds;
+    bounds.reserve(2 * (input.taken.size() + input.before.size()) + block_reach.size() + 1);
+    for (Span const& span : input.taken) {
+        bounds.push_back(span.line);
+        if (lastLineOf(span) < INT_MAX)
+            bounds.push_back(lastLineOf(span) + 1);
+    }
+    for (Span const& span : input.before) {
+        bounds.push_back(span.line);
+        if (span.line < INT_MAX)
+            bounds.push_back(span.line + 1);
+    }
+    for (auto const& reached : block_reach)
+        bounds.push_back(reached.first);
+    if (!input.whole_lines.empty())
+        bounds.push_back(input.whole_lines_start);
+    std::sort(bounds.begin(), bounds.end());
+    bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+
     std::vector<Span> stretches;
+    std::vector<Span> active;
     auto taken = input.taken.begin();
     auto before = input.before.begin();
-    while (taken != input.taken.end() || before != input.before.end()) {
-        int const line = std::min(taken != input.taken.end() ? taken->line : INT_MAX,
-                                  before != input.before.end() ? before->line : INT_MAX);
+    for (std::size_t b = 0; b < bounds.size(); ++b) {
+        int const line = bounds[b];
+        int const last = b + 1 < bounds.size() ? bounds[b + 1] - 1 : line;
+        active.erase(
+            std::remove_if(active.begin(), active.end(), [line](Span const& span) { return lastLineOf(span) < line; }),
+            active.end());
+        bool added = false;
+        for (; taken != input.taken.end() && taken->line <= line; ++taken) {
+            active.push_back(*taken);
+            added = true;
+        }
+        if (added)
+            std::sort(active.begin(), active.end(), [](Span const& x, Span const& y) { return x.first < y.first; });
         stretches.clear();
-        bool const has_taken = taken != input.taken.end() && taken->line == line;
-        if (has_taken) {
+        if (!active.empty()) {
             int next = first;
-            for (; taken != input.taken.end() && taken->line == line; ++taken) {
-                if (taken->first > next && next < end)
-                    stretches.push_back({line, next, std::min(taken->first, end) - 1});
-                if (taken->last >= next)
-                    next = taken->last == INT_MAX ? INT_MAX : taken->last + 1;
+            for (Span const& span : active) {
+                if (span.first > next && next < end)
+                    stretches.push_back({line, next, std::min(span.first, end) - 1});
+                if (span.last >= next)
+                    next = span.last == INT_MAX ? INT_MAX : span.last + 1;
             }
             if (next < end)
                 stretches.push_back({line, next, end - 1});
@@ -1015,8 +1150,10 @@ void TableModel::invertSelectionAlong(bool by_rows)
                 main_at = stretches.front().first;
             }
         }
-        for (; before != input.before.end() && before->line == line; ++before)
-            stretches.push_back(*before);
+        for (; before != input.before.end() && before->line <= line; ++before) {
+            if (before->line == line)
+                stretches.push_back(*before);
+        }
         std::sort(stretches.begin(), stretches.end(), spanBefore);
         // Overlapping and touching stretches become one.
         int from = 0;
@@ -1027,12 +1164,12 @@ void TableModel::invertSelectionAlong(bool by_rows)
                 continue;
             }
             if (to >= from)
-                addUnheld(line, from, to);
+                addUnheld(line, last, from, to);
             from = span.first;
             to = span.last;
         }
         if (to >= from)
-            addUnheld(line, from, to);
+            addUnheld(line, last, from, to);
     }
 
     if (!input.whole_lines.empty()) {
@@ -1066,6 +1203,10 @@ void TableModel::invertSelectionAlong(bool by_rows)
         }
     }
 
+    for (Range& r : inverted) {
+        if (r.type == RangeType::TABLE && r.row == r.end_row && r.col == r.end_col)
+            r = makeCell(by_rows ? r.col : r.row, by_rows ? r.row : r.col);
+    }
     if (inverted.empty()) {
         replaceByInverted(inverted);
         return;

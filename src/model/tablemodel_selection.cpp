@@ -3,6 +3,7 @@
 #include "blockexclusions.h"
 
 #include <algorithm>
+#include <climits>
 #include <numeric>
 #include <stdexcept>
 #include <unordered_set>
@@ -82,6 +83,73 @@ qint64 blockCellCount(Range const& block, int rows, int cols)
     const qint64 height = std::max(lastRowIn(block, rows) + 1 - block.row, 0);
     const qint64 width = std::max(lastColIn(block, cols) + 1 - block.col, 0);
     return height * width;
+}
+
+// The lines an extent counts over. One that runs to the end of the table
+// (Select All's, a whole row's or column's) reaches the table's last line of
+// data, not the empty lines displayed after it for typing into: those follow
+// the settings (at least fifty columns) and lag behind a step that grows or
+// shrinks the table, so that the count said more than the table holds, up
+// to the clamp of an int after a transposition was undone. A set end, and an
+// axis with no line of data, count the displayed lines.
+int countedLines(int end, int displayed, int data)
+{
+    return end == INT_MAX && data > 0 ? data : displayed;
+}
+
+// Whether cells and blocks with set ends and nothing cut out, a few of them
+// and one block at least, hold each cell of a rectangle of two rows or more
+// once: then `rect` is its size. A step that would have selected a cell per
+// line selects one block over those lines (the keyboard's extension of a
+// cell by many lines), and the status bar reads them as it reads the cells.
+bool blocksFillARectangle(RangeVector const& ranges, RangeSize& rect)
+{
+    constexpr std::size_t kMostRanges = 64;
+    if (ranges.size() < 2 || ranges.size() > kMostRanges)
+        return false;
+    struct Box {
+        qint64 top;
+        qint64 left;
+        qint64 bottom;
+        qint64 right;
+    };
+    std::vector<Box> boxes;
+    boxes.reserve(ranges.size());
+    bool any_block = false;
+    for (Range const& r : ranges) {
+        if (r.type == RangeType::CELL) {
+            boxes.push_back({r.row, r.col, r.row, r.col});
+            continue;
+        }
+        if (r.type != RangeType::TABLE || r.end_row == INT_MAX || r.end_col == INT_MAX || !r.excluded_rows.empty()
+            || !r.excluded_cols.empty() || r.end_row < r.row || r.end_col < r.col)
+            return false;
+        any_block = true;
+        boxes.push_back({r.row, r.col, r.end_row, r.end_col});
+    }
+    if (!any_block)
+        return false;
+    Box all = boxes.front();
+    qint64 cells = 0;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        Box const& b = boxes[i];
+        all = {std::min(all.top, b.top), std::min(all.left, b.left), std::max(all.bottom, b.bottom),
+               std::max(all.right, b.right)};
+        cells += (b.bottom - b.top + 1) * (b.right - b.left + 1);
+        for (std::size_t j = 0; j < i; ++j) {
+            Box const& o = boxes[j];
+            if (b.top <= o.bottom && o.top <= b.bottom && b.left <= o.right && o.left <= b.right)
+                return false;
+        }
+    }
+    qint64 const rows = all.bottom - all.top + 1;
+    qint64 const cols = all.right - all.left + 1;
+    if (rows < 2 || cells != rows * cols || rows > INT_MAX || cols > INT_MAX)
+        return false;
+    rect = RangeSize();
+    rect.rect_rows = int(rows);
+    rect.rect_cols = int(cols);
+    return true;
 }
 
 std::uint64_t cellKey(int row, int col)
@@ -604,22 +672,26 @@ int TableModel::numSelectedCells()
     // The lines shown, or the stored ones where the display has not caught
     // up with them yet (a step that widened the table sets its selection
     // before the display grows): a block over stored cells counts them all.
-    const qint64 rows = std::max(rowCount(), rowCountModel());
-    const qint64 cols = std::max(columnCount(), columnCountModel());
+    int const data_rows = rowCountModel();
+    int const data_cols = columnCountModel();
+    int const rows = std::max(rowCount(), data_rows);
+    int const cols = std::max(columnCount(), data_cols);
     qint64 total = 0;
     for (Range const& r : selection) {
+        int const counted_rows = countedLines(r.end_row, rows, data_rows);
+        int const counted_cols = countedLines(r.end_col, cols, data_cols);
         switch (r.type) {
         case RangeType::CELL:
             total += 1;
             break;
         case RangeType::ROW:
-            total += lastColIn(r, int(cols)) + 1 - r.col;
+            total += std::max(lastColIn(r, counted_cols) + 1 - r.col, 0);
             break;
         case RangeType::COLUMN:
-            total += lastRowIn(r, int(rows)) + 1 - r.row;
+            total += std::max(lastRowIn(r, counted_rows) + 1 - r.row, 0);
             break;
         case RangeType::TABLE:
-            total += blockCellCount(r, int(rows), int(cols));
+            total += blockCellCount(r, counted_rows, counted_cols);
             break;
         case RangeType::INVALID:
             break;
@@ -668,10 +740,15 @@ RangeSize TableModel::getSelectionSize()
     RangeSize size;
     // A dragged rectangle held as one block reads like the same rectangle of
     // single cells.
+    // Lines counted as in numSelectedCells.
+    int const data_rows = rowCountModel();
+    int const data_cols = columnCountModel();
+    int const rows = std::max(rowCount(), data_rows);
+    int const cols = std::max(columnCount(), data_cols);
     if (selection.size() == 1 && isBoundedBlock(selection.front()) && selection.front().excluded_rows.empty()) {
         Range const& block = selection.front();
-        int const bottom = lastRowIn(block, rowCount());
-        int const right = lastColIn(block, columnCount());
+        int const bottom = lastRowIn(block, countedLines(block.end_row, rows, data_rows));
+        int const right = lastColIn(block, countedLines(block.end_col, cols, data_cols));
         if (bottom >= block.row && right >= block.col) {
             RangeSize rect;
             rect.rect_rows = bottom - block.row + 1;
@@ -683,13 +760,12 @@ RangeSize TableModel::getSelectionSize()
     // The order changed, not the cells.
     selectionLookup.markBuiltFrom(selection);
 
-    const qint64 rows = rowCount();
-    const qint64 cols = columnCount();
     qint64 cells = 0;
     Range const* first = nullptr;
     Range const* last = nullptr;
     int width = -1;
     bool rectangle = true;
+    RangeSize size_rect_of_blocks;
     for (Range const& r : selection) {
         switch (r.type) {
         case RangeType::ROW:
@@ -699,7 +775,7 @@ RangeSize TableModel::getSelectionSize()
             ++size.num_cols;
             continue;
         case RangeType::TABLE:
-            cells += blockCellCount(r, int(rows), int(cols));
+            cells += blockCellCount(r, countedLines(r.end_row, rows, data_rows), countedLines(r.end_col, cols, data_cols));
             continue;
         case RangeType::INVALID:
             continue;
@@ -728,6 +804,9 @@ RangeSize TableModel::getSelectionSize()
     }
     size.num_cells = int(std::clamp<qint64>(cells, INT_MIN, INT_MAX));
 
+    if (size.num_rows == 0 && size.num_cols == 0 && blocksFillARectangle(selection, size_rect_of_blocks)) {
+        return size_rect_of_blocks;
+    }
     if (first && rectangle && last->col == width) {
         RangeSize rect;
         rect.rect_rows = last->row - first->row + 1;

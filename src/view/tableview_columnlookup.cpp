@@ -4,15 +4,19 @@
 #include "tableview.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include <QtCore/QHash>
 #include <QtCore/QReadLocker>
 
+#include "backgrounddisposal.h"
 #include "columnlookupcommand.h"
 #include "heaptrim.h"
 #include "memoryguard.h"
+#include "tabledata.h"
 #include "tablemodel.h"
+#include "waitprogress.h"
 
 namespace {
 
@@ -99,13 +103,26 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
     // keys and cells alone, and again after each batch, with the texts read
     // so far projected over the rest. In a memory cgroup an allocation past
     // the room does not fail: the system ends the program.
-    enum class Built { Cells, Nothing, TooLarge };
+    enum class Built { Cells, Nothing, TooLarge, Stopped };
     MemoryGuard::Claim claim;
     claim.availableBytes();
     int const source_rows = source->rowCountModel();
     int const rows = table_model->rowCountModel();
     std::int64_t const matches_bytes = std::int64_t(std::max(rows, 0)) * std::int64_t(sizeof(int));
     RangeVector cells;
+    // Reading the keys and values costs about a microsecond a row: from
+    // the rows of a large table on, the build runs beside the window with
+    // progress and Cancel. It reads both tables and writes only `cells`;
+    // nothing is pushed until it has ended.
+    bool const beside = std::max(source_rows, rows) >= TableData::kOffThreadRows;
+    std::atomic<bool> stop {false};
+    std::int64_t const work = std::int64_t(source_rows) + 2 * std::int64_t(std::max(rows, 0));
+    auto stopped = [&](std::int64_t done) {
+        if (!beside)
+            return false;
+        WaitProgress::setProportion(float(double(done) / double(std::max<std::int64_t>(work, 1))));
+        return stop.load(std::memory_order_relaxed);
+    };
     auto build = [&]() -> Built {
         if (!claim.fits(std::int64_t(source_rows) * kKeyEntryBytes + matches_bytes))
             return Built::TooLarge;
@@ -120,6 +137,8 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
         std::vector<int> batch;
         std::int64_t key_chars = 0;
         for (int first = 0; first < source_rows; first += kLookupBatch) {
+            if (stopped(first))
+                return Built::Stopped;
             batch.clear();
             for (int row = first; row < std::min(source_rows, first + kLookupBatch); ++row)
                 batch.push_back(row);
@@ -144,6 +163,8 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
         int first_written = -1;
         int last_written = -1;
         for (int row = 0; row < rows; ++row) {
+            if ((row & (kLookupBatch - 1)) == 0 && stopped(std::int64_t(source_rows) + row))
+                return Built::Stopped;
             QString const key = table_model->tableData.getValueModel(row, key_col).toString();
             auto const found = source_row_of.constFind(key);
             int& match = matches[std::size_t(row)];
@@ -195,6 +216,9 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
             int batch_end = first_written;
             for (int row = first_written; row <= last_written; ++row) {
                 if (row == batch_end) {
+                    if (stopped(std::int64_t(source_rows) + rows
+                                + built_cells / std::max<std::int64_t>(std::int64_t(source_value_cols.size()), 1)))
+                        return Built::Stopped;
                     if (built_cells > 0 && !fitsWith(built_cells, value_chars))
                         return Built::TooLarge;
                     batch.clear();
@@ -230,7 +254,23 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
     };
 
     Built built = Built::Nothing;
-    bool const ran = runUnlessOutOfMemory(kLookupAction, [&] { built = build(); });
+    bool const ran = runUnlessOutOfMemory(kLookupAction, [&] {
+        if (!beside) {
+            built = build();
+            return;
+        }
+        // A reload begun by other means meanwhile would leave values for a
+        // table that is gone.
+        quint64 const generation = table_model->tableData.loadGeneration();
+        table_model->runStoppableReadingStep(tr("Looking up values..."), stop, [&] { built = build(); });
+        if (stop.load() || table_model->tableData.loadGeneration() != generation)
+            built = Built::Stopped;
+    });
+    if (built == Built::Stopped) {
+        // What the lookup read goes back beside the window.
+        BackgroundDisposal::dispose(std::move(cells));
+        return;
+    }
     if (!ran || built == Built::TooLarge) {
         cells = {};
         // What the lookup built goes back to the system, not only to the heap.

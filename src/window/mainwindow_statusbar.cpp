@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,10 @@
 // numbers; and which list of commands a press on a label opens.
 
 namespace {
+
+// The filters label writes the list's items up to about this many
+// characters, more than a screen's width shows.
+constexpr qsizetype kFilterItemsChars = 300;
 
 // "s" unless the count is exactly one.
 QString plural(qint64 count)
@@ -64,36 +69,52 @@ void MainWindow::updateStatusBar()
 
 QString MainWindow::filterItemsText(TableModel* model) const
 {
-    // By column, then by row, then in list order. The filters themselves are
-    // large and a list may hold one per row of a large table: their places
-    // are sorted, not copies of them.
+    // By column, then by row, then in list order. A list may hold a filter
+    // per row of a large table, whose items would make a text of megabytes
+    // that the label lays out and paints for seconds at each change of the
+    // window's context, where it shows no more than a screen's width: the
+    // items the label can show are found and written, the rest stand as an
+    // ellipsis. Only the filters' places are sorted, not copies of them.
     std::vector<FilterData const*> filters;
     filters.reserve(model->filter_list.size());
-    for (FilterData const& filter : model->filter_list)
-        filters.push_back(&filter);
-    std::stable_sort(filters.begin(), filters.end(), [](FilterData const* a, FilterData const* b) {
-        return std::pair(a->range.col, a->range.row) < std::pair(b->range.col, b->range.row);
-    });
+    for (FilterData const& filter : model->filter_list) {
+        if (filter.range.type == RangeType::ROW || filter.range.type == RangeType::COLUMN)
+            filters.push_back(&filter);
+    }
+    if (filters.empty())
+        return QStringLiteral("none");
+    // An item takes a character at least and the separator two more.
+    std::size_t const shown = std::min(filters.size(), std::size_t(kFilterItemsChars / 3 + 1));
+    std::partial_sort(filters.begin(), filters.begin() + std::ptrdiff_t(shown), filters.end(),
+                      [](FilterData const* a, FilterData const* b) {
+                          if (a->range.col != b->range.col)
+                              return a->range.col < b->range.col;
+                          if (a->range.row != b->range.row)
+                              return a->range.row < b->range.row;
+                          return std::less<FilterData const*>()(a, b);
+                      });
 
     bool const letters = settings.getValueBool(SettingType::COLUMNS_AS_LETTERS);
-    QStringList items;
-    items.reserve(qsizetype(filters.size()));
-    for (FilterData const* const place : filters) {
-        FilterData const& filter = *place;
+    QString text;
+    for (std::size_t i = 0; i < filters.size(); ++i) {
+        if (i == shown || text.size() > kFilterItemsChars) {
+            text += QStringLiteral(", \u2026");
+            break;
+        }
+        FilterData const& filter = *filters[i];
         const RangeType type = filter.range.type;
-        if (type != RangeType::ROW && type != RangeType::COLUMN)
-            continue;
+        if (i > 0)
+            text += QStringLiteral(", ");
         if (letters) {
-            const Range shown = model->getModelFromRawRange(filter.range, false);
-            items << (type == RangeType::ROW ? QString::number(shown.row)
-                                             : Utilities::convertNumberToLetters(shown.col));
+            const Range model_range = model->getModelFromRawRange(filter.range, false);
+            text += type == RangeType::ROW ? QString::number(model_range.row)
+                                           : Utilities::convertNumberToLetters(model_range.col);
         } else {
             const Range user = model->getUserFromRawRange(filter.range);
-            items << (type == RangeType::ROW ? QStringLiteral("R%1").arg(user.row)
-                                             : QStringLiteral("C%1").arg(user.col));
+            text += type == RangeType::ROW ? QStringLiteral("R%1").arg(user.row) : QStringLiteral("C%1").arg(user.col);
         }
     }
-    return items.isEmpty() ? QStringLiteral("none") : items.join(QStringLiteral(", "));
+    return text;
 }
 
 // ---- Table size, selection and main cell ----------------------------------------------

@@ -210,6 +210,8 @@ private slots:
     void extend();
     void extendByBlock_data();
     void extendByBlock();
+    void longExtensionIsOneBlock_data();
+    void longExtensionIsOneBlock();
     void extendRefusesOtherAxis();
     void extendRefusedBySystemKeepsItsState();
     void extendStateResetBySetters();
@@ -385,6 +387,69 @@ void TestNavigation::extendByBlock()
     QCOMPARE(ordered(model->selection), expected);
 }
 
+// A cell, or a line across the axis, stepped by a block over thousands of
+// filled lines selects the same cells as a copy per line would, as one
+// block over them (a copy per line made a range per row of the table), and
+// the status bar reads them as the same rectangle.
+void TestNavigation::longExtensionIsOneBlock_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<bool>("whole");   // the start's column selected on every row
+    QTest::addColumn<QString>("size"); // cells, rows, cols, rect rows, rect cols
+
+    QTest::newRow("cell up") << "c2999.1*"
+                             << "UB" << true << "0 0 0 3000 1";
+    QTest::newRow("cell down") << "c0.1*"
+                               << "DB" << true << "0 0 0 3000 1";
+    QTest::newRow("cell up and down again") << "c2999.1*"
+                                            << "UB DB" << false << "1 0 0 0 0";
+    QTest::newRow("cell up past a shorter step") << "c2999.1*"
+                                                 << "U UB" << true << "0 0 0 3000 1";
+    QTest::newRow("beside a row") << "c2999.1* r5.0"
+                                  << "UB" << true << "0 6 0 0 0";
+}
+
+void TestNavigation::longExtensionIsOneBlock()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, steps);
+    QFETCH(bool, whole);
+    QFETCH(QString, size);
+
+    int const rows = 3000;
+    QStringList lines;
+    for (int row = 0; row < rows; ++row)
+        lines << QStringLiteral("a|b|c");
+    auto model = FilledModel::make(lines);
+    RangeVector list = parseRanges(start);
+    model->setSelection(list, true);
+    bool shrank = false;
+    QVERIFY(runSteps(*model, steps, shrank));
+    // The cells a copy per line selects: the start cell's column on every
+    // row it was stepped over, with the row range and its copies over the
+    // rows above it where there is one.
+    RangeVector const given = parseRanges(start);
+    Range const& cell = given.front();
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            bool expected = col == cell.col && (whole || row == cell.row);
+            expected = expected || (given.size() > 1 && row <= given.back().row);
+            QVERIFY2(model->isCellSelected(row, col) == expected,
+                     qPrintable(QStringLiteral("%1.%2 ").arg(row).arg(col) + ordered(model->selection)));
+        }
+    }
+    QVERIFY2(model->selection.size() < 10, qPrintable(QString::number(model->selection.size())));
+    const RangeSize got = model->getSelectionSize();
+    QCOMPARE(QStringLiteral("%1 %2 %3 %4 %5")
+                 .arg(got.num_cells)
+                 .arg(got.num_rows)
+                 .arg(got.num_cols)
+                 .arg(got.rect_rows)
+                 .arg(got.rect_cols),
+             size);
+}
+
 void TestNavigation::extendRefusesOtherAxis()
 {
     auto model = emptyModel(10, 6, QStringLiteral("c5.2*"));
@@ -407,11 +472,12 @@ void TestNavigation::extendRefusedBySystemKeepsItsState()
 {
     if (!AddressSpaceLimit::supported())
         QSKIP("the sanitizers cannot run under an address-space limit");
-    // A block step up from a lone cell at the bottom of a long empty column
-    // adds a cell range for each row it passes: hundreds of megabytes, far
-    // more than anything the process may free meanwhile.
+    // A block step up from a row at the bottom of a long empty table adds a
+    // row range for each row it passes: hundreds of megabytes, far more than
+    // anything the process may free meanwhile. (A lone cell grows by one
+    // block over the rows it passes.)
     constexpr int rows = 1'000'000;
-    auto model = emptyModel(rows, 3, QStringLiteral("t1.0-3.0*0.0 c%1.2").arg(rows - 1));
+    auto model = emptyModel(rows, 3, QStringLiteral("t1.0-3.0*0.0 r%1.0").arg(rows - 1));
     const QString before = ordered(model->selection);
     auto const history = access(*model).shiftSelectHistory();
     const QString base = ordered(access(*model).shiftSelectBase());
@@ -789,6 +855,11 @@ void TestNavigation::invertGivesBlocks_data()
         {"cells on every other position", "c1.1* c3.1 c5.1 c7.1 c1.3 c1.5 c1.7", 30, 30},
         {"a cell before the start of selected lines", "c1.1* r5.3 k3.5", 80, 80},
         {"cells on selected lines", "c6.2* r5.1 r6.1 r7.1 c20.4 k3.3 k4.3", 80, 80},
+        // Blocks cut by exclusions, walked as runs of lines cut alike.
+        {"blocks less cells, scattered", "t1.1-13.3*0.0 t15.4-38.5 t2.7-10.8/x3.8/x9.7 c39.6", 16, 16},
+        {"a block less a whole row and a whole column", "t2.2-30.6/r5/c4*0.0 c35.1", 12, 64},
+        {"a block less cells on its first and last lines", "t4.2-20.5/x4.2/x20.5/x12.3*1.1", 14, 24},
+        {"a cut row and a cut column with set ends", "r8.2-7/c4*0 k3.6-30/r10 c33.1", 14, 14},
     };
     for (Layout const& layout : layouts) {
         QTest::addRow("rows: %s", layout.name) << true << QString::fromLatin1(layout.ranges) << layout.by_rows;

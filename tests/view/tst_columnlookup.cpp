@@ -5,7 +5,9 @@
 #include "memoryguard.h"
 #include "msgbox.h"
 #include "readonlydatacontainer.h"
+#include "stepturn.h"
 #include "tableopsfixture.h"
+#include "waitbeginhook.h"
 
 // The column lookup operation: a source model joined into the fixture's table
 // by key texts, one undo step or none.
@@ -21,8 +23,62 @@ private slots:
     void readOnlySource();
     void refusedWhenItCannotFit_data();
     void refusedWhenItCannotFit();
+    void largeTableBesideTheWindow_data();
+    void largeTableBesideTheWindow();
     void cleanup();
 };
+
+// A lookup into a large table reads its keys and values beside the window,
+// with progress and Cancel, and pushes one step; stopped, it changes
+// nothing.
+void TestColumnLookupOp::largeTableBesideTheWindow_data()
+{
+    QTest::addColumn<bool>("insert");
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("overwrite") << false << false;
+    QTest::newRow("insert") << true << false;
+    QTest::newRow("overwrite stopped") << false << true;
+    QTest::newRow("insert stopped") << true << true;
+}
+
+void TestColumnLookupOp::largeTableBesideTheWindow()
+{
+    QFETCH(bool, insert);
+    QFETCH(bool, stopped);
+    int const rows = TableData::kOffThreadRows;
+    QByteArray csv = "key,val\n";
+    for (int row = 1; row < rows; ++row)
+        csv += (row % 3 == 0 ? "k" : "x") + QByteArray::number(row) + ",v" + QByteArray::number(row) + "\n";
+    TableOpsFixture f;
+    QVERIFY(f.load(csv));
+    f.view().setNumberOfHeaderRows(1, false);
+    auto source = FilledModel::make({"key|found", "k3|three", "k30|thirty", "x4|four"});
+    QStringList const before = f.cells();
+    if (stopped) {
+        WaitBeginHook stop([] { WaitProgress::stop(); });
+        CHECK_ONE_STEP(f, 0, f.view().columnLookup(source.get(), 0, {1}, 0, 1, insert, QString()));
+        QVERIFY(stop.ran());
+        QCOMPARE(f.cells(), before);
+        return;
+    }
+    StepTurn const seen =
+        firstTurnDuring(f.model(), [&] { f.view().columnLookup(source.get(), 0, {1}, 0, 1, insert, QString()); });
+    QVERIFY(seen.during);
+    QVERIFY(seen.busy);
+    QVERIFY(seen.holding);
+    QVERIFY(seen.stoppable);
+    QCOMPARE(seen.progress, QStringLiteral("Looking up values..."));
+    QCOMPARE(f.stack().count(), 1);
+    QCOMPARE(f.cell(3, 1), QStringLiteral("three"));
+    QCOMPARE(f.cell(30, 1), QStringLiteral("thirty"));
+    QCOMPARE(f.cell(4, 1), QStringLiteral("four"));
+    QCOMPARE(f.cell(5, 1), insert ? QString() : QStringLiteral("v5"));
+    QCOMPARE(f.cell(5, insert ? 2 : 1), QStringLiteral("v5"));
+    f.view().undo();
+    QCOMPARE(f.cells(), before);
+    f.view().redo();
+    QCOMPARE(f.cell(30, 1), QStringLiteral("thirty"));
+}
 
 void TestColumnLookupOp::cleanup()
 {

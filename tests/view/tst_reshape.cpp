@@ -28,6 +28,8 @@ private slots:
     void movesAsCellByCell();
     void largeTableBesideTheWindow_data();
     void largeTableBesideTheWindow();
+    void selectionSizeAfterTheUndo_data();
+    void selectionSizeAfterTheUndo();
 };
 
 namespace {
@@ -639,4 +641,41 @@ void TestReshape::largeTableBesideTheWindow()
 }
 
 QTEST_MAIN(TestReshape)
+// Select All, Transpose Selected Cells, undo: the size the status bar is
+// told is the selection's size as it stands once the table is back, the
+// table's cells, not those of a table still as wide as the transposition
+// made it (on a million rows, a million by a million clamped to an int).
+// Cell by cell and, from its size on, beside the window.
+void TestReshape::selectionSizeAfterTheUndo_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("cell by cell") << 60;
+    QTest::newRow("beside the window") << TableData::kOffThreadRows;
+}
+
+void TestReshape::selectionSizeAfterTheUndo()
+{
+    QFETCH(int, rows);
+    QByteArray csv;
+    for (int row = 0; row < rows; ++row)
+        csv += "r" + QByteArray::number(row) + ",s" + QByteArray::number(row) + "\n";
+    TableOpsFixture fx;
+    QVERIFY(fx.load(csv));
+    TableModel& model = fx.model();
+    // The window's settings: empty lines displayed after the data.
+    model.setMinNumTableCols(50);
+    model.setNumBufferRows(2);
+    model.setNumBufferCols(2);
+    fx.view().selectEntireTable();
+    QSignalSpy told(&model, &TableModel::selectionSizeChangedSignal);
+    fx.view().transposeSelectedCells();
+    QCOMPARE(fx.stack().count(), 1);
+    fx.view().undo();
+    QCOMPARE(model.rowCountModel(), rows);
+    QCOMPARE(model.columnCountModel(), 2);
+    QVERIFY(!told.isEmpty());
+    QCOMPARE(told.last().at(0).value<RangeSize>().num_cells, rows * 2);
+    QCOMPARE(model.getSelectionSize().num_cells, rows * 2);
+}
+
 #include "tst_reshape.moc"

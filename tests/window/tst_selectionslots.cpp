@@ -442,16 +442,25 @@ void TestSelectionSlots::stepOverManyScatteredCellsIsWeighed_data()
     // A cell that the step selects once it has room.
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("col");
-    // A step of one cell range over a long line adds a cell range per line
-    // stepped onto; an inversion across lines turns a block into its cells.
-    QTest::newRow("up by a block from a lone cell")
-        << "commandSelectUpByABlock" << 3000 << 3 << "t1.0-3.0*0.0 c2999.2" << 1000 << 2;
-    QTest::newRow("left by a block from a lone cell")
-        << "commandSelectLeftByABlock" << 3 << 3000 << "t0.1-0.3*0.0 c2.2999" << 2 << 1000;
-    QTest::newRow("invert by columns of a block")
-        << "commandInvertSelectionByColumnsHeaderExcluded" << 3000 << 3 << "t1.0-2998.1*0.0" << 1500 << 2;
-    QTest::newRow("invert by rows of a block")
-        << "commandInvertSelectionByRowsHeaderExcluded" << 3 << 3000 << "t0.1-1.2998*0.0" << 2 << 1500;
+    // A step of a line across the axis over many lines adds a range per line
+    // stepped onto (a lone cell grows by one block over them).
+    QTest::newRow("up by a block from a lone row")
+        << "commandSelectUpByABlock" << 3000 << 3 << "t1.0-3.0*0.0 r2999.0" << 1000 << 2;
+    QTest::newRow("left by a block from a lone column")
+        << "commandSelectLeftByABlock" << 3 << 3000 << "t0.1-0.3*0.0 k0.2999" << 2 << 1000;
+    // Staggered cells leave each line across a stretch of its own: the
+    // inverse is a range or two per line (a block over lines that stretch
+    // alike is one range).
+    QStringList down;
+    QStringList across;
+    for (int line = 0; line < 3000; ++line) {
+        down << QStringLiteral("c%1.%2%3").arg(line).arg(line % 3).arg(line == 0 ? "*" : "");
+        across << QStringLiteral("c%1.%2%3").arg(line % 3).arg(line).arg(line == 0 ? "*" : "");
+    }
+    QTest::newRow("invert by columns of staggered cells")
+        << "commandInvertSelectionByColumnsHeaderExcluded" << 3000 << 3 << down.join(u' ') << 1500 << 1;
+    QTest::newRow("invert by rows of staggered cells")
+        << "commandInvertSelectionByRowsHeaderExcluded" << 3 << 3000 << across.join(u' ') << 1 << 1500;
 }
 
 // A step that turns a few scattered ranges into thousands of cell ranges is

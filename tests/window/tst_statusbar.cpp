@@ -30,6 +30,7 @@ private slots:
     void selectionSizeLabel();
     void filtersLabel_data();
     void filtersLabel();
+    void filtersLabelOfAFilterPerRow();
     void readOnlyStatsAndSizeClick();
     void statsWhereComputed_data();
     void statsWhereComputed();
@@ -216,6 +217,39 @@ void TestStatusBar::filtersLabel()
     }
     window->setActiveTable(view);
     QCOMPARE(access(*window).filters_label()->text(), text);
+}
+
+// A filter per row of a large table: the label shows the first items in
+// their order and an ellipsis for the rest, not a text of every row that
+// would be laid out for seconds at each change of context.
+void TestStatusBar::filtersLabelOfAFilterPerRow()
+{
+    int const rows = 3000;
+    TableView* view = addTable(*window, rows, 2);
+    std::vector<FilterData> filters;
+    // Listed from the last row up, a column filter among them: the label
+    // orders them.
+    for (int row = rows - 1; row >= 0; --row) {
+        FilterData filter;
+        filter.range = Range(row, RangeType::ROW, RangeIndexType::RAW);
+        filters.push_back(std::move(filter));
+        if (row == rows / 2) {
+            FilterData column_filter;
+            column_filter.range = Range(1, RangeType::COLUMN, RangeIndexType::RAW);
+            filters.push_back(std::move(column_filter));
+        }
+    }
+    view->getModel()->setFilterListDontApply(std::move(filters));
+    window->setActiveTable(view);
+    QString const text = access(*window).filters_label()->text();
+    QVERIFY2(text.startsWith(QStringLiteral("Filters: R0, R1, R2, R3, R4, R5, R6, R7, R8, R9, R10, R11")),
+             qPrintable(text.left(200)));
+    QVERIFY2(text.endsWith(QStringLiteral(", \u2026")), qPrintable(text.right(40)));
+    QVERIFY2(text.size() < 400, qPrintable(QString::number(text.size())));
+    // The items shown run on without a gap.
+    QStringList const items = text.mid(9).chopped(3).split(QStringLiteral(", "));
+    for (qsizetype i = 0; i < items.size(); ++i)
+        QCOMPARE(items[i], QStringLiteral("R%1").arg(i));
 }
 
 void TestStatusBar::readOnlyStatsAndSizeClick()
