@@ -775,7 +775,8 @@ RangeSize TableModel::getSelectionSize()
             ++size.num_cols;
             continue;
         case RangeType::TABLE:
-            cells += blockCellCount(r, countedLines(r.end_row, rows, data_rows), countedLines(r.end_col, cols, data_cols));
+            cells +=
+                blockCellCount(r, countedLines(r.end_row, rows, data_rows), countedLines(r.end_col, cols, data_cols));
             continue;
         case RangeType::INVALID:
             continue;
