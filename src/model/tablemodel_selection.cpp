@@ -1,5 +1,6 @@
 #include "tablemodel.h"
 
+#include "backgrounddisposal.h"
 #include "blockexclusions.h"
 
 #include <algorithm>
@@ -152,6 +153,14 @@ void absorbIntoBlock(RangeVector& ranges, std::size_t at, std::vector<char>& dro
 
 void TableModel::sanitizeSelection()
 {
+    normaliseSelection(selection, mainCell, selectionLookup);
+}
+
+// The whole of sanitizeSelection on a list, its main cell and its lookup
+// passed in, so that a selection can be worked out beside the window before
+// it becomes the model's.
+void TableModel::normaliseSelection(RangeVector& selection, Range& mainCell, SelectionLookup& selectionLookup)
+{
     if (mainCell.row < 0 || mainCell.col < 0)
         throw std::runtime_error("Main cell not a single cell.");
     mainCell.has_main_cell = true;
@@ -297,18 +306,47 @@ bool mainCellPosition(Range const& m, int& row, int& col)
 
 } // namespace
 
-void TableModel::takeMainCellFrom(Range const& m)
+namespace {
+
+// The main cell, with its value, from a range in model indexes: the range
+// itself when a cell, otherwise main moved to the cell it names.
+void takeMainCell(Range& main, Range const& m)
 {
     int row = 0;
     int col = 0;
     if (m.type == RangeType::CELL) {
-        mainCell = m;
+        main = m;
     } else if (mainCellPosition(m, row, col)) {
-        mainCell.row = row;
-        mainCell.col = col;
+        main.row = row;
+        main.col = col;
     }
-    mainCell.value = valueAt(m, mainCell.row, mainCell.col, false);
-    mainCell.prev_value = valueAt(m, mainCell.row, mainCell.col, true);
+    main.value = valueAt(m, main.row, main.col, false);
+    main.prev_value = valueAt(m, main.row, main.col, true);
+}
+
+// The main cell from the first range marked as holding it, whose mark alone
+// stays; (0, 0) when none is marked.
+void pickMainCell(RangeVector& ranges, Range& main)
+{
+    auto first = std::find_if(ranges.begin(), ranges.end(), [](Range const& r) { return r.has_main_cell; });
+    if (first == ranges.end()) {
+        main = Range(0, 0, RangeIndexType::MODEL);
+        return;
+    }
+    takeMainCell(main, *first);
+    for (auto it = first + 1; it != ranges.end(); ++it)
+        it->has_main_cell = false;
+}
+
+// A selection of more ranges than this is freed on the disposal thread when
+// it is replaced: a million ranges take a good part of a second to free.
+constexpr std::size_t kSelectionFreedBeside = 50'000;
+
+} // namespace
+
+void TableModel::takeMainCellFrom(Range const& m)
+{
+    takeMainCell(mainCell, m);
 }
 
 void TableModel::emitMultiSelectionContext()
@@ -370,22 +408,17 @@ void TableModel::setSelection(RangeVector& ranges, bool reset_shift)
 
 void TableModel::setSelection(RangeVector&& ranges, bool reset_shift)
 {
-    for (Range& r : ranges)
-        r = getModelRange(std::move(r));
+    for (Range& r : ranges) {
+        if (r.index_type != RangeIndexType::MODEL)
+            r = getModelRange(std::move(r));
+    }
     // The old selection stays until the new one is whole, so that a step
     // refused memory halfway leaves it as it was.
     RangeVector previous = std::move(selection);
     Range const previous_main = mainCell;
     selection = std::move(ranges);
     try {
-        auto first = std::find_if(selection.begin(), selection.end(), [](Range const& r) { return r.has_main_cell; });
-        if (first == selection.end()) {
-            mainCell = Range(0, 0, RangeIndexType::MODEL);
-        } else {
-            takeMainCellFrom(*first);
-            for (auto it = first + 1; it != selection.end(); ++it)
-                it->has_main_cell = false;
-        }
+        pickMainCell(selection, mainCell);
         sanitizeSelection();
     } catch (...) {
         selection = std::move(previous);
@@ -393,11 +426,51 @@ void TableModel::setSelection(RangeVector&& ranges, bool reset_shift)
         selectionLookup.rebuild(selection);
         throw;
     }
-    previous = RangeVector();
+    freeReplacedSelection(std::move(previous));
     if (reset_shift)
         resetShiftSelectInfo();
     emitMultiSelectionContext();
     emitSelectionSignals();
+}
+
+TableModel::PreparedSelection TableModel::prepareSelection(RangeVector&& ranges, Range main_cell) const
+{
+    PreparedSelection prepared;
+    for (Range& r : ranges) {
+        if (r.index_type != RangeIndexType::MODEL)
+            r = getModelRange(std::move(r));
+    }
+    prepared.ranges = std::move(ranges);
+    prepared.mainCell = std::move(main_cell);
+    pickMainCell(prepared.ranges, prepared.mainCell);
+    normaliseSelection(prepared.ranges, prepared.mainCell, prepared.lookup);
+    // Ordered as the size leaves the model's selection, and its lookup told.
+    prepared.size = sizeOfSelection(prepared.ranges, prepared.lookup, rowCount(), columnCount());
+    return prepared;
+}
+
+void TableModel::installSelection(PreparedSelection&& prepared, bool reset_shift)
+{
+    RangeVector previous = std::move(selection);
+    selection = std::move(prepared.ranges);
+    mainCell = std::move(prepared.mainCell);
+    // Built from the list's storage, which moved along with it.
+    selectionLookup = std::move(prepared.lookup);
+    freeReplacedSelection(std::move(previous));
+    if (reset_shift)
+        resetShiftSelectInfo();
+    emitMultiSelectionContext();
+    onMainCellChanged();
+    emit selectionChangedSignal();
+    emit selectionSizeChangedSignal(prepared.size);
+}
+
+void TableModel::freeReplacedSelection(RangeVector&& replaced)
+{
+    if (replaced.size() > kSelectionFreedBeside)
+        BackgroundDisposal::dispose(std::move(replaced));
+    else
+        replaced = RangeVector();
 }
 
 std::int64_t TableModel::selectionWorkBytes(std::int64_t ranges)
@@ -662,13 +735,19 @@ QModelIndexList TableModel::getSelectionIndexes() const
 
 RangeSize TableModel::getSelectionSize()
 {
+    return sizeOfSelection(selection, selectionLookup, rowCount(), columnCount());
+}
+
+RangeSize TableModel::sizeOfSelection(RangeVector& selection, SelectionLookup& selectionLookup, int table_rows,
+                                      int table_cols)
+{
     RangeSize size;
     // A dragged rectangle held as one block reads like the same rectangle of
     // single cells.
     if (selection.size() == 1 && isBoundedBlock(selection.front()) && selection.front().excluded_rows.empty()) {
         Range const& block = selection.front();
-        int const bottom = lastRowIn(block, rowCount());
-        int const right = lastColIn(block, columnCount());
+        int const bottom = lastRowIn(block, table_rows);
+        int const right = lastColIn(block, table_cols);
         if (bottom >= block.row && right >= block.col) {
             RangeSize rect;
             rect.rect_rows = bottom - block.row + 1;
@@ -680,8 +759,8 @@ RangeSize TableModel::getSelectionSize()
     // The order changed, not the cells.
     selectionLookup.markBuiltFrom(selection);
 
-    const qint64 rows = rowCount();
-    const qint64 cols = columnCount();
+    const qint64 rows = table_rows;
+    const qint64 cols = table_cols;
     qint64 cells = 0;
     Range const* first = nullptr;
     Range const* last = nullptr;
