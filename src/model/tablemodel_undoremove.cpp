@@ -225,8 +225,9 @@ bool TableModel::insertLineBlocks(Qt::Orientation orientation, std::vector<int> 
     }
     // The copies are made first, from the rows as stored (the cells not
     // taken apart: a copy costs about what a cell read does), beside the
-    // window on a large table, and go in with the merge of the new rows. A source past the counted rows grows the table
-    // when copied: such copies go in one at a time below.
+    // window on a large table, and go in with the merge of the new rows. A
+    // source past the counted rows grows the table when copied: such copies
+    // go in one at a time below.
     std::vector<CellRow> copies;
     bool copied = false;
     if (!sources.empty()) {
