@@ -138,6 +138,10 @@ public:
     bool removeColumnsFromDataRaw(std::vector<int> const& raw_cols);
     bool insertRowsInDataRaw(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& rows);
     bool insertColumnsInDataRaw(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& cols);
+    // insertRowsInDataRaw with every row empty.
+    bool insertEmptyRowsInDataRaw(std::vector<int> const& at);
+    // insertRowsInDataRaw with the rows given as stored rows, moved in.
+    bool insertRowsTakingInDataRaw(std::vector<int> const& at, std::vector<CellRow>& rows);
     // The same with the lines given as copies (TableData::copyLinesRaw),
     // which stay as they are.
     bool insertLineCopiesInDataRaw(Qt::Orientation orientation, std::vector<int> const& at,
@@ -368,6 +372,22 @@ public:
     // new selection is whole the old one is kept; a failure to allocate
     // meanwhile puts it back and is thrown on, nothing emitted.
     void setSelection(RangeVector&& ranges, bool reset_shift);
+    // A selection worked out ahead of installSelection: the list normalised
+    // as sanitizeSelection leaves it and then ordered as getSelectionSize
+    // leaves it, its main cell, its size and its lookup.
+    struct PreparedSelection {
+        RangeVector ranges;
+        Range mainCell;
+        RangeSize size;
+        SelectionLookup lookup;
+    };
+    // What setSelection(RangeVector&&, ...) makes of ranges, with main_cell
+    // standing for the main cell as it is; reads the table only, so that a
+    // step may run it beside the window while the table is busy.
+    PreparedSelection prepareSelection(RangeVector&& ranges, Range main_cell) const;
+    // Makes a prepared selection the selection and tells what setSelection
+    // tells, in moves only: a list of a million ranges takes no time here.
+    void installSelection(PreparedSelection&& prepared, bool reset_shift);
     // About the memory that setting a selection of `ranges` ranges holds at
     // its height beside the list itself: its sorts' orders, its lookup and
     // the statistics job it starts.
@@ -1262,6 +1282,13 @@ private:
     bool moveLineRelative(Qt::Orientation orientation, int index, int offset);
     // The main cell, with its value, from a range in model indexes.
     void takeMainCellFrom(Range const& model_range);
+    // sanitizeSelection and getSelectionSize on a list passed in.
+    static void normaliseSelection(RangeVector& selection, Range& mainCell, SelectionLookup& selectionLookup);
+    // table_rows/cols are the lines shown, data_rows/cols the stored ones.
+    static RangeSize sizeOfSelection(RangeVector& selection, SelectionLookup& selectionLookup, int table_rows,
+                                     int table_cols, int data_rows, int data_cols);
+    // Frees a selection that was replaced, a large one beside the window.
+    static void freeReplacedSelection(RangeVector&& replaced);
     void emitMultiSelectionContext();
     // The result of an inversion becomes the selection; nothing selects (0, 0).
     void replaceByInverted(RangeVector& inverted);

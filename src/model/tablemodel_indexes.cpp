@@ -34,7 +34,7 @@ template <typename F> std::vector<int> mapEach(std::vector<int> const& in, F f)
 
 std::vector<int> TableModel::getRawFromModelRows(std::vector<int> const& rows) const
 {
-    return mapEach(rows, [this](int m) { return tableData.getRawFromModelRow(m, false); });
+    return tableData.getRawFromModelRows(rows, false);
 }
 
 std::vector<int> TableModel::getModelFromRawRows(std::vector<int> const& rows) const
@@ -65,7 +65,7 @@ std::vector<int> TableModel::getUserFromModelRows(std::vector<int>& rows) const
 
 std::vector<int> TableModel::getRawFromModelCols(std::vector<int> const& cols) const
 {
-    return mapEach(cols, [this](int m) { return tableData.getRawFromModelCol(m, false); });
+    return tableData.getRawFromModelCols(cols, false);
 }
 
 std::vector<int> TableModel::getModelFromRawCols(std::vector<int> const& cols) const

@@ -1,5 +1,6 @@
 #include "tablemodel.h"
 
+#include "backgrounddisposal.h"
 #include "blockexclusions.h"
 
 #include <algorithm>
@@ -220,6 +221,14 @@ void absorbIntoBlock(RangeVector& ranges, std::size_t at, std::vector<char>& dro
 
 void TableModel::sanitizeSelection()
 {
+    normaliseSelection(selection, mainCell, selectionLookup);
+}
+
+// The whole of sanitizeSelection on a list, its main cell and its lookup
+// passed in, so that a selection can be worked out beside the window before
+// it becomes the model's.
+void TableModel::normaliseSelection(RangeVector& selection, Range& mainCell, SelectionLookup& selectionLookup)
+{
     if (mainCell.row < 0 || mainCell.col < 0)
         throw std::runtime_error("Main cell not a single cell.");
     mainCell.has_main_cell = true;
@@ -365,18 +374,47 @@ bool mainCellPosition(Range const& m, int& row, int& col)
 
 } // namespace
 
-void TableModel::takeMainCellFrom(Range const& m)
+namespace {
+
+// The main cell, with its value, from a range in model indexes: the range
+// itself when a cell, otherwise main moved to the cell it names.
+void takeMainCell(Range& main, Range const& m)
 {
     int row = 0;
     int col = 0;
     if (m.type == RangeType::CELL) {
-        mainCell = m;
+        main = m;
     } else if (mainCellPosition(m, row, col)) {
-        mainCell.row = row;
-        mainCell.col = col;
+        main.row = row;
+        main.col = col;
     }
-    mainCell.value = valueAt(m, mainCell.row, mainCell.col, false);
-    mainCell.prev_value = valueAt(m, mainCell.row, mainCell.col, true);
+    main.value = valueAt(m, main.row, main.col, false);
+    main.prev_value = valueAt(m, main.row, main.col, true);
+}
+
+// The main cell from the first range marked as holding it, whose mark alone
+// stays; (0, 0) when none is marked.
+void pickMainCell(RangeVector& ranges, Range& main)
+{
+    auto first = std::find_if(ranges.begin(), ranges.end(), [](Range const& r) { return r.has_main_cell; });
+    if (first == ranges.end()) {
+        main = Range(0, 0, RangeIndexType::MODEL);
+        return;
+    }
+    takeMainCell(main, *first);
+    for (auto it = first + 1; it != ranges.end(); ++it)
+        it->has_main_cell = false;
+}
+
+// A selection of more ranges than this is freed on the disposal thread when
+// it is replaced: a million ranges take a good part of a second to free.
+constexpr std::size_t kSelectionFreedBeside = 50'000;
+
+} // namespace
+
+void TableModel::takeMainCellFrom(Range const& m)
+{
+    takeMainCell(mainCell, m);
 }
 
 void TableModel::emitMultiSelectionContext()
@@ -438,22 +476,17 @@ void TableModel::setSelection(RangeVector& ranges, bool reset_shift)
 
 void TableModel::setSelection(RangeVector&& ranges, bool reset_shift)
 {
-    for (Range& r : ranges)
-        r = getModelRange(std::move(r));
+    for (Range& r : ranges) {
+        if (r.index_type != RangeIndexType::MODEL)
+            r = getModelRange(std::move(r));
+    }
     // The old selection stays until the new one is whole, so that a step
     // refused memory halfway leaves it as it was.
     RangeVector previous = std::move(selection);
     Range const previous_main = mainCell;
     selection = std::move(ranges);
     try {
-        auto first = std::find_if(selection.begin(), selection.end(), [](Range const& r) { return r.has_main_cell; });
-        if (first == selection.end()) {
-            mainCell = Range(0, 0, RangeIndexType::MODEL);
-        } else {
-            takeMainCellFrom(*first);
-            for (auto it = first + 1; it != selection.end(); ++it)
-                it->has_main_cell = false;
-        }
+        pickMainCell(selection, mainCell);
         sanitizeSelection();
     } catch (...) {
         selection = std::move(previous);
@@ -461,11 +494,52 @@ void TableModel::setSelection(RangeVector&& ranges, bool reset_shift)
         selectionLookup.rebuild(selection);
         throw;
     }
-    previous = RangeVector();
+    freeReplacedSelection(std::move(previous));
     if (reset_shift)
         resetShiftSelectInfo();
     emitMultiSelectionContext();
     emitSelectionSignals();
+}
+
+TableModel::PreparedSelection TableModel::prepareSelection(RangeVector&& ranges, Range main_cell) const
+{
+    PreparedSelection prepared;
+    for (Range& r : ranges) {
+        if (r.index_type != RangeIndexType::MODEL)
+            r = getModelRange(std::move(r));
+    }
+    prepared.ranges = std::move(ranges);
+    prepared.mainCell = std::move(main_cell);
+    pickMainCell(prepared.ranges, prepared.mainCell);
+    normaliseSelection(prepared.ranges, prepared.mainCell, prepared.lookup);
+    // Ordered as the size leaves the model's selection, and its lookup told.
+    prepared.size = sizeOfSelection(prepared.ranges, prepared.lookup, rowCount(), columnCount(), rowCountModel(),
+                                    columnCountModel());
+    return prepared;
+}
+
+void TableModel::installSelection(PreparedSelection&& prepared, bool reset_shift)
+{
+    RangeVector previous = std::move(selection);
+    selection = std::move(prepared.ranges);
+    mainCell = std::move(prepared.mainCell);
+    // Built from the list's storage, which moved along with it.
+    selectionLookup = std::move(prepared.lookup);
+    freeReplacedSelection(std::move(previous));
+    if (reset_shift)
+        resetShiftSelectInfo();
+    emitMultiSelectionContext();
+    onMainCellChanged();
+    emit selectionChangedSignal();
+    emit selectionSizeChangedSignal(prepared.size);
+}
+
+void TableModel::freeReplacedSelection(RangeVector&& replaced)
+{
+    if (replaced.size() > kSelectionFreedBeside)
+        BackgroundDisposal::dispose(std::move(replaced));
+    else
+        replaced = RangeVector();
 }
 
 std::int64_t TableModel::selectionWorkBytes(std::int64_t ranges)
@@ -737,14 +811,18 @@ QModelIndexList TableModel::getSelectionIndexes() const
 
 RangeSize TableModel::getSelectionSize()
 {
+    return sizeOfSelection(selection, selectionLookup, rowCount(), columnCount(), rowCountModel(), columnCountModel());
+}
+
+RangeSize TableModel::sizeOfSelection(RangeVector& selection, SelectionLookup& selectionLookup, int table_rows,
+                                      int table_cols, int data_rows, int data_cols)
+{
     RangeSize size;
     // A dragged rectangle held as one block reads like the same rectangle of
     // single cells.
     // Lines counted as in numSelectedCells.
-    int const data_rows = rowCountModel();
-    int const data_cols = columnCountModel();
-    int const rows = std::max(rowCount(), data_rows);
-    int const cols = std::max(columnCount(), data_cols);
+    int const rows = std::max(table_rows, data_rows);
+    int const cols = std::max(table_cols, data_cols);
     if (selection.size() == 1 && isBoundedBlock(selection.front()) && selection.front().excluded_rows.empty()) {
         Range const& block = selection.front();
         int const bottom = lastRowIn(block, countedLines(block.end_row, rows, data_rows));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "cellrow.h"
+
 namespace {
 
 // The stored lines of an ascending list, without repeats.
@@ -130,6 +132,22 @@ bool TableModel::insertRowsInDataRaw(std::vector<int> const& at, std::vector<std
     return true;
 }
 
+bool TableModel::insertRowsTakingInDataRaw(std::vector<int> const& at, std::vector<CellRow>& rows)
+{
+    if (!tableData.insertRowsRawTaking(at, rows))
+        return false;
+    followInsertedLines(Qt::Vertical, at, hidden_rows, filtered_rows, filter_list);
+    return true;
+}
+
+bool TableModel::insertEmptyRowsInDataRaw(std::vector<int> const& at)
+{
+    if (!tableData.insertEmptyRowsRaw(at))
+        return false;
+    followInsertedLines(Qt::Vertical, at, hidden_rows, filtered_rows, filter_list);
+    return true;
+}
+
 bool TableModel::insertColumnsInDataRaw(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& cols)
 {
     if (!tableData.insertColsRaw(at, cols, false))
@@ -197,24 +215,43 @@ bool TableModel::insertLineBlocks(Qt::Orientation orientation, std::vector<int> 
     std::vector<int> places;
     at.reserve(total);
     places.reserve(total);
+    std::vector<int> const raws = tableData.getRawFromModelRows(points, false);
     for (std::size_t i = 0; i < points.size(); ++i) {
-        int const raw = tableData.getRawFromModelRow(points[i], false);
+        int const raw = raws[i];
         for (int k = 0; k < count; ++k) {
             at.push_back(raw + int(i) * count + k);
             places.push_back(points[i] + int(i) * count + k);
         }
     }
-    std::vector<std::vector<std::vector<char>>> empty_lines(total);
-    if (!insertRowsInDataRaw(at, empty_lines))
-        return false;
-    // Each copy takes its source row as stored, a row at a time: no row
-    // moves, and the cells are not taken apart.
-    for (std::size_t i = 0; i < sources.size(); ++i) {
-        int const moved_by = int(std::upper_bound(points.begin(), points.end(), sources[i]) - points.begin()) * count;
-        int const source_now = sources[i] + moved_by;
-        for (int k = 0; k < count; ++k) {
-            int const place = places[i * std::size_t(count) + std::size_t(k)];
-            tableData.duplicateRow(source_now, place - source_now, false);
+    // The copies are made first, from the rows as stored (the cells not
+    // taken apart: a copy costs about what a cell read does), beside the
+    // window on a large table, and go in with the merge of the new rows. A
+    // source past the counted rows grows the table when copied: such copies
+    // go in one at a time below.
+    std::vector<CellRow> copies;
+    bool copied = false;
+    if (!sources.empty()) {
+        std::vector<int> const raw_sources = tableData.getRawFromModelRows(sources, false);
+        runReadingStep(
+            QStringLiteral("Copying the rows..."), [&] { copied = tableData.rowCopiesRaw(raw_sources, count, copies); },
+            std::int64_t(total));
+    }
+    if (copied) {
+        if (!insertRowsTakingInDataRaw(at, copies))
+            return false;
+    } else {
+        if (!insertEmptyRowsInDataRaw(at))
+            return false;
+        // Each copy takes its source row as stored, a row at a time: no row
+        // moves, and the cells are not taken apart.
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            int const moved_by =
+                int(std::upper_bound(points.begin(), points.end(), sources[i]) - points.begin()) * count;
+            int const source_now = sources[i] + moved_by;
+            for (int k = 0; k < count; ++k) {
+                int const place = places[i * std::size_t(count) + std::size_t(k)];
+                tableData.duplicateRow(source_now, place - source_now, false);
+            }
         }
     }
 

@@ -230,6 +230,12 @@ void AbstractDataContainer::insertRowList(std::vector<int> const& at, std::vecto
                [this](int first, std::vector<std::vector<std::vector<char>>>& run) { insertRows(first, run); });
 }
 
+void AbstractDataContainer::insertEmptyRowList(std::vector<int> const& at)
+{
+    std::vector<std::vector<std::vector<char>>> rows(at.size());
+    insertRowList(at, rows);
+}
+
 void AbstractDataContainer::insertColList(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& cols)
 {
     insertRuns(at, cols,

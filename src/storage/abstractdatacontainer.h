@@ -87,6 +87,8 @@ public:
     // pass instead.
     virtual void insertRowList(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& rows);
     virtual void insertColList(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& cols);
+    // insertRowList with every line empty, without a list of empty lines.
+    virtual void insertEmptyRowList(std::vector<int> const& at);
     // Blocks of count empty columns before each of the columns points
     // (ascending, distinct, none past numCols()), all in one pass over the
     // stored rows, with the results of inserting them block by block, the

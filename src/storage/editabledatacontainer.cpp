@@ -475,6 +475,31 @@ void EditableDataContainer::insertRowList(std::vector<int> const& at, std::vecto
     m_rowCount += static_cast<int>(k);
 }
 
+void EditableDataContainer::insertEmptyRowList(std::vector<int> const& at)
+{
+    if (at.empty() || at.front() < 0)
+        return;
+    // The merge of insertRowList, each new row empty.
+    std::size_t const k = at.size();
+    std::size_t const total = std::max(m_rows.size() + k, std::size_t(at[k - 1]) + 1);
+    std::vector<CellRow> merged;
+    merged.reserve(total);
+    std::size_t next = 0;
+    std::size_t read = 0;
+    for (std::size_t position = 0; position < total; ++position) {
+        if (next < k && std::size_t(at[next]) == position) {
+            ++next;
+            merged.emplace_back();
+        } else if (read < m_rows.size()) {
+            merged.push_back(std::move(m_rows[read++]));
+        } else {
+            merged.emplace_back();
+        }
+    }
+    m_rows = std::move(merged);
+    m_rowCount += static_cast<int>(k);
+}
+
 void EditableDataContainer::insertColList(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& cols)
 {
     std::size_t const k = std::min(at.size(), cols.size());

@@ -69,6 +69,7 @@ public:
     bool removeColList(std::vector<int> const& cols) override;
     void insertRowList(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& rows) override;
     void insertColList(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& cols) override;
+    void insertEmptyRowList(std::vector<int> const& at) override;
     // The list inserts above with each line given as a LineCopy: copies of
     // them go in.
     void insertRowCopies(std::vector<int> const& at, std::vector<LineCopy> const& rows);

@@ -318,6 +318,9 @@ public:
     // Mapping between raw and model indexes.
     int getRawFromModelRow(int model, bool ignoreTranspose) const;
     int getRawFromModelCol(int model, bool ignoreTranspose) const;
+    // The same for a list, under one lock.
+    std::vector<int> getRawFromModelRows(std::vector<int> const& models, bool ignoreTranspose) const;
+    std::vector<int> getRawFromModelCols(std::vector<int> const& models, bool ignoreTranspose) const;
     int getModelFromRawRow(int raw, bool nearest, bool ignoreTranspose) const;
     int getModelFromRawCol(int raw, bool nearest, bool ignoreTranspose) const;
     Range getModelFromRawRange(Range range, bool nearest) const;
@@ -364,6 +367,18 @@ public:
                        bool ignoreTranspose);
     bool insertColsRaw(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& cols,
                        bool ignoreTranspose);
+    // insertRowsRaw (shown as stored) with every row empty, without a list
+    // of empty rows.
+    bool insertEmptyRowsRaw(std::vector<int> const& at);
+    // Copies of the raw rows raws, each `times` times in a row, as copying
+    // a row's contents into another row makes them (a row counted but not
+    // stored copies as an empty row). False, with nothing made, when the
+    // rows are not stored as rows or one lies past the counted rows (its
+    // copy would grow the table). Reads only: any thread.
+    bool rowCopiesRaw(std::vector<int> const& raws, int times, std::vector<CellRow>& out) const;
+    // Row i of rows (moved in, rows emptied) goes to raw index at[i] of the
+    // grown table, as insertRowsRaw puts rows in.
+    bool insertRowsRawTaking(std::vector<int> const& at, std::vector<CellRow>& rows);
     // Copies of the raw lines raws (ascending, distinct) of the table's rows
     // (rows true) or columns, in the storage's own orientation (see
     // LineCopy; a line past the stored ones is empty). False, out left

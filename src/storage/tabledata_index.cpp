@@ -107,6 +107,28 @@ int TableData::getRawFromModelCol(int model, bool ignoreTranspose) const
     return rawFromModel(dimOf(Dim::Col, ignoreTranspose), model);
 }
 
+std::vector<int> TableData::getRawFromModelRows(std::vector<int> const& models, bool ignoreTranspose) const
+{
+    std::vector<int> raws;
+    raws.reserve(models.size());
+    QReadLocker lock(&m_tableLock);
+    Dim const dim = dimOf(Dim::Row, ignoreTranspose);
+    for (int model : models)
+        raws.push_back(rawFromModel(dim, model));
+    return raws;
+}
+
+std::vector<int> TableData::getRawFromModelCols(std::vector<int> const& models, bool ignoreTranspose) const
+{
+    std::vector<int> raws;
+    raws.reserve(models.size());
+    QReadLocker lock(&m_tableLock);
+    Dim const dim = dimOf(Dim::Col, ignoreTranspose);
+    for (int model : models)
+        raws.push_back(rawFromModel(dim, model));
+    return raws;
+}
+
 int TableData::getModelFromRawRow(int raw, bool nearest, bool ignoreTranspose) const
 {
     QReadLocker lock(&m_tableLock);
@@ -618,6 +640,61 @@ bool TableData::insertRowsRaw(std::vector<int> const& at, Lines& rows, bool igno
 {
     bool inserted = false;
     editAndAnnounceSize([&] { return inserted = insertGivenList(dimOf(Dim::Row, ignoreTranspose), at, rows); });
+    return inserted;
+}
+
+bool TableData::insertEmptyRowsRaw(std::vector<int> const& at)
+{
+    bool inserted = false;
+    editAndAnnounceSize([&] {
+        Dim const dim = dimOf(Dim::Row, false);
+        if (!placeGivenList(dim, at, at.size()))
+            return false;
+        if (dim == Dim::Row) {
+            m_dataContainer->insertEmptyRowList(at);
+        } else {
+            Lines empty(at.size());
+            m_dataContainer->insertColList(at, empty);
+        }
+        rawCount(dim) += int(at.size());
+        return inserted = true;
+    });
+    return inserted;
+}
+
+bool TableData::rowCopiesRaw(std::vector<int> const& raws, int times, std::vector<CellRow>& out) const
+{
+    QReadLocker lock(&m_tableLock);
+    out.clear();
+    if (times < 1 || !m_dataContainer || m_loading || isReadOnly() || dimOf(Dim::Row, false) != Dim::Row)
+        return false;
+    auto const* editable = static_cast<EditableDataContainer const*>(m_dataContainer);
+    for (int raw : raws) {
+        if (raw < 0 || raw >= editable->numRows())
+            return false;
+    }
+    out.reserve(raws.size() * std::size_t(times));
+    for (int raw : raws) {
+        for (int k = 0; k < times; ++k) {
+            if (raw < editable->numStoredRows())
+                out.push_back(editable->storedRow(raw));
+            else
+                out.emplace_back();
+        }
+    }
+    return true;
+}
+
+bool TableData::insertRowsRawTaking(std::vector<int> const& at, std::vector<CellRow>& rows)
+{
+    bool inserted = false;
+    editAndAnnounceSize([&] {
+        if (!storesAsRows(true) || !placeGivenList(Dim::Row, at, rows.size()))
+            return false;
+        static_cast<EditableDataContainer*>(m_dataContainer)->insertTakenRows(at, rows);
+        rawCount(Dim::Row) += int(at.size());
+        return inserted = true;
+    });
     return inserted;
 }
 

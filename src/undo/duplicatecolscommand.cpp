@@ -23,8 +23,7 @@ void DuplicateColsCommand::redo()
 {
     insertion.insertCopies();
     // The copies are selected whatever the select flag.
-    RangeVector selection = insertion.selectionAfterDuplicate(model->getModelRange(cells));
-    model->setSelection(std::move(selection), true);
+    model->installSelection(insertion.selectionAfterDuplicate(model->getModelRange(cells)), true);
     model->enforceAutoFitColWidthsAll();
     finishRedo(true);
 }

@@ -28,8 +28,7 @@ void InsertColsCommand::redo()
 {
     insertion.insertBlocks();
     if (select) {
-        RangeVector selection = insertion.selectionAfterInsert(redoSelection, 0);
-        model->setSelection(std::move(selection), true);
+        model->installSelection(insertion.selectionAfterInsert(redoSelection, 0), true);
     }
     model->enforceAutoFitColWidthsAll();
     finishRedo(true);

@@ -28,8 +28,7 @@ void InsertRowsCommand::redo()
 {
     insertion.insertBlocks();
     if (select) {
-        RangeVector selection = insertion.selectionAfterInsert(redoSelection, -1);
-        model->setSelection(std::move(selection), true);
+        model->installSelection(insertion.selectionAfterInsert(redoSelection, -1), true);
     }
     model->enforceAutoFitRowHeightsAll();
     finishRedo(true);

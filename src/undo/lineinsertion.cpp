@@ -37,11 +37,8 @@ void LineInsertion::populateFilterLists()
                      rows() ? sortFilterRowAscending : sortFilterColAscending);
     filtersAfter = filtersBefore;
 
-    std::vector<int> raw_points;
-    raw_points.reserve(insertionPoints.size());
-    for (int point : insertionPoints)
-        raw_points.push_back(rows() ? model->tableData.getRawFromModelRow(point, false)
-                                    : model->tableData.getRawFromModelCol(point, false));
+    std::vector<int> raw_points =
+        rows() ? model->getRawFromModelRows(insertionPoints) : model->getRawFromModelCols(insertionPoints);
     std::sort(raw_points.begin(), raw_points.end());
     auto shifted = [&](int raw) {
         const auto blocks_at_or_before =
@@ -255,21 +252,24 @@ RangeVector LineInsertion::walkSelection(RangeVector list) const
     return list;
 }
 
-RangeVector LineInsertion::builtBeside(std::function<RangeVector()> const& build) const
+TableModel::PreparedSelection LineInsertion::builtBeside(std::function<RangeVector()> const& build) const
 {
     // A range for each selected line of a large table takes seconds to
-    // build: beside the window, which goes on painting the table meanwhile.
-    RangeVector built;
+    // build and order: beside the window, which goes on painting the table
+    // meanwhile, so that only moves are left for the window's thread.
+    Range const main_cell = model->mainCell;
+    TableModel::PreparedSelection prepared;
     model->runReadingStep(
         rows() ? QStringLiteral("Selecting the new rows...") : QStringLiteral("Selecting the new columns..."),
-        [&] { built = build(); }, std::int64_t(selectedLines.size()) * kCellsPerSelectedLine);
-    return built;
+        [&] { prepared = model->prepareSelection(build(), main_cell); },
+        std::int64_t(selectedLines.size()) * kCellsPerSelectedLine);
+    return prepared;
 }
 
-RangeVector LineInsertion::selectionAfterInsert(RangeVector const& source, int before_offset) const
+TableModel::PreparedSelection LineInsertion::selectionAfterInsert(RangeVector const& source, int before_offset) const
 {
     if (source.empty())
-        return walkSelection(source);
+        return model->prepareSelection(walkSelection(source), model->mainCell);
     int const offset = before ? before_offset : count;
     return builtBeside([&] {
         RangeVector list = walkSelection(source);
@@ -281,10 +281,10 @@ RangeVector LineInsertion::selectionAfterInsert(RangeVector const& source, int b
     });
 }
 
-RangeVector LineInsertion::selectionAfterDuplicate(RangeVector const& source) const
+TableModel::PreparedSelection LineInsertion::selectionAfterDuplicate(RangeVector const& source) const
 {
     if (source.empty())
-        return walkSelection(source);
+        return model->prepareSelection(walkSelection(source), model->mainCell);
     return builtBeside([&] {
         RangeVector list = walkSelection(source);
         for (Range& range : list) {

@@ -9,8 +9,7 @@
 
 #include "filterdata.h"
 #include "rangevector.h"
-
-class TableModel;
+#include "tablemodel.h"
 
 // What inserting or duplicating rows (Qt::Vertical) or columns
 // (Qt::Horizontal) next to each selected line needs, fixed when the command
@@ -45,18 +44,19 @@ public:
     RangeVector walkSelection(RangeVector source) const;
     // The walked selection after an insert: each range moved to its line's
     // new index plus before_offset when the blocks went before, or onto the
-    // last line of its block when they went after.
-    RangeVector selectionAfterInsert(RangeVector const& source, int before_offset) const;
+    // last line of its block when they went after. Prepared for the model
+    // to install, normalised and sized as setSelection would.
+    TableModel::PreparedSelection selectionAfterInsert(RangeVector const& source, int before_offset) const;
     // The walked selection after a duplicate: each range on the copy next to
     // the original (the first copy with before set, the last without).
-    RangeVector selectionAfterDuplicate(RangeVector const& source) const;
+    TableModel::PreparedSelection selectionAfterDuplicate(RangeVector const& source) const;
 
 private:
     void insertBlocksOneByOne() const;
-    // What build returns, built beside the window on a large table (the
-    // table busy meanwhile), at once on a small one. build reads the table
-    // and this insertion only.
-    RangeVector builtBeside(std::function<RangeVector()> const& build) const;
+    // What build returns, prepared as the selection, beside the window on a
+    // large table (the table busy meanwhile), at once on a small one. build
+    // reads the table and this insertion only.
+    TableModel::PreparedSelection builtBeside(std::function<RangeVector()> const& build) const;
     // A selected line's range weighs as much to build as this many cells
     // read: a million lines go beside the window on any table.
     static constexpr std::int64_t kCellsPerSelectedLine = 4;

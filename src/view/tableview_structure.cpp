@@ -39,11 +39,13 @@ bool spansTableAcross(RangeVector const& cells, bool rows)
 // 100,000 rows of ten cells: for each line the selection names, its range in
 // the selection after the step (a range per line), kept while the old
 // selection and the step's lists go; for each new row, its place in the
-// merged row list and in the row list it replaces; for each stored row that
-// new columns widen, its new block (a quarter more, for the cells listed to
-// build it) beside the old one, and an end for each new cell.
+// merged row list and in the row list it replaces, and for a copy its place
+// in the list of copies made first; for each stored row that new columns
+// widen, its new block (a quarter more, for the cells listed to build it)
+// beside the old one, and an end for each new cell.
 constexpr std::int64_t kInsertedSelectionLineBytes = 520;
-constexpr std::int64_t kInsertedRowBytes = 40;
+constexpr std::int64_t kInsertedRowBytes = 16;
+constexpr std::int64_t kCopiedRowBytes = 8;
 constexpr std::int64_t kWidenedRowBytes = 64;
 constexpr std::int64_t kNewCellEndBytes = 2;
 
@@ -57,7 +59,7 @@ void weighLineInsertion(TableModel& model, RangeVector const& ranges, bool rows,
     std::int64_t const added = lines * std::max(times, 1);
     std::int64_t const row_bytes = TableView::sampledRowBytes(model);
     if (rows) {
-        std::int64_t const per_added = kInsertedRowBytes + (copies ? row_bytes : 0);
+        std::int64_t const per_added = kInsertedRowBytes + (copies ? kCopiedRowBytes + row_bytes : 0);
         TableView::weighCellStep(1, lines * kInsertedSelectionLineBytes + added * per_added);
         return;
     }

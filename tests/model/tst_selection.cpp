@@ -76,6 +76,7 @@ private slots:
 
     void cellLookupMatchesRanges();
     void cellLookupFollowsReplacedSelection();
+    void preparedSelectionMatchesTheSetter();
 };
 
 // ---- Normalisation --------------------------------------------------------------
@@ -463,6 +464,85 @@ void TestSelection::cellLookupFollowsReplacedSelection()
     model.selection = parseRanges("c2.2 c3.3");
     QVERIFY(!model.isCellSelected(1, 1));
     QVERIFY(model.isCellSelected(3, 3));
+}
+
+// A selection worked out ahead (as a step does beside the window) and then
+// installed gives what the list's setter gives: the same ranges in the same
+// order, main cell, size told, cells answered and signals.
+void TestSelection::preparedSelectionMatchesTheSetter()
+{
+    std::mt19937 random(20261217);
+    auto pick = [&random](int n) { return int(random() % unsigned(n)); };
+    for (int round = 0; round < 300; ++round) {
+        RangeVector ranges;
+        int const count = pick(14);
+        for (int i = 0; i < count; ++i) {
+            Range r(pick(12), pick(12), RangeIndexType::MODEL);
+            int const kind = pick(10);
+            if (kind == 7 || kind == 8) {
+                r.type = kind == 7 ? RangeType::ROW : RangeType::COLUMN;
+                r.main_cell_index = pick(3);
+                if (pick(2) == 0)
+                    (kind == 7 ? r.end_col : r.end_row) = (kind == 7 ? r.col : r.row) + pick(4);
+                for (int e = pick(3); e > 0; --e)
+                    (kind == 7 ? r.excluded_cols : r.excluded_rows).push_back(pick(12));
+            } else if (kind == 9) {
+                r.type = RangeType::TABLE;
+                r.main_cell_row = pick(2);
+                r.main_cell_col = pick(2);
+                if (pick(2) == 0) {
+                    r.end_row = r.row + pick(4);
+                    r.end_col = r.col + pick(4);
+                }
+                for (int e = pick(3); e > 0; --e) {
+                    int const form = pick(3);
+                    r.excluded_rows.push_back(form == 1 ? -1 : pick(12));
+                    r.excluded_cols.push_back(form == 0 ? -1 : pick(12));
+                }
+            }
+            r.has_main_cell = pick(5) == 0;
+            ranges.push_back(r);
+        }
+        // Cells as runs too, and a run repeated, the way a drag gives them.
+        int const top = pick(10);
+        for (int r = top; r < top + 3; ++r)
+            ranges.push_back(Range(r, 3, RangeIndexType::MODEL));
+        if (pick(2) == 0)
+            ranges.push_back(Range(top, 3, RangeIndexType::MODEL));
+        RangeVector const list = ranges;
+
+        TableModel set(false);
+        TableModel installed(false);
+        set.insertRows(0, 14);
+        set.insertColumns(0, 14);
+        installed.insertRows(0, 14);
+        installed.insertColumns(0, 14);
+        RangeVector earlier = parseRanges("c5.6* c7.7");
+        set.setSelection(earlier, true);
+        installed.setSelection(earlier, true);
+        QSignalSpy set_sizes(&set, &TableModel::selectionSizeChangedSignal);
+        QSignalSpy set_changes(&set, &TableModel::selectionChangedSignal);
+        QSignalSpy installed_sizes(&installed, &TableModel::selectionSizeChangedSignal);
+        QSignalSpy installed_changes(&installed, &TableModel::selectionChangedSignal);
+
+        set.setSelection(RangeVector(list), true);
+        installed.installSelection(installed.prepareSelection(RangeVector(list), installed.mainCell), true);
+
+        const QString what = QStringLiteral("round %1: %2").arg(round).arg(formatRanges(list));
+        QVERIFY2(formatRanges(installed.selection) == formatRanges(set.selection), qPrintable(what));
+        QVERIFY2(installed.mainCell.row == set.mainCell.row && installed.mainCell.col == set.mainCell.col,
+                 qPrintable(what));
+        QCOMPARE(installed_changes.count(), set_changes.count());
+        QCOMPARE(installed_sizes.count(), 1);
+        QVERIFY2(installed_sizes.at(0).at(0).value<RangeSize>() == set_sizes.at(0).at(0).value<RangeSize>(),
+                 qPrintable(what));
+        for (int row = 0; row < 16; ++row) {
+            for (int col = 0; col < 16; ++col) {
+                if (installed.isCellSelected(row, col) != set.isCellSelected(row, col))
+                    QFAIL(qPrintable(what + QStringLiteral(", cell (%1, %2)").arg(row).arg(col)));
+            }
+        }
+    }
 }
 
 // A new selection that the system refuses memory while it is put in order

@@ -6,6 +6,7 @@
 #include "memoryguard.h"
 #include "msgbox.h"
 #include "peakresident.h"
+#include "stepturn.h"
 #include "tableopsfixture.h"
 
 // The row and column structure edits: inserting, removing, duplicating and
@@ -15,12 +16,15 @@ class TestStructureEdits : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void edits_data();
     void edits();
     void rowHeightsFollowTheirRows_data();
     void rowHeightsFollowTheirRows();
     void weighedFigureNearThePeak_data();
     void weighedFigureNearThePeak();
+    void largeCopiesBesideTheWindow_data();
+    void largeCopiesBesideTheWindow();
 };
 
 namespace {
@@ -91,6 +95,15 @@ void applySetup(TableOpsFixture& fx, QString const& setup)
 }
 
 } // namespace
+
+void TestStructureEdits::initTestCase()
+{
+    // One heap for every thread, before any thread takes its own: a step
+    // that builds part of its result beside the window would otherwise reuse
+    // the pages that an earlier thread's heap kept (a load's, say) and hide
+    // its growth from the peak measured below.
+    mallopt(M_ARENA_MAX, 1);
+}
 
 void TestStructureEdits::edits_data()
 {
@@ -362,6 +375,56 @@ void TestStructureEdits::weighedFigureNearThePeak()
         QCOMPARE(told.size(), fits ? 0 : 1);
     }
     MsgBox::setAnswerer({});
+}
+
+void TestStructureEdits::largeCopiesBesideTheWindow_data()
+{
+    QTest::addColumn<int>("times");
+    QTest::newRow("once") << 1;
+    QTest::newRow("three times") << 3;
+}
+
+// Copies of every row of a large table are made beside the window, the
+// table busy and the step shown as progress, before any row goes in; each
+// copy holds its row's cells, undo takes them all out and redo puts them
+// back.
+void TestStructureEdits::largeCopiesBesideTheWindow()
+{
+    QFETCH(int, times);
+    int const rows = TableData::kOffThreadRows;
+    QByteArray csv;
+    for (int row = 0; row < rows; ++row)
+        csv += "r" + QByteArray::number(row) + ",s" + QByteArray::number(row) + "\n";
+    TableOpsFixture fx;
+    QVERIFY(fx.load(csv));
+    fx.view().selectEntireTable();
+    QStringList const before = fx.cells();
+    StepTurn const seen = firstTurnDuring(fx.model(), [&] { fx.view().duplicateRows(false, times); });
+    QCOMPARE(fx.stack().count(), 1);
+    QVERIFY(seen.during);
+    QVERIFY(seen.busy);
+    QVERIFY(seen.holding);
+    QCOMPARE(seen.progress, QStringLiteral("Copying the rows..."));
+    QVERIFY(!fx.model().isWorkerJobRunning());
+    auto copiesInPlace = [&] {
+        if (fx.model().rowCountRaw() != rows * (times + 1))
+            return QStringLiteral("%1 rows").arg(fx.model().rowCountRaw());
+        for (int row : {0, 1, rows / 2, rows - 1}) {
+            for (int k = 0; k <= times; ++k) {
+                int const at = row * (times + 1) + k;
+                QString const expected = QStringLiteral("r%1|s%1").arg(row);
+                QString const found = fx.cell(at, 0) + QLatin1Char('|') + fx.cell(at, 1);
+                if (found != expected)
+                    return QStringLiteral("row %1: %2, not %3").arg(at).arg(found, expected);
+            }
+        }
+        return QString();
+    };
+    QCOMPARE(copiesInPlace(), QString());
+    fx.view().undo();
+    QCOMPARE(fx.cells(), before);
+    fx.view().redo();
+    QCOMPARE(copiesInPlace(), QString());
 }
 
 QTEST_MAIN(TestStructureEdits)
