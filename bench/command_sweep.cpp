@@ -85,6 +85,7 @@
 #include "../tests/window/commandsweep.h"
 #include "benchview.h"
 #include "benchwindow.h"
+#include "localzone.h"
 #include "settings.h"
 
 namespace {
@@ -249,6 +250,8 @@ int main(int argc, char** argv)
     // (a load's, say), which a trim does not give back, would be reused
     // without growing it and hide what the step takes.
     mallopt(M_ARENA_MAX, 1);
+    // The zone as the program reads it.
+    LocalZone::readSystemZoneOnce();
     QTemporaryDir home;
     Bench::usePrivateHome(home);
     QApplication app(argc, argv);

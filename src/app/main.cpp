@@ -3,11 +3,13 @@
 
 #include "application.h"
 #include "instancemessage.h"
+#include "localzone.h"
 
 // Starts Gridlark. A start while Gridlark already runs for this user hands
 // its working folder and command line to the running instance and ends.
 int main(int argc, char* argv[])
 {
+    LocalZone::readSystemZoneOnce();
     qputenv("QT_AUTO_SCREEN_SCALE_FACTOR", "1");
     // Kept for the platforms where it still counts; Qt 6 always scales.
     QT_WARNING_PUSH

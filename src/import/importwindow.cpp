@@ -1,6 +1,7 @@
 #include "importwindow.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <utility>
 
@@ -38,6 +39,7 @@
 #include "memoryguard.h"
 #include "memorymessage.h"
 #include "msgbox.h"
+#include "offthreadstep.h"
 #include "openurldialog.h"
 #include "scaledfont.h"
 #include "sourcetext.h"
@@ -47,6 +49,14 @@
 #include "urldownload.h"
 
 QString const ImportWindow::kClipboardKey = QStringLiteral("__clipboard__");
+
+namespace {
+
+// From this size on a file is read beside the window: a read and decode of
+// a few megabytes take milliseconds.
+constexpr qint64 kOffThreadFileBytes = qint64(8) << 20;
+
+} // namespace
 
 namespace {
 
@@ -530,8 +540,24 @@ void ImportWindow::openFile(QString path)
         MemoryMessage::show(this, settings.getTheme(), QStringLiteral("read this file"));
         return;
     }
-    QString text = SourceText::decode(file.readAll());
+    // A large file is read and decoded beside the window (a document of a
+    // million records is hundreds of megabytes), with the wait shown and a
+    // Cancel that drops what was read: no tab, nothing kept.
+    QString text;
+    std::atomic<bool> stop = false;
+    auto const read = [&] {
+        QByteArray bytes = file.readAll();
+        if (stop.load())
+            return;
+        text = SourceText::decode(bytes);
+    };
+    if (file.size() >= kOffThreadFileBytes)
+        OffThreadStep::run(QStringLiteral("Reading the file..."), read, &stop);
+    else
+        read();
     file.close();
+    if (stop.load())
+        return;
     addSource(std::move(text), SourceType::LOCAL_FILE, path);
 }
 

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <numeric>
 #include <stdexcept>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 // A mouse drag selects one cell range per cell, so a selection may hold a
 // million ranges. Everything here is therefore linear or n log n in the
@@ -25,32 +28,43 @@ bool lessColRow(Range const& a, Range const& b)
     return a.col < b.col || (a.col == b.col && a.row < b.row);
 }
 
-// Stable sort; one lexicographic sort gives the order of a stable sort by the
-// minor key followed by a stable sort by the major key. The ranges are sorted
-// through an index permutation and then moved along its cycles in place, so
-// that no second copy of a large selection is allocated.
-template <typename Less> void stableSortRanges(RangeVector& ranges, Less less)
+// The place of a range as one number that orders as lessRowCol does
+// (rows_first) or as lessColRow does: the major index in the high half, each
+// index shifted so that its sign orders too.
+std::uint64_t placeKey(Range const& r, bool rows_first)
 {
+    auto const half = [](int index) { return std::uint64_t(std::uint32_t(index) ^ 0x80000000u); };
+    return rows_first ? (half(r.row) << 32) | half(r.col) : (half(r.col) << 32) | half(r.row);
+}
+
+// Stable sort by place (row then column, or column then row). The places are
+// read once into keys beside their indexes and sorted as plain numbers (the
+// index breaks ties, which keeps equal places in their order); the ranges
+// are then moved along the permutation's cycles in place, so that no second
+// copy of a large selection is allocated and no Range is compared.
+void stableSortRanges(RangeVector& ranges, bool rows_first)
+{
+    auto const less = rows_first ? lessRowCol : lessColRow;
     if (std::is_sorted(ranges.begin(), ranges.end(), less))
         return;
-    // order[i]: the index of the range that belongs at position i.
-    std::vector<std::size_t> order(ranges.size());
-    std::iota(order.begin(), order.end(), std::size_t(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&ranges, &less](std::size_t a, std::size_t b) { return less(ranges[a], ranges[b]); });
+    // order[i].second: the index of the range that belongs at position i.
+    std::vector<std::pair<std::uint64_t, std::size_t>> order(ranges.size());
+    for (std::size_t i = 0; i < ranges.size(); ++i)
+        order[i] = {placeKey(ranges[i], rows_first), i};
+    std::sort(order.begin(), order.end());
     for (std::size_t start = 0; start < order.size(); ++start) {
-        if (order[start] == start)
+        if (order[start].second == start)
             continue;
         Range held = std::move(ranges[start]);
         std::size_t at = start;
-        while (order[at] != start) {
-            const std::size_t from = order[at];
+        while (order[at].second != start) {
+            const std::size_t from = order[at].second;
             ranges[at] = std::move(ranges[from]);
-            order[at] = at;
+            order[at].second = at;
             at = from;
         }
         ranges[at] = std::move(held);
-        order[at] = at;
+        order[at].second = at;
     }
 }
 
@@ -219,6 +233,38 @@ void absorbIntoBlock(RangeVector& ranges, std::size_t at, std::vector<char>& dro
 
 // ---- Normalisation ----------------------------------------------------------------
 
+namespace {
+
+// Marks the ranges that hold the main cell, with its offset from their
+// start, and adds the cell when none does.
+void markMainCell(RangeVector& selection, Range const& mainCell)
+{
+    bool held = false;
+    for (Range& x : selection) {
+        if (x == mainCell) {
+            x.has_main_cell = true;
+            held = true;
+        } else if (x.containsRange(mainCell)) {
+            x.has_main_cell = true;
+            held = true;
+            if (x.type == RangeType::ROW) {
+                x.main_cell_index = mainCell.col - x.col;
+            } else if (x.type == RangeType::COLUMN) {
+                x.main_cell_index = mainCell.row - x.row;
+            } else if (x.type == RangeType::TABLE) {
+                x.main_cell_row = mainCell.row - x.row;
+                x.main_cell_col = mainCell.col - x.col;
+            }
+        } else {
+            x.has_main_cell = false;
+        }
+    }
+    if (!held)
+        selection.push_back(mainCell);
+}
+
+} // namespace
+
 void TableModel::sanitizeSelection()
 {
     normaliseSelection(selection, mainCell, selectionLookup);
@@ -235,7 +281,22 @@ void TableModel::normaliseSelection(RangeVector& selection, Range& mainCell, Sel
     mainCell.type = RangeType::CELL;
     mainCell.index_type = RangeIndexType::MODEL;
 
-    stableSortRanges(selection, lessRowCol);
+    // Single cells, each once and already in the order the passes below
+    // leave them in (by column, then row), come out of them unchanged: only
+    // the main cell is marked. A selection of millions of matches is such a
+    // list, and the passes would sort it twice.
+    bool const cells_in_order = !selection.empty()
+        && std::all_of(selection.begin(), selection.end(), [](Range const& r) { return r.type == RangeType::CELL; })
+        && std::adjacent_find(selection.begin(), selection.end(),
+                              [](Range const& a, Range const& b) { return !lessColRow(a, b); })
+            == selection.end();
+    if (cells_in_order) {
+        markMainCell(selection, mainCell);
+        selectionLookup.rebuild(selection);
+        return;
+    }
+
+    stableSortRanges(selection, true);
     if (selection.empty()) {
         selection = RangeVector {mainCell};
         selectionLookup.rebuild(selection);
@@ -274,7 +335,7 @@ void TableModel::normaliseSelection(RangeVector& selection, Range& mainCell, Sel
 
     // Row pass: a whole row absorbs the cells and row ranges that start in it
     // at or after its own start; such a cell re-selects an excluded column.
-    stableSortRanges(selection, lessRowCol);
+    stableSortRanges(selection, true);
     {
         std::vector<char> dropped(selection.size(), 0);
         for (std::size_t i = 0; i < selection.size(); ++i) {
@@ -295,7 +356,7 @@ void TableModel::normaliseSelection(RangeVector& selection, Range& mainCell, Sel
 
     // Column pass, the same down the columns; leaves the selection in column
     // order.
-    stableSortRanges(selection, lessColRow);
+    stableSortRanges(selection, false);
     {
         std::vector<char> dropped(selection.size(), 0);
         for (std::size_t i = 0; i < selection.size(); ++i) {
@@ -314,29 +375,7 @@ void TableModel::normaliseSelection(RangeVector& selection, Range& mainCell, Sel
         compact(selection, dropped);
     }
 
-    // Mark the ranges that hold the main cell, with its offset from their start.
-    bool held = false;
-    for (Range& x : selection) {
-        if (x == mainCell) {
-            x.has_main_cell = true;
-            held = true;
-        } else if (x.containsRange(mainCell)) {
-            x.has_main_cell = true;
-            held = true;
-            if (x.type == RangeType::ROW) {
-                x.main_cell_index = mainCell.col - x.col;
-            } else if (x.type == RangeType::COLUMN) {
-                x.main_cell_index = mainCell.row - x.row;
-            } else if (x.type == RangeType::TABLE) {
-                x.main_cell_row = mainCell.row - x.row;
-                x.main_cell_col = mainCell.col - x.col;
-            }
-        } else {
-            x.has_main_cell = false;
-        }
-    }
-    if (!held)
-        selection.push_back(mainCell);
+    markMainCell(selection, mainCell);
     selectionLookup.rebuild(selection);
 }
 
@@ -477,6 +516,8 @@ void TableModel::setSelection(RangeVector& ranges, bool reset_shift)
 void TableModel::setSelection(RangeVector&& ranges, bool reset_shift)
 {
     for (Range& r : ranges) {
+        // A range in model indexes is taken as it is: millions of cells
+        // (a selection of matches) are not moved twice each for nothing.
         if (r.index_type != RangeIndexType::MODEL)
             r = getModelRange(std::move(r));
     }
@@ -834,7 +875,7 @@ RangeSize TableModel::sizeOfSelection(RangeVector& selection, SelectionLookup& s
             return rect;
         }
     }
-    stableSortRanges(selection, lessRowCol);
+    stableSortRanges(selection, true);
     // The order changed, not the cells.
     selectionLookup.markBuiltFrom(selection);
 

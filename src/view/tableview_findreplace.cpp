@@ -6,7 +6,10 @@
 #include "tableview.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <QtWidgets/QScrollBar>
 
@@ -166,30 +169,97 @@ std::int64_t resultsBytes(std::vector<FindResult> const& results)
     return bytes;
 }
 
+// The cells of the matches in model indexes, in the selection's own order
+// (by column, then row) and each once, the first match found the main cell.
+// Reads the model's header lines and index origins only.
+RangeVector cellsOfMatches(TableModel const& model, std::vector<FindResult> const& results)
+{
+    RangeVector ranges;
+    ranges.reserve(results.size());
+    for (FindResult const& result : results)
+        ranges.push_back(model.getModelRange(Range(result.range.row, result.range.col, result.range.index_type)));
+    ranges.front().has_main_cell = true;
+    auto const less = [](Range const& a, Range const& b) { return a.col < b.col || (a.col == b.col && a.row < b.row); };
+    if (!std::is_sorted(ranges.begin(), ranges.end(), less)) {
+        // A list that comes row by row is put in column order through an
+        // order of its places, the ranges then moved along its cycles in
+        // place (no second list). The index breaks ties, so the first of a
+        // cell named twice stays first, as a stable sort keeps it.
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> order(ranges.size());
+        for (std::size_t i = 0; i < ranges.size(); ++i)
+            order[i] = {(std::uint64_t(std::uint32_t(ranges[i].col)) << 32) | std::uint32_t(ranges[i].row),
+                        std::uint32_t(i)};
+        std::sort(order.begin(), order.end());
+        for (std::size_t start = 0; start < order.size(); ++start) {
+            if (order[start].second == start)
+                continue;
+            Range held = std::move(ranges[start]);
+            std::size_t at = start;
+            while (order[at].second != start) {
+                std::size_t const from = order[at].second;
+                ranges[at] = std::move(ranges[from]);
+                order[at].second = std::uint32_t(at);
+                at = from;
+            }
+            ranges[at] = std::move(held);
+            order[at].second = std::uint32_t(at);
+        }
+        std::vector<std::pair<std::uint64_t, std::uint32_t>>().swap(order);
+        // The same cell twice keeps its first, as the selection would, and
+        // the main-cell mark if the other had it.
+        std::size_t kept = 0;
+        for (std::size_t i = 1; i < ranges.size(); ++i) {
+            if (ranges[i].row == ranges[kept].row && ranges[i].col == ranges[kept].col) {
+                ranges[kept].has_main_cell = ranges[kept].has_main_cell || ranges[i].has_main_cell;
+                continue;
+            }
+            if (++kept != i)
+                ranges[kept] = std::move(ranges[i]);
+        }
+        ranges.erase(ranges.begin() + std::ptrdiff_t(kept + 1), ranges.end());
+    }
+    return ranges;
+}
+
 } // namespace
 
 bool TableView::selectFindResults(std::vector<FindResult> results)
 {
     if (!table_model || results.empty())
         return false;
+    // Millions of matches are millions of ranges: counting what the list
+    // holds, making a cell of each match in the order the selection keeps
+    // (by column, then row) and letting the list go run beside the window,
+    // and the selection then takes the cells as they are. A smaller list
+    // goes the same way at once.
+    QString const action = QStringLiteral("select these cells");
+    QString const label = QStringLiteral("Selecting the matches...");
+    std::int64_t const matches = std::int64_t(results.size());
     // The results hold their texts until the places are taken: the new list
     // and the work of setting it come on top of them, weighed with them
     // against the room there was before the list was made.
-    std::int64_t const held = resultsBytes(results);
+    std::int64_t held = 0;
+    if (!runUnlessOutOfMemory(action, [&] {
+            table_model->runReadingStep(
+                label, [&] { held = resultsBytes(results); }, matches);
+        }))
+        return false;
     MemoryGuard::Claim claim;
     claim.update(held, held);
-    if (!claim.fits(held + TableModel::selectionBytes(std::int64_t(results.size())), held)) {
-        showNotEnoughMemory(QStringLiteral("select these cells"));
+    if (!claim.fits(held + TableModel::selectionBytes(matches), held)) {
+        showNotEnoughMemory(action);
         return false;
     }
     claim.update(held, held);
-    return runUnlessOutOfMemory(QStringLiteral("select these cells"), [&] {
+    return runUnlessOutOfMemory(action, [&] {
         RangeVector ranges;
-        ranges.reserve(results.size());
-        for (FindResult const& result : results)
-            ranges.emplace_back(result.range.row, result.range.col, result.range.index_type);
-        std::vector<FindResult>().swap(results);
-        ranges.front().has_main_cell = true;
+        table_model->runReadingStep(
+            label,
+            [&] {
+                ranges = cellsOfMatches(*table_model, results);
+                std::vector<FindResult>().swap(results);
+            },
+            matches);
         table_model->setSelection(std::move(ranges), true);
     });
 }

@@ -82,8 +82,10 @@ void TableView::parseSelectedCellContentsAsTable(QString const& format, QString 
         return;
     runUnlessOutOfMemory(QStringLiteral("parse these cells"), [&] {
         // Each selected cell's place and value, its parsed cells and the
-        // step's lists: up to 1,200 bytes a cell measured.
-        weighCellStep(selectedDataCells(), 2048);
+        // step's lists: 980 to 1,260 bytes a cell measured (short cells of
+        // a whole table, scattered blocks), weighed at 1,600 so that neither
+        // is weighed under its peak nor at more than twice it.
+        weighCellStep(selectedDataCells(), 1600);
         parseSelectedCellContentsAsTableOf(format, delimiter, insert_new_columns);
     });
 }

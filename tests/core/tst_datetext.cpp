@@ -1,8 +1,12 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QScopeGuard>
+
 #include <QtTest/QtTest>
+#include <time.h>
 
 #include "datetext.h"
+#include "localzone.h"
 
 // Local date/time values depend on the time zone, so the zone is fixed in
 // main() before the first QDateTime is made: UTC by default, another zone
@@ -438,6 +442,79 @@ private slots:
         const QString format = Utilities::dateTimeFormatDetect(text);
         QVERIFY(!format.isEmpty());
         QCOMPARE(Utilities::convertCustomStringToDateTime(text, format), value);
+    }
+
+    // With TZ unset the system's zone is read through its file on every
+    // conversion; the program names that file in TZ once at its start. Both
+    // ways give the same texts, in whatever zone the system has.
+    void systemZoneReadOnceGivesTheSameTexts_data()
+    {
+        QTest::addColumn<DateTimeFormatType>("from");
+        QTest::addColumn<DateTimeFormatType>("to");
+        QTest::addColumn<QString>("custom_from");
+        QTest::addColumn<QString>("custom_to");
+        using F = DateTimeFormatType;
+        QTest::newRow("iso to seconds") << F::ISO_8601 << F::UNIX_SECONDS << QString() << QString();
+        QTest::newRow("iso date to milliseconds")
+            << F::ISO_8601_DATE_ONLY << F::UNIX_MILLISECONDS << QString() << QString();
+        QTest::newRow("seconds to iso") << F::UNIX_SECONDS << F::ISO_8601 << QString() << QString();
+        QTest::newRow("excel to seconds") << F::EXCEL << F::UNIX_SECONDS << QString() << QString();
+        QTest::newRow("custom to custom with zone") << F::CUSTOM << F::CUSTOM << "yyyy-MM-dd HH:mm"
+                                                    << "dd.MM.yyyy HH:mm:ss t";
+        QTest::newRow("custom to excel") << F::CUSTOM << F::EXCEL << "dd/MM/yyyy" << QString();
+        QTest::newRow("empty custom form") << F::CUSTOM << F::CUSTOM << QString() << QString();
+    }
+    void systemZoneReadOnceGivesTheSameTexts()
+    {
+        QFETCH(DateTimeFormatType, from);
+        QFETCH(DateTimeFormatType, to);
+        QFETCH(QString, custom_from);
+        QFETCH(QString, custom_to);
+        // Dates around daylight-saving changes and far from today, epoch
+        // counts, serials, and texts that are no date.
+        const QStringList texts = {
+            "2020-03-29T02:30:00",
+            "2020-10-25T02:30:00",
+            "1997-01-12",
+            "2038-01-19T03:14:08",
+            "1901-12-13",
+            "2020-03-29 02:30",
+            "2020-10-25 02:30",
+            "12/05/2020",
+            "29/03/2020",
+            "1585445400",
+            "0",
+            "-86400",
+            "43931.37",
+            "60.5",
+            "Zürich",
+            "9507.84",
+            "",
+        };
+        auto convertAll = [&] {
+            QStringList out;
+            for (QString const& text : texts)
+                out << Utilities::convertDateTimeFormat(text, from, to, custom_from, custom_to);
+            return out;
+        };
+        QByteArray const zone = qgetenv("TZ");
+        auto restore = qScopeGuard([&] {
+            qputenv("TZ", zone);
+            tzset();
+        });
+        // The system's zone, as a program started without TZ has it.
+        qunsetenv("TZ");
+        tzset();
+        QStringList const unset = convertAll();
+        LocalZone::readSystemZoneOnce();
+        QCOMPARE(qgetenv("TZ"), QByteArray(LocalZone::system_zone_file));
+        QCOMPARE(convertAll(), unset);
+        // A zone named, or an empty one (UTC), is kept.
+        for (QByteArray const& named : {QByteArray("Europe/Berlin"), QByteArray()}) {
+            qputenv("TZ", named);
+            LocalZone::readSystemZoneOnce();
+            QCOMPARE(qgetenv("TZ"), named);
+        }
     }
 };
 

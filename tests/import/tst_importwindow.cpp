@@ -28,6 +28,9 @@
 #include "testutil.h"
 #include "togglebutton.h"
 #include "togglebuttonbase.h"
+#include "userinputhold.h"
+#include "waitbeginhook.h"
+#include "waitprogress.h"
 
 using ImportTestUtil::BoxRecorder;
 using ImportTestUtil::tabTitles;
@@ -721,6 +724,48 @@ private slots:
         window->openFile(json);
         QCOMPARE(tabTitles(*window), QStringList {QStringLiteral("large.json")});
         QCOMPARE(boxes.texts.size(), 1);
+    }
+
+    void largeFileReadBesideTheWindow()
+    {
+        // A file of many megabytes is read and decoded beside the window:
+        // the event loop turns meanwhile, with the user's input held and the
+        // read shown as a wait that can be stopped, and the tab holds the
+        // whole text. A stop at the start adds no tab and keeps nothing.
+        QByteArray json = "[";
+        for (int i = 0; json.size() < (12 << 20); ++i)
+            json += (i > 0 ? ",\n" : "") + QByteArray("{\"id\": ") + QByteArray::number(i) + ", \"name\": \"\u00e9"
+                + QByteArray::number(i) + "\"}";
+        json += "]\n";
+        QString const file = write(QStringLiteral("large.json"), json);
+        {
+            auto window = makeWindow();
+            WaitBeginHook stop([] { WaitProgress::stop(); });
+            window->openFile(file);
+            QVERIFY(stop.ran());
+            QCOMPARE(window->tabWidget()->count(), 0);
+        }
+        auto window = makeWindow();
+        bool turned = false;
+        bool holding = false;
+        bool stoppable = false;
+        QString label;
+        QTimer turn;
+        turn.setSingleShot(true);
+        QObject::connect(&turn, &QTimer::timeout, [&] {
+            turned = true;
+            holding = UserInputHold::isHolding();
+            stoppable = WaitProgress::isStoppable();
+            label = WaitProgress::label();
+        });
+        turn.start(0);
+        window->openFile(file);
+        QVERIFY(turned);
+        QVERIFY(holding);
+        QVERIFY(stoppable);
+        QCOMPARE(label, QStringLiteral("Reading the file..."));
+        QCOMPARE(window->tabWidget()->count(), 1);
+        QCOMPARE(window->wholeText(window->tabAt(0)), QString::fromUtf8(json));
     }
 
     void sourceWeighsItsPage_data()

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <random>
 #include <set>
 #include <utility>
 
@@ -7,6 +9,7 @@
 #include "memoryguard.h"
 #include "msgbox.h"
 #include "peakresident.h"
+#include "stepturn.h"
 #include "tableopsfixture.h"
 #include "workerjobwatch.h"
 
@@ -38,6 +41,9 @@ private slots:
     void findAllOfLargeTableOnWorker();
     void stoppedFindAllChangesNothing();
     void selectedMatchesWeighedWithTheirList();
+    void selectedMatchesAsTheirCells_data();
+    void selectedMatchesAsTheirCells();
+    void largeMatchListSelectedBesideTheWindow();
 };
 
 namespace {
@@ -571,6 +577,117 @@ void TestFindReplace::selectedMatchesWeighedWithTheirList()
         QCOMPARE(fx.model().numSelectedCells(), fits ? std::int64_t(100'000) : std::int64_t(1));
     }
     MsgBox::setAnswerer({});
+}
+
+namespace {
+
+// The selection as text, one line a range (kind, place, extents, main-cell
+// mark and offsets), then the main cell and the count of selected cells.
+QStringList describeSelection(TableModel& model)
+{
+    QStringList lines;
+    for (Range const& r : model.selection)
+        lines << QStringLiteral("%1 %2.%3 to %4.%5 main %6 %7/%8.%9")
+                     .arg(int(r.type))
+                     .arg(r.row)
+                     .arg(r.col)
+                     .arg(r.end_row)
+                     .arg(r.end_col)
+                     .arg(r.has_main_cell)
+                     .arg(r.main_cell_index)
+                     .arg(r.main_cell_row)
+                     .arg(r.main_cell_col);
+    lines << QStringLiteral("main cell %1.%2, %3 cells")
+                 .arg(model.mainCell.row)
+                 .arg(model.mainCell.col)
+                 .arg(model.numSelectedCells());
+    return lines;
+}
+
+} // namespace
+
+void TestFindReplace::selectedMatchesAsTheirCells_data()
+{
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<QString>("order");
+    for (int seed = 0; seed < 30; ++seed) {
+        for (char const* order : {"found", "shuffled", "repeated"})
+            QTest::addRow("%s %d", order, seed) << seed << QString::fromLatin1(order);
+    }
+}
+
+// Selecting every match gives the selection that a cell range for each
+// match, the first of them holding the main cell, gives through the
+// selection's own normalisation: same ranges, same main cell, whatever the
+// order of the list (as found, shuffled, or with cells named twice) and
+// whatever the user's first row and column numbers.
+void TestFindReplace::selectedMatchesAsTheirCells()
+{
+    QFETCH(int, seed);
+    QFETCH(QString, order);
+    std::mt19937 random(std::uint32_t(seed) * 7919u + 13u);
+    auto pick = [&random](int n) { return int(random() % std::uint32_t(n)); };
+    static char const* const texts[] = {"a", "ab", "b", "", "ba", "x", "aa"};
+    int const rows = 2 + pick(40);
+    int const cols = 1 + pick(6);
+    QByteArray csv;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c)
+            csv += QByteArray(c > 0 ? "," : "") + texts[pick(7)];
+        csv += '\n';
+    }
+    TableOpsFixture fx;
+    QVERIFY(fx.load(csv));
+    fx.view().setFirstRowIndex(pick(3), false);
+    fx.view().setFirstColIndex(pick(3), false);
+    std::vector<FindResult> results = fx.view().findAll(query(QStringLiteral("a")));
+    if (results.empty())
+        QSKIP("no match in this table");
+    if (order == QLatin1String("shuffled")) {
+        std::shuffle(results.begin(), results.end(), random);
+    } else if (order == QLatin1String("repeated")) {
+        std::vector<FindResult> twice = results;
+        for (FindResult const& result : results) {
+            if (pick(2) == 0)
+                twice.insert(twice.begin() + pick(int(twice.size()) + 1), result);
+        }
+        results = std::move(twice);
+    }
+
+    RangeVector cells;
+    for (FindResult const& result : results)
+        cells.emplace_back(result.range.row, result.range.col, result.range.index_type);
+    cells.front().has_main_cell = true;
+    fx.model().setSelection(std::move(cells), true);
+    QStringList const expected = describeSelection(fx.model());
+
+    fx.select(QStringLiteral("c0.0"));
+    QVERIFY(fx.view().selectFindResults(std::move(results)));
+    QCOMPARE(describeSelection(fx.model()), expected);
+}
+
+// Selecting a long list of matches makes its cells beside the window, with
+// the user's input held and the step shown as progress, and selects them all,
+// the first match the main cell.
+void TestFindReplace::largeMatchListSelectedBesideTheWindow()
+{
+    TableOpsFixture fx;
+    QVERIFY(fx.load(largeFindTable()));
+    std::vector<FindResult> results = fx.view().findAll(query(QStringLiteral("hit")));
+    int const hits = (TableData::kOffThreadRows + 6) / 7 + (TableData::kOffThreadRows + 4) / 5;
+    QCOMPARE(int(results.size()), hits);
+    bool selected = false;
+    StepTurn const seen =
+        firstTurnDuring(fx.model(), [&] { selected = fx.view().selectFindResults(std::move(results)); });
+    QVERIFY(selected);
+    QVERIFY(seen.during);
+    QVERIFY(seen.busy);
+    QVERIFY(seen.holding);
+    QCOMPARE(seen.progress, QStringLiteral("Selecting the matches..."));
+    QCOMPARE(fx.model().numSelectedCells(), hits);
+    QCOMPARE(fx.model().mainCell.row, 0);
+    QCOMPARE(fx.model().mainCell.col, 1);
+    QVERIFY(!fx.model().isWorkerJobRunning());
 }
 
 QTEST_MAIN(TestFindReplace)

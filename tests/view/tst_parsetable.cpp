@@ -1,6 +1,11 @@
+#include <malloc.h>
+
 #include <QtGui/QUndoStack>
 #include <QtTest/QtTest>
 
+#include "memoryguard.h"
+#include "msgbox.h"
+#include "peakresident.h"
 #include "tableopsfixture.h"
 
 // Parsing the texts of selected cells as tables: one undo step (a macro of
@@ -13,6 +18,8 @@ private slots:
     void parse();
     void longCellParsedWhole();
     void selectionWithoutCellsOpensNoMacro();
+    void weighedFigureNearThePeak_data();
+    void weighedFigureNearThePeak();
 };
 
 void TestParseTable::parse_data()
@@ -108,6 +115,87 @@ void TestParseTable::selectionWithoutCellsOpensNoMacro()
     CHECK_ONE_STEP(fx, 0, fx.view().parseSelectedCellContentsAsTable("Delimiter", ",", true));
     QCOMPARE(fx.stack().index(), index);
     QCOMPARE(fx.stack().count(), 0);
+}
+
+void TestParseTable::weighedFigureNearThePeak_data()
+{
+    QTest::addColumn<bool>("scattered");
+    QTest::newRow("whole table") << false;
+    QTest::newRow("scattered blocks") << true;
+}
+
+// What a parse weighs before it builds anything covers what it takes and not
+// more than twice that: refused with room for a little less than its
+// measured peak, done with room for twice it.
+void TestParseTable::weighedFigureNearThePeak()
+{
+    QFETCH(bool, scattered);
+    int const rows = 20'000;
+    QByteArray const csv = generatedTable(rows, 10);
+    auto prepare = [&](TableOpsFixture& fx) {
+        if (!fx.load(csv))
+            return false;
+        if (!scattered) {
+            fx.view().selectEntireTable();
+            return true;
+        }
+        auto block = [](int row, int col, int end_row, int end_col) {
+            Range range(row, col, RangeIndexType::MODEL);
+            range.type = RangeType::TABLE;
+            range.end_row = end_row;
+            range.end_col = end_col;
+            return range;
+        };
+        RangeVector ranges {block(1, 0, rows / 3, 2), block(rows / 3 + 2, 4, rows - 2, 5), block(2, 7, rows / 4, 8)};
+        ranges.front().has_main_cell = true;
+        ranges.front().main_cell_row = 0;
+        ranges.front().main_cell_col = 0;
+        fx.model().setSelection(ranges, true);
+        return true;
+    };
+    auto parse = [](TableOpsFixture& fx) {
+        fx.view().parseSelectedCellContentsAsTable(QStringLiteral("Auto-Detect Format"), QString(), true);
+    };
+    std::int64_t peak = 0;
+    std::int64_t weighed = 0;
+    {
+        // Large blocks always come fresh from the system, so that pages an
+        // earlier step freed do not hide this one's growth.
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        TableOpsFixture fx;
+        QVERIFY(prepare(fx));
+        MemoryGuard::keepWeighingsForTesting(true);
+        PeakResident measure;
+        parse(fx);
+        peak = measure.grownBytes();
+        weighed = MemoryGuard::weighingsForTesting().largest;
+        MemoryGuard::keepWeighingsForTesting(false);
+        QCOMPARE(fx.stack().count(), 1);
+    }
+    QVERIFY2(peak > (std::int64_t(4) << 20), qPrintable(QStringLiteral("peak %1 KiB").arg(peak / 1024)));
+    QStringList told;
+    MsgBox::setAnswerer([&told](MsgBox& box) {
+        told << box.text();
+        return box.button(QMessageBox::Ok);
+    });
+    for (std::int64_t const room : {MemoryGuard::withMargin(peak) - 1, MemoryGuard::withMargin(2 * peak)}) {
+        bool const fits = room > MemoryGuard::withMargin(peak);
+        told.clear();
+        TableOpsFixture fx;
+        QVERIFY(prepare(fx));
+        MemoryGuard::setAvailableBytesForTesting(room);
+        parse(fx);
+        MemoryGuard::setAvailableBytesForTesting(-1);
+        QVERIFY2(fx.stack().count() == (fits ? 1 : 0),
+                 qPrintable(QStringLiteral("room for %1 peak %2 KiB (weighed %3 KiB): %4 steps, messages: %5")
+                                .arg(fits ? "twice the" : "less than the")
+                                .arg(peak / 1024)
+                                .arg(weighed / 1024)
+                                .arg(fx.stack().count())
+                                .arg(told.join(QStringLiteral(" | ")))));
+        QCOMPARE(told.size(), fits ? 0 : 1);
+    }
+    MsgBox::setAnswerer({});
 }
 
 QTEST_MAIN(TestParseTable)
