@@ -8,10 +8,13 @@
 
 #include "../view/viewtestutil.h"
 #include "addresslimit.h"
+#include "analysisroom.h"
 #include "hiddenrowsfile.h"
 #include "memoryguard.h"
 #include "savetestutil.h"
+#include "tableanalysis.h"
 #include "windowtestaccess.h"
+#include "windowtestutil.h"
 
 using namespace SaveTest;
 
@@ -36,6 +39,9 @@ private slots:
     void cellShiftRefusedBySystem_data();
     void cellShiftRefusedBySystem();
     void readOnlyKeptWhenEditableCannotFit();
+    void analysisWindowWeighedBeforeItIsMade_data();
+    void analysisWindowWeighedBeforeItIsMade();
+    void importWindowWeighedBeforeItIsMade();
 
 private:
     QString path(QString const& name) const { return dir->filePath(name); }
@@ -343,6 +349,80 @@ void TestOutOfMemory::readOnlyKeptWhenEditableCannotFit()
     QCOMPARE(model->rowCountRaw(), rows);
     QCOMPARE(cellText(table, 0, 0), first);
     QCOMPARE(MainWindow::filepathOfTable(table), file);
+}
+
+void TestOutOfMemory::analysisWindowWeighedBeforeItIsMade_data()
+{
+    QTest::addColumn<QByteArray>("slot");
+    QTest::addColumn<QString>("action");
+    QString const statistics = QStringLiteral("compute these statistics");
+    QString const columns = QStringLiteral("analyse these columns");
+    QTest::newRow("statistics, selected columns") << QByteArray("commandStatisticsSelectedColumns") << statistics;
+    QTest::newRow("statistics, all columns") << QByteArray("commandStatisticsAllColumns") << statistics;
+    QTest::newRow("statistics, selected cells") << QByteArray("commandStatisticsSelectedCells") << statistics;
+    QTest::newRow("statistics, cells by columns")
+        << QByteArray("commandStatisticsSelectedCellsByColumns") << statistics;
+    QTest::newRow("column analysis, selected") << QByteArray("commandColumnAnalysisSelectedColumns") << columns;
+    QTest::newRow("column analysis, all") << QByteArray("commandColumnAnalysisAllColumns") << columns;
+    QTest::newRow("unique values") << QByteArray("commandUniqueValuesSelectedColumn")
+                                   << QStringLiteral("count these values");
+    QTest::newRow("values to filter") << QByteArray("commandSelectValuesInSelectedColumnToFilter")
+                                      << QStringLiteral("count these values");
+    QTest::newRow("pivot table") << QByteArray("commandPivotTableSelectedColumns")
+                                 << QStringLiteral("open the analysis window");
+}
+
+// The analysis window is made with a table's first analysis: with room for
+// the analysis of a small table but not for the window, the step is refused
+// with the memory message before the window is made; with room, the figure
+// weighed covers the window made for it.
+void TestOutOfMemory::analysisWindowWeighedBeforeItIsMade()
+{
+    QFETCH(QByteArray, slot);
+    QFETCH(QString, action);
+    TableView* table = WindowTest::addTable(*window, 6, 3);
+    window->setActiveTable(table);
+    BoxAnswers boxes;
+    auto const run = [&] {
+        return QMetaObject::invokeMethod(window.data(), slot.constData(), Qt::DirectConnection,
+                                         Q_ARG(QString, QString()));
+    };
+    std::int64_t const windowBytes = AnalysisRoom::windowBytes(window->devicePixelRatioF());
+    MemoryGuard::setAvailableBytesForTesting(windowBytes / 2);
+    QVERIFY(run());
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("Not enough memory to %1:").arg(action)),
+             qPrintable(boxes.texts[0]));
+    QVERIFY(!TableAnalysis::fileAnalysisWindowOf(table));
+
+    MemoryGuard::keepWeighingsForTesting(true);
+    QVERIFY(run());
+    MemoryGuard::Weighings const weighed = MemoryGuard::weighingsForTesting();
+    MemoryGuard::keepWeighingsForTesting(false);
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY(TableAnalysis::fileAnalysisWindowOf(table));
+    QVERIFY2(weighed.largest >= windowBytes,
+             qPrintable(QStringLiteral("weighed %1 bytes, the window takes %2").arg(weighed.largest).arg(windowBytes)));
+}
+
+// The import window is weighed before it is made: with too little room for
+// it, Import is refused with the memory message and no window is made.
+void TestOutOfMemory::importWindowWeighedBeforeItIsMade()
+{
+    BoxAnswers boxes;
+    MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 20);
+    bool const opened = window->commandImport();
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    QVERIFY(!opened);
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("Not enough memory to open the import window:")),
+             qPrintable(boxes.texts[0]));
+    QVERIFY(!access(*window).import_window());
+
+    QVERIFY(window->commandImport());
+    QVERIFY(access(*window).import_window());
+    QCOMPARE(boxes.texts.size(), 1);
 }
 
 QTEST_MAIN(TestOutOfMemory)
