@@ -38,6 +38,8 @@ private slots:
     void openRefusedWhileTellingFileType();
     void cellShiftRefusedBySystem_data();
     void cellShiftRefusedBySystem();
+    void cellShiftRewriteRefusedBySystem_data();
+    void cellShiftRewriteRefusedBySystem();
     void readOnlyKeptWhenEditableCannotFit();
     void analysisWindowWeighedBeforeItIsMade_data();
     void analysisWindowWeighedBeforeItIsMade();
@@ -303,6 +305,80 @@ void TestOutOfMemory::cellShiftRefusedBySystem()
     QCOMPARE(cellText(table, rows - 1, 1), QStringLiteral("x"));
 
     // The program goes on: the same step on one cell goes through.
+    table->setMainCellAsSelection(Range(0, 0, RangeIndexType::MODEL));
+    QVERIFY(
+        QMetaObject::invokeMethod(window.data(), slot.constData(), Qt::DirectConnection, Q_ARG(QString, QString())));
+    QCOMPARE(table->getUndoStack()->count(), 1);
+    QCOMPARE(boxes.texts.size(), 1);
+}
+
+void TestOutOfMemory::cellShiftRewriteRefusedBySystem_data()
+{
+    QTest::addColumn<QByteArray>("slot");
+    // Each moves the large cell of the second column across, which the
+    // rewrite copies into its new row.
+    QTest::newRow("insert cells, rest of row right") << QByteArray("commandInsertCellsMoveRestOfRowRight");
+    QTest::newRow("remove cells, rest of row left") << QByteArray("commandRemoveSelectedCellsMoveRestOfRowLeft");
+}
+
+// A shift built as a rewrite of the stored rows beside the window, which
+// the system refuses memory while it builds them (its weighing let it go
+// on): the slot ends with the memory message, nothing changed, and the
+// program goes on. The rewrite's thread allocates from a heap of its own,
+// reserved ahead of the limit: one row holds a cell larger than the room,
+// whose copy the system must map afresh.
+void TestOutOfMemory::cellShiftRewriteRefusedBySystem()
+{
+    QFETCH(QByteArray, slot);
+    if (!AddressSpaceLimit::supported())
+        QSKIP("the sanitizers cannot run under an address-space limit");
+    constexpr std::int64_t headroom = std::int64_t(96) << 20;
+    constexpr int rows = 1000;
+    QByteArray bytes;
+    for (int row = 0; row < rows; ++row)
+        bytes += QByteArray::number(row % 10) + ",x\n";
+    bytes += "b," + QByteArray(int(headroom + (64 << 20)), 'c') + "\n";
+    const QString file = path(QStringLiteral("large.csv"));
+    QVERIFY(writeFile(file, bytes));
+    bytes.clear();
+    bytes.squeeze();
+    BoxAnswers boxes;
+    window->settings.setValue(SettingType::MIN_FILE_SIZE_FOR_READ_ONLY_QUERY, 1 << 30);
+    QVERIFY(window->openFiles({file}));
+    TableView* table = access(*window).current_table_view();
+    QVERIFY(table);
+    if (table->isLoading()) {
+        QSignalSpy loaded(table, &TableView::loadFinishedSignal);
+        QVERIFY(loaded.wait(60'000));
+    }
+    // Every shift goes as a rewrite of the stored rows.
+    ViewTestAccess::setManyCellsThreshold(*table, 1);
+    TableModel* model = table->getModel();
+    table->setMainCellAsSelection(Range(0, 0, RangeIndexType::MODEL));
+    QVERIFY(window->commandSelectEntireColumns());
+    int const selected = model->numSelectedCells();
+
+    bool called = false;
+    {
+        MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 50);
+        AddressSpaceLimit limit(headroom);
+        QVERIFY(limit.active());
+        called =
+            QMetaObject::invokeMethod(window.data(), slot.constData(), Qt::DirectConnection, Q_ARG(QString, QString()));
+        limit.lift();
+        MemoryGuard::setAvailableBytesForTesting(-1);
+    }
+    QVERIFY(called);
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("Not enough memory to ")), qPrintable(boxes.texts[0]));
+    QVERIFY(boxes.texts[0].contains(QStringLiteral("Nothing was changed.")));
+    QCOMPARE(table->getUndoStack()->count(), 0);
+    QCOMPARE(model->numSelectedCells(), selected);
+    QCOMPARE(cellText(table, 0, 0), QStringLiteral("0"));
+    QCOMPARE(cellText(table, rows, 0), QStringLiteral("b"));
+    QCOMPARE(model->columnCountModel(), 2);
+
+    // The program goes on: the same step on one small cell goes through.
     table->setMainCellAsSelection(Range(0, 0, RangeIndexType::MODEL));
     QVERIFY(
         QMetaObject::invokeMethod(window.data(), slot.constData(), Qt::DirectConnection, Q_ARG(QString, QString())));
