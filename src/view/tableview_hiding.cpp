@@ -115,9 +115,11 @@ void pushHiddenLines(TableView& view, std::vector<int> lines, bool rows)
 // step's lists (the concealed lines, the new list, the old one the step
 // keeps) and the view's record of the line, about 22 bytes; for each line
 // it only lists (selected lines that stay as they are), about 13; and the
-// view's own work on its header, about half a mebibyte whatever the count.
+// view's own work on its header, a few bytes for each of its lines up to
+// about half a mebibyte.
 constexpr std::int64_t kChangedLineBytes = 26;
 constexpr std::int64_t kListedLineBytes = 16;
+constexpr std::int64_t kHeaderLineBytes = 8;
 constexpr std::int64_t kHeaderChangeBytes = std::int64_t(1) << 19;
 
 // The lines (rows, or columns) concealed now, hidden or filtered out.
@@ -135,8 +137,11 @@ void changeHiddenLines(TableView& view, bool rows, std::int64_t changed, std::in
 {
     view.runUnlessOutOfMemory(
         rows ? QStringLiteral("change the hidden rows") : QStringLiteral("change the hidden columns"), [&] {
+            TableModel const& model = *view.getModel();
+            std::int64_t const header_lines = rows ? model.rowCountRaw() : model.columnCountRaw();
             std::int64_t const bytes = std::max<std::int64_t>(changed, 0) * kChangedLineBytes
-                + std::max<std::int64_t>(listed, 0) * kListedLineBytes + kHeaderChangeBytes;
+                + std::max<std::int64_t>(listed, 0) * kListedLineBytes
+                + std::min(header_lines * kHeaderLineBytes, kHeaderChangeBytes);
             if (!MemoryGuard::fits(bytes, MemoryGuard::availableBytes()))
                 throw std::bad_alloc();
             change();
