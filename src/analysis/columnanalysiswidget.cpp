@@ -13,6 +13,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "analysisbuttonbar.h"
+#include "analysisroom.h"
 #include "analysisstep.h"
 #include "analysistablemodel.h"
 #include "analysistableview.h"
@@ -146,6 +147,8 @@ void ColumnAnalysisWidget::populateTableWithAnalysis(std::vector<int> columns)
             // against the room less what other running steps take meanwhile.
             MemoryGuard::Claim claim;
             claim.availableBytes();
+            // With the window, when it was made for this analysis.
+            std::int64_t const window = AnalysisRoom::freshWindowBytes();
             // A large table is read beside the window; a read that is
             // stopped leaves the grid, the remembered columns and the
             // template records as they were.
@@ -156,7 +159,7 @@ void ColumnAnalysisWidget::populateTableWithAnalysis(std::vector<int> columns)
                     std::int64_t const count = std::int64_t(columns.size());
                     for (std::int64_t i = 0; i < count && !stop.load(); ++i) {
                         AnalysisStep::progress(i, count);
-                        analyseColumn(columns[std::size_t(i)], first_row, rows, claim);
+                        analyseColumn(columns[std::size_t(i)], first_row, rows, claim, window);
                         computed.push_back(records);
                     }
                 },
@@ -193,14 +196,22 @@ void ColumnAnalysisWidget::populateTableWithAnalysis(std::vector<int> columns)
     });
 }
 
-void ColumnAnalysisWidget::analyseColumn(int column, int firstRow, int rows, MemoryGuard::Claim& claim)
+std::int64_t ColumnAnalysisWidget::firstColumnFigure(TableModel const& model)
+{
+    // As the first column weighs itself once read, its cells all filled
+    // with short texts.
+    return columnAnalysisBytes(std::max(model.rowCountModel() - std::max(model.numVisibleHeaderRows, 0), 0), 0, 0);
+}
+
+void ColumnAnalysisWidget::analyseColumn(int column, int firstRow, int rows, MemoryGuard::Claim& claim,
+                                         std::int64_t besideBytes)
 {
     // What the analysis holds grows with its longest text and with the
     // texts whose kinds are remembered: each text longer than all before it
     // is weighed before it is decoded, and the memo before the kinds are
     // read. A refusal ends the analysis as if the system refused it memory.
-    auto const weigh = [&claim](std::int64_t cells, std::int64_t bytes, std::int64_t longest_bytes) {
-        if (!claim.fits(columnAnalysisBytes(cells, bytes, longest_bytes)))
+    auto const weigh = [&claim, besideBytes](std::int64_t cells, std::int64_t bytes, std::int64_t longest_bytes) {
+        if (!claim.fits(besideBytes + columnAnalysisBytes(cells, bytes, longest_bytes)))
             throw std::bad_alloc();
     };
     int non_empty = 0;

@@ -41,6 +41,9 @@ public:
                          QWidget* parent = nullptr);
 
     void populateTableWithAnalysis(ColumnAnalysisWidget::ColumnRangeType type);
+    // About the least the analysis of the model's first column weighs, read
+    // before any is: what an analysis weighs before it is begun.
+    static std::int64_t firstColumnFigure(TableModel const& model);
     // Model columns, in the order given; an empty list means the selected
     // columns.
     void populateTableWithAnalysis(std::vector<int> columns);
@@ -82,7 +85,9 @@ private:
     void buildTemplateRecords();
     // Fills the template records from one model column; refused
     // (std::bad_alloc) when what it holds would not fit in the claim's room.
-    void analyseColumn(int column, int firstRow, int rows, MemoryGuard::Claim& claim);
+    // besideBytes: what the analysis holds beside the column's own figure
+    // (a window made for it), weighed with it.
+    void analyseColumn(int column, int firstRow, int rows, MemoryGuard::Claim& claim, std::int64_t besideBytes);
     bool useThousandsSeparators() const;
 
     AnalysisTableView* grid_view = nullptr;

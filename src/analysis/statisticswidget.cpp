@@ -19,6 +19,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "analysisbuttonbar.h"
+#include "analysisroom.h"
 #include "analysisstep.h"
 #include "analysistablemodel.h"
 #include "analysistableview.h"
@@ -305,6 +306,30 @@ bool StatisticsWidget::runUnlessOutOfMemory(std::function<void()> const& step)
                                                step);
 }
 
+std::int64_t StatisticsWidget::statisticsFigure(TableModel const& model, StatisticsWidget::RangeType type)
+{
+    int const rows = model.rowCountModel();
+    int const cols = model.columnCountModel();
+    switch (type) {
+    case SELECTED_COLUMNS:
+    case ALL_COLUMNS:
+        return statisticsBytes(StatisticsSource::WholeColumns,
+                               std::max(rows - std::max(model.numVisibleHeaderRows, 0), 0), 0);
+    case SELECTED_CELLS: {
+        std::vector<int> columns;
+        return statisticsBytes(StatisticsSource::SelectedCells, coveredCells(model.selection, rows, cols, columns), 0);
+    }
+    case SELECTION_BY_COLUMNS: {
+        ColumnRuns const runs = columnRuns(model.selection, rows, cols);
+        std::int64_t held = 0;
+        for (auto const& [column, column_runs] : runs)
+            held = std::max(held, runCells(column_runs));
+        return statisticsBytes(StatisticsSource::SelectionByColumns, held, std::int64_t(runs.size()));
+    }
+    }
+    return 0;
+}
+
 void StatisticsWidget::populateTableWithStats(StatisticsWidget::RangeType type)
 {
     // The runs guard themselves; this guards the copy of the selection.
@@ -386,6 +411,8 @@ void StatisticsWidget::populateTableWithStats(std::vector<int> columns)
 
 void StatisticsWidget::weigh(std::int64_t bytes) const
 {
+    // With the window, when it was made for this computation.
+    bytes += AnalysisRoom::freshWindowBytes();
     if (!MemoryGuard::fits(bytes, MemoryGuard::availableBytes()))
         throw std::bad_alloc();
 }

@@ -44,6 +44,9 @@ public:
     StatisticsWidget(TableModel* model, StatisticsWidget::RangeType type, Settings settings, QWidget* parent = nullptr);
 
     void populateTableWithStats(StatisticsWidget::RangeType type);
+    // What populateTableWithStats(type) weighs for the model as it stands:
+    // the memory its numbers (and runs of rows) take beside the table.
+    static std::int64_t statisticsFigure(TableModel const& model, StatisticsWidget::RangeType type);
     // Whole model columns; an empty list means the selected columns.
     void populateTableWithStats(std::vector<int> columns);
     // The columns of the last whole-column computation.

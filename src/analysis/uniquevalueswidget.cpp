@@ -22,6 +22,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "analysisbuttonbar.h"
+#include "analysisroom.h"
 #include "analysisstep.h"
 #include "analysistablemodel.h"
 #include "analysistableview.h"
@@ -259,9 +260,11 @@ void UniqueValuesWidget::populateTableWithValues(int counted_column)
         bool const exclude_empty = excludeEmptyCells();
         bool const group = useThousandsSeparators();
         QThread* const home = thread();
+        // With the window, when it was made for this count.
+        std::int64_t const window = AnalysisRoom::freshWindowBytes();
         std::unique_ptr<AnalysisTableModel> grid;
         if (!AnalysisStep::run(*table_model, QStringLiteral("Counting values..."), [&](std::atomic<bool> const& stop) {
-                countValues(counted_column, exclude_empty, stop, values, largest);
+                countValues(counted_column, exclude_empty, window, stop, values, largest);
                 if (stop.load())
                     return;
                 // Made on this thread, which its own signals stay on, and
@@ -311,8 +314,9 @@ void UniqueValuesWidget::populateTableWithValues(int counted_column)
     });
 }
 
-void UniqueValuesWidget::countValues(int counted_column, bool excludeEmpty, std::atomic<bool> const& stop,
-                                     std::vector<UniqueValue>& values, std::int32_t& largest) const
+void UniqueValuesWidget::countValues(int counted_column, bool excludeEmpty, std::int64_t besideBytes,
+                                     std::atomic<bool> const& stop, std::vector<UniqueValue>& values,
+                                     std::int32_t& largest) const
 {
     values.clear();
     largest = 0;
@@ -338,14 +342,18 @@ void UniqueValuesWidget::countValues(int counted_column, bool excludeEmpty, std:
     // before its list is made.
     MemoryGuard::Claim claim;
     claim.availableBytes();
+    // The first weighings come early, every few texts more, so that a count
+    // refused at its start has taken little; then every so many texts.
     constexpr std::int64_t weighing_step = std::int64_t(1) << 16;
-    std::int64_t next_weighing = weighing_step;
+    std::int64_t next_weighing = 1024;
     DistinctTextCounter counter(std::size_t(rows - first_row));
     auto const weigh = [&] {
-        std::int64_t const count_bytes = countBytes(counter.heldBytes(), counter.size(), counter.textBytes());
+        std::int64_t const count_bytes =
+            besideBytes + countBytes(counter.heldBytes(), counter.size(), counter.textBytes());
         if (!claim.fits(count_bytes, count_bytes))
             throw std::bad_alloc();
     };
+    weigh();
     std::int64_t empty = 0;
     // The loop of AnalysisColumns::forEachCellUtf8Locked, with looks at the
     // stop flag: a stopped count hands back no list.
@@ -368,7 +376,7 @@ void UniqueValuesWidget::countValues(int counted_column, bool excludeEmpty, std:
         counter.add(bytes, bytes.data() != scratch.data());
         if (counter.size() >= next_weighing) {
             weigh();
-            next_weighing += weighing_step;
+            next_weighing = std::min(next_weighing * 2, next_weighing + weighing_step);
         }
     }
     weigh();

@@ -107,9 +107,10 @@ private:
     // descending order of their UTF-16 code units, with the largest count,
     // straight from the table's storage under its lock: any thread. The
     // empty texts are left out with excludeEmpty. Gives up, with no values,
-    // once stop is set.
-    void countValues(int column, bool excludeEmpty, std::atomic<bool> const& stop, std::vector<UniqueValue>& values,
-                     std::int32_t& largest) const;
+    // once stop is set. besideBytes: what the count holds beside its own (a
+    // window made for it), weighed with it.
+    void countValues(int column, bool excludeEmpty, std::int64_t besideBytes, std::atomic<bool> const& stop,
+                     std::vector<UniqueValue>& values, std::int32_t& largest) const;
     void setHeaderTexts();
     // Writes a row of grid for each of values, largest being the largest
     // count; percentages with `percentText`. With stop, looks at it as it

@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <new>
 
 #include "filtercommands.h"
+#include "memoryguard.h"
 #include "tablemodel.h"
 
 namespace {
@@ -108,11 +110,17 @@ void pushHiddenLines(TableView& view, std::vector<int> lines, bool rows)
     view.pushUndoCommand(command);
 }
 
-// What a change of the hidden lines holds for each line it lists: the
-// concealed lines and the selected ones, their union sorted, the step's old
-// and new lists and the view's record of each line it hides or shows, about
-// 26 bytes a line measured.
-constexpr std::int64_t kListedHiddenLineBytes = 48;
+// What a change of the hidden lines holds, measured on a table of 100,000
+// and 400,000 rows: for each line it hides or shows again, its place in the
+// step's lists (the concealed lines, the new list, the old one the step
+// keeps) and the view's record of the line, about 22 bytes; for each line
+// it only lists (selected lines that stay as they are), about 13; and the
+// view's own work on its header, a few bytes for each of its lines up to
+// about half a mebibyte.
+constexpr std::int64_t kChangedLineBytes = 26;
+constexpr std::int64_t kListedLineBytes = 16;
+constexpr std::int64_t kHeaderLineBytes = 8;
+constexpr std::int64_t kHeaderChangeBytes = std::int64_t(1) << 19;
 
 // The lines (rows, or columns) concealed now, hidden or filtered out.
 std::int64_t concealedCount(TableModel const& model, bool rows)
@@ -121,23 +129,29 @@ std::int64_t concealedCount(TableModel const& model, bool rows)
                 : std::int64_t(model.columnCountRaw()) - model.columnCountModel();
 }
 
-// Runs change, a step that lists up to `lines` lines, once those fit in the
-// memory the program can be given; the memory message otherwise, nothing
-// changed.
-void changeHiddenLines(TableView& view, bool rows, std::int64_t lines, std::function<void()> const& change)
+// Runs change, a step that changes up to `changed` lines and lists up to
+// `listed` more, once those fit in the memory the program can be given; the
+// memory message otherwise, nothing changed.
+void changeHiddenLines(TableView& view, bool rows, std::int64_t changed, std::int64_t listed,
+                       std::function<void()> const& change)
 {
     view.runUnlessOutOfMemory(
         rows ? QStringLiteral("change the hidden rows") : QStringLiteral("change the hidden columns"), [&] {
-            TableView::weighCellStep(lines, kListedHiddenLineBytes);
+            TableModel const& model = *view.getModel();
+            std::int64_t const header_lines = rows ? model.rowCountRaw() : model.columnCountRaw();
+            std::int64_t const bytes = std::max<std::int64_t>(changed, 0) * kChangedLineBytes
+                + std::max<std::int64_t>(listed, 0) * kListedLineBytes
+                + std::min(header_lines * kHeaderLineBytes, kHeaderChangeBytes);
+            if (!MemoryGuard::fits(bytes, MemoryGuard::availableBytes()))
+                throw std::bad_alloc();
             change();
         });
 }
 
-// The concealed lines and those the selection names: what hiding the
-// selected lines, or showing the hidden lines within them, lists.
-std::int64_t concealedAndSelected(TableModel const& model, bool rows)
+// The lines the selection names.
+std::int64_t selectedCount(TableModel const& model, bool rows)
 {
-    return concealedCount(model, rows) + TableView::namedLines(model, model.selection, rows);
+    return TableView::namedLines(model, model.selection, rows);
 }
 
 } // namespace
@@ -158,7 +172,8 @@ void TableView::hideSelectedRows()
 {
     if (!table_model)
         return;
-    changeHiddenLines(*this, true, concealedAndSelected(*table_model, true), [&] {
+    // The selected lines become hidden; the concealed ones stay.
+    changeHiddenLines(*this, true, selectedCount(*table_model, true), concealedCount(*table_model, true), [&] {
         std::vector<int> lines = concealedLines(*table_model, true);
         const std::vector<int> selected = selectedLines(*table_model, true, RangeIndexType::RAW);
         lines.insert(lines.end(), selected.begin(), selected.end());
@@ -170,7 +185,7 @@ void TableView::hideSelectedColumns()
 {
     if (!table_model)
         return;
-    changeHiddenLines(*this, false, concealedAndSelected(*table_model, false), [&] {
+    changeHiddenLines(*this, false, selectedCount(*table_model, false), concealedCount(*table_model, false), [&] {
         std::vector<int> lines = concealedLines(*table_model, false);
         const std::vector<int> selected = selectedLines(*table_model, false, RangeIndexType::RAW);
         lines.insert(lines.end(), selected.begin(), selected.end());
@@ -230,7 +245,10 @@ void TableView::hideAllButSelectedRows()
 {
     if (!table_model)
         return;
-    changeHiddenLines(*this, true, table_model->rowCountRaw(), [&] {
+    // The lines outside the selection become hidden; the selected ones are
+    // listed.
+    std::int64_t const selected_rows = selectedCount(*table_model, true);
+    changeHiddenLines(*this, true, std::int64_t(table_model->rowCountRaw()) - selected_rows, selected_rows, [&] {
         pushHiddenLines(*this,
                         unselectedDataLines(table_model->numHeaderRows, table_model->rowCountRaw(),
                                             selectedLines(*table_model, true, RangeIndexType::RAW)),
@@ -242,7 +260,8 @@ void TableView::hideAllButSelectedColumns()
 {
     if (!table_model)
         return;
-    changeHiddenLines(*this, false, table_model->columnCountRaw(), [&] {
+    std::int64_t const selected_cols = selectedCount(*table_model, false);
+    changeHiddenLines(*this, false, std::int64_t(table_model->columnCountRaw()) - selected_cols, selected_cols, [&] {
         pushHiddenLines(*this,
                         unselectedDataLines(num_header_cols, table_model->columnCountRaw(),
                                             selectedLines(*table_model, false, RangeIndexType::RAW)),
@@ -254,7 +273,9 @@ void TableView::showHiddenRowsInSelection()
 {
     if (!table_model)
         return;
-    changeHiddenLines(*this, true, concealedAndSelected(*table_model, true), [&] {
+    // The concealed lines within the selection are shown again; the
+    // selected ones are listed.
+    changeHiddenLines(*this, true, concealedCount(*table_model, true), selectedCount(*table_model, true), [&] {
         pushHiddenLines(
             *this, withoutLines(concealedLines(*table_model, true), linesInsideSelectedRuns(*table_model, true)), true);
     });
@@ -264,7 +285,7 @@ void TableView::showHiddenColumnsInSelection()
 {
     if (!table_model)
         return;
-    changeHiddenLines(*this, false, concealedAndSelected(*table_model, false), [&] {
+    changeHiddenLines(*this, false, concealedCount(*table_model, false), selectedCount(*table_model, false), [&] {
         pushHiddenLines(*this,
                         withoutLines(concealedLines(*table_model, false), linesInsideSelectedRuns(*table_model, false)),
                         false);

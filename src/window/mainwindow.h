@@ -1283,8 +1283,9 @@ private:
     // ---- Secondary windows and the command slots of the cell commands -----
     // The command table connects the slots by name.
 public:
-    // The import window (mainwindow_import.cpp).
-    void openImportWindow();
+    // The import window (mainwindow_import.cpp); false when it could not be
+    // given the memory it takes, the user told.
+    bool openImportWindow();
     // The print dialog, asking first for a large table (mainwindow_print.cpp).
     void openPrintWindow(bool export_to_pdf);
 

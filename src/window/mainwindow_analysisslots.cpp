@@ -5,6 +5,9 @@
 
 #include "mainwindow.h"
 
+#include "analysisroom.h"
+#include "memoryguard.h"
+#include "memorymessage.h"
 #include "paneview.h"
 #include "tableanalysis.h"
 #include "tableview.h"
@@ -63,14 +66,27 @@ bool MainWindow::commandSortSelectedCellsHorizontallyDescending(QString filepath
 
 void MainWindow::runAnalysis(AnalysisOperation operation)
 {
-    openFileAnalysisWindow();
     TableView* table = current_pane_view ? current_pane_view->activeTable() : nullptr;
+    // The table's analysis window is made with its first analysis: the two
+    // are weighed together before either is built, and the analysis counts
+    // the window in its own figures.
+    std::int64_t fresh = 0;
+    if (table && !analysis_window_hooks.open_window && !TableAnalysis::fileAnalysisWindowOf(table)) {
+        fresh = AnalysisRoom::windowBytes(devicePixelRatioF());
+        if (!MemoryGuard::fits(fresh + TableAnalysis::firstFigure(table, operation), MemoryGuard::availableBytes())) {
+            MemoryMessage::show(this, settings.getTheme(), TableAnalysis::action(operation));
+            return;
+        }
+    }
+    openFileAnalysisWindow();
     if (!table)
         return;
+    AnalysisRoom::setFreshWindowBytes(fresh);
     if (analysis_window_hooks.run_operation)
         analysis_window_hooks.run_operation(table, operation);
     else
         TableAnalysis::runOperation(table, operation);
+    AnalysisRoom::setFreshWindowBytes(0);
 }
 
 void MainWindow::statisticsSelectedColumns()

@@ -109,8 +109,7 @@ bool MainWindow::commandGoToFile()
 
 bool MainWindow::commandImport()
 {
-    openImportWindow();
-    return true;
+    return openImportWindow();
 }
 
 bool MainWindow::commandExport()

@@ -3,12 +3,36 @@
 
 #include "importwindow.h"
 #include "mainwindow.h"
+#include "memoryguard.h"
+#include "memorymessage.h"
 
-void MainWindow::openImportWindow()
+namespace {
+
+// About what the import window takes once it is made and shown: its panels,
+// and the pixels it is painted into (four bytes each, at its size in device
+// pixels).
+constexpr int kImportWindowWidth = 850;
+constexpr int kImportWindowHeight = 600;
+
+std::int64_t importWindowBytes(double devicePixelRatio)
 {
+    constexpr std::int64_t panels = std::int64_t(1) << 18;
+    double const ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    return panels + std::int64_t(kImportWindowWidth * ratio * kImportWindowHeight * ratio * 4);
+}
+
+} // namespace
+
+bool MainWindow::openImportWindow()
+{
+    // Weighed before it is built: a window refused memory is not made.
+    if (!MemoryGuard::fits(importWindowBytes(devicePixelRatioF()), MemoryGuard::availableBytes())) {
+        MemoryMessage::show(this, settings.getTheme(), QStringLiteral("open the import window"));
+        return false;
+    }
     import_window = new ImportWindow(settings, last_directory, user_extensions, this);
     import_window->setWindowModality(Qt::WindowModal);
-    import_window->resize(850, 600);
+    import_window->resize(kImportWindowWidth, kImportWindowHeight);
     import_window->move(mainWinX() + (width() - import_window->width()) / 2,
                         mainWinY() + (height() - import_window->height()) / 2);
     import_window->show();
@@ -19,12 +43,13 @@ void MainWindow::openImportWindow()
             SLOT(onFilesImported(QList<QString>, ExtensionData)));
     connect(import_window, SIGNAL(importWindowClosingSignal()), this, SLOT(onImportWindowClosing()));
     connect(import_window, SIGNAL(destroyed()), this, SLOT(onImportWindowClosed()));
+    return true;
 }
 
 void MainWindow::importFile(QString const& filepath)
 {
-    if (!import_window)
-        openImportWindow();
+    if (!import_window && !openImportWindow())
+        return;
     import_window->openFile(filepath);
 }
 

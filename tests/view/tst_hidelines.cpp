@@ -1,6 +1,11 @@
 #include <QtTest/QtTest>
 
+#include <malloc.h>
+
+#include "memoryguard.h"
 #include "modeltestaccess.h"
+#include "msgbox.h"
+#include "peakresident.h"
 #include "tableopssetup.h"
 
 // Hiding and showing rows and columns: each operation installs one new
@@ -15,6 +20,8 @@ private slots:
     void operations();
     void filteredOutRowsStayHiddenWithoutTheirFilter();
     void manyRowsThroughWholeColumnSelections();
+    void weighedFigureNearThePeak_data();
+    void weighedFigureNearThePeak();
 };
 
 namespace {
@@ -237,6 +244,76 @@ void TestHideLines::manyRowsThroughWholeColumnSelections()
     QCOMPARE(int(access(fx.model()).hidden_rows().size()), rows - 100);
     QCOMPARE(access(fx.model()).hidden_rows().front(), 100);
     QCOMPARE(fx.model().rowCountModel(), 100);
+}
+
+void TestHideLines::weighedFigureNearThePeak_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("hide the selected rows, all") << QStringLiteral("hideSelectedRows") << true;
+    QTest::newRow("hide all but the selected rows, all") << QStringLiteral("hideAllButRows") << true;
+    QTest::newRow("hide all but the selected rows, one") << QStringLiteral("hideAllButRows") << false;
+    QTest::newRow("show the hidden rows in the selection, all") << QStringLiteral("showInSelectionRows") << true;
+}
+
+// A change of the hidden rows of a large table weighs at least what it takes
+// and at most twice that: refused with less room than its peak, done with
+// room for twice it.
+void TestHideLines::weighedFigureNearThePeak()
+{
+    QFETCH(QString, op);
+    QFETCH(bool, whole);
+    if (!PeakResident().active())
+        QSKIP("the resident high-water mark cannot be set back here");
+    int const rows = 400'000;
+    QByteArray const csv = column(rows);
+    auto prepare = [&](TableOpsFixture& fx) {
+        if (!fx.load(csv))
+            return false;
+        if (whole)
+            fx.view().selectEntireTable();
+        else
+            fx.view().setMainCellAsSelection(Range(rows / 2, 0, RangeIndexType::MODEL));
+        return true;
+    };
+    std::int64_t peak = 0;
+    std::int64_t weighed = 0;
+    {
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        TableOpsFixture fx;
+        QVERIFY(prepare(fx));
+        MemoryGuard::keepWeighingsForTesting(true);
+        PeakResident measure;
+        runHideShowOperation(fx.view(), op);
+        peak = measure.grownBytes();
+        weighed = MemoryGuard::weighingsForTesting().largest;
+        MemoryGuard::keepWeighingsForTesting(false);
+        QCOMPARE(fx.stack().count(), 1);
+    }
+    QVERIFY2(peak > (std::int64_t(2) << 20), qPrintable(QStringLiteral("peak %1 KiB").arg(peak / 1024)));
+    QStringList told;
+    MsgBox::setAnswerer([&told](MsgBox& box) {
+        told << box.text();
+        return box.button(QMessageBox::Ok);
+    });
+    for (std::int64_t const room : {MemoryGuard::withMargin(peak) - 1, MemoryGuard::withMargin(2 * peak)}) {
+        bool const fits = room > MemoryGuard::withMargin(peak);
+        told.clear();
+        TableOpsFixture fx;
+        QVERIFY(prepare(fx));
+        MemoryGuard::setAvailableBytesForTesting(room);
+        runHideShowOperation(fx.view(), op);
+        MemoryGuard::setAvailableBytesForTesting(-1);
+        QVERIFY2(fx.stack().count() == (fits ? 1 : 0),
+                 qPrintable(QStringLiteral("room for %1 peak %2 KiB (weighed %3 KiB): %4 steps, messages: %5")
+                                .arg(fits ? "twice the" : "less than the")
+                                .arg(peak / 1024)
+                                .arg(weighed / 1024)
+                                .arg(fx.stack().count())
+                                .arg(told.join(QStringLiteral(" | ")))));
+        QCOMPARE(told.size(), fits ? 0 : 1);
+    }
+    MsgBox::setAnswerer({});
 }
 
 QTEST_MAIN(TestHideLines)

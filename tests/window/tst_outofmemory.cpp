@@ -8,10 +8,13 @@
 
 #include "../view/viewtestutil.h"
 #include "addresslimit.h"
+#include "analysisroom.h"
 #include "hiddenrowsfile.h"
 #include "memoryguard.h"
 #include "savetestutil.h"
+#include "tableanalysis.h"
 #include "windowtestaccess.h"
+#include "windowtestutil.h"
 
 using namespace SaveTest;
 
@@ -35,7 +38,12 @@ private slots:
     void openRefusedWhileTellingFileType();
     void cellShiftRefusedBySystem_data();
     void cellShiftRefusedBySystem();
+    void cellShiftRewriteRefusedBySystem_data();
+    void cellShiftRewriteRefusedBySystem();
     void readOnlyKeptWhenEditableCannotFit();
+    void analysisWindowWeighedBeforeItIsMade_data();
+    void analysisWindowWeighedBeforeItIsMade();
+    void importWindowWeighedBeforeItIsMade();
 
 private:
     QString path(QString const& name) const { return dir->filePath(name); }
@@ -304,6 +312,80 @@ void TestOutOfMemory::cellShiftRefusedBySystem()
     QCOMPARE(boxes.texts.size(), 1);
 }
 
+void TestOutOfMemory::cellShiftRewriteRefusedBySystem_data()
+{
+    QTest::addColumn<QByteArray>("slot");
+    // Each moves the large cell of the second column across, which the
+    // rewrite copies into its new row.
+    QTest::newRow("insert cells, rest of row right") << QByteArray("commandInsertCellsMoveRestOfRowRight");
+    QTest::newRow("remove cells, rest of row left") << QByteArray("commandRemoveSelectedCellsMoveRestOfRowLeft");
+}
+
+// A shift built as a rewrite of the stored rows beside the window, which
+// the system refuses memory while it builds them (its weighing let it go
+// on): the slot ends with the memory message, nothing changed, and the
+// program goes on. The rewrite's thread allocates from a heap of its own,
+// reserved ahead of the limit: one row holds a cell larger than the room,
+// whose copy the system must map afresh.
+void TestOutOfMemory::cellShiftRewriteRefusedBySystem()
+{
+    QFETCH(QByteArray, slot);
+    if (!AddressSpaceLimit::supported())
+        QSKIP("the sanitizers cannot run under an address-space limit");
+    constexpr std::int64_t headroom = std::int64_t(96) << 20;
+    constexpr int rows = 1000;
+    QByteArray bytes;
+    for (int row = 0; row < rows; ++row)
+        bytes += QByteArray::number(row % 10) + ",x\n";
+    bytes += "b," + QByteArray(int(headroom + (64 << 20)), 'c') + "\n";
+    const QString file = path(QStringLiteral("large.csv"));
+    QVERIFY(writeFile(file, bytes));
+    bytes.clear();
+    bytes.squeeze();
+    BoxAnswers boxes;
+    window->settings.setValue(SettingType::MIN_FILE_SIZE_FOR_READ_ONLY_QUERY, 1 << 30);
+    QVERIFY(window->openFiles({file}));
+    TableView* table = access(*window).current_table_view();
+    QVERIFY(table);
+    if (table->isLoading()) {
+        QSignalSpy loaded(table, &TableView::loadFinishedSignal);
+        QVERIFY(loaded.wait(60'000));
+    }
+    // Every shift goes as a rewrite of the stored rows.
+    ViewTestAccess::setManyCellsThreshold(*table, 1);
+    TableModel* model = table->getModel();
+    table->setMainCellAsSelection(Range(0, 0, RangeIndexType::MODEL));
+    QVERIFY(window->commandSelectEntireColumns());
+    int const selected = model->numSelectedCells();
+
+    bool called = false;
+    {
+        MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 50);
+        AddressSpaceLimit limit(headroom);
+        QVERIFY(limit.active());
+        called =
+            QMetaObject::invokeMethod(window.data(), slot.constData(), Qt::DirectConnection, Q_ARG(QString, QString()));
+        limit.lift();
+        MemoryGuard::setAvailableBytesForTesting(-1);
+    }
+    QVERIFY(called);
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("Not enough memory to ")), qPrintable(boxes.texts[0]));
+    QVERIFY(boxes.texts[0].contains(QStringLiteral("Nothing was changed.")));
+    QCOMPARE(table->getUndoStack()->count(), 0);
+    QCOMPARE(model->numSelectedCells(), selected);
+    QCOMPARE(cellText(table, 0, 0), QStringLiteral("0"));
+    QCOMPARE(cellText(table, rows, 0), QStringLiteral("b"));
+    QCOMPARE(model->columnCountModel(), 2);
+
+    // The program goes on: the same step on one small cell goes through.
+    table->setMainCellAsSelection(Range(0, 0, RangeIndexType::MODEL));
+    QVERIFY(
+        QMetaObject::invokeMethod(window.data(), slot.constData(), Qt::DirectConnection, Q_ARG(QString, QString())));
+    QCOMPARE(table->getUndoStack()->count(), 1);
+    QCOMPARE(boxes.texts.size(), 1);
+}
+
 // A read-only table made editable, whose file its sample tells to fit and
 // which grows past the room as it is read: the user is told the reload
 // failed, without advice to open it read-only, and the tab keeps its working
@@ -343,6 +425,80 @@ void TestOutOfMemory::readOnlyKeptWhenEditableCannotFit()
     QCOMPARE(model->rowCountRaw(), rows);
     QCOMPARE(cellText(table, 0, 0), first);
     QCOMPARE(MainWindow::filepathOfTable(table), file);
+}
+
+void TestOutOfMemory::analysisWindowWeighedBeforeItIsMade_data()
+{
+    QTest::addColumn<QByteArray>("slot");
+    QTest::addColumn<QString>("action");
+    QString const statistics = QStringLiteral("compute these statistics");
+    QString const columns = QStringLiteral("analyse these columns");
+    QTest::newRow("statistics, selected columns") << QByteArray("commandStatisticsSelectedColumns") << statistics;
+    QTest::newRow("statistics, all columns") << QByteArray("commandStatisticsAllColumns") << statistics;
+    QTest::newRow("statistics, selected cells") << QByteArray("commandStatisticsSelectedCells") << statistics;
+    QTest::newRow("statistics, cells by columns")
+        << QByteArray("commandStatisticsSelectedCellsByColumns") << statistics;
+    QTest::newRow("column analysis, selected") << QByteArray("commandColumnAnalysisSelectedColumns") << columns;
+    QTest::newRow("column analysis, all") << QByteArray("commandColumnAnalysisAllColumns") << columns;
+    QTest::newRow("unique values") << QByteArray("commandUniqueValuesSelectedColumn")
+                                   << QStringLiteral("count these values");
+    QTest::newRow("values to filter") << QByteArray("commandSelectValuesInSelectedColumnToFilter")
+                                      << QStringLiteral("count these values");
+    QTest::newRow("pivot table") << QByteArray("commandPivotTableSelectedColumns")
+                                 << QStringLiteral("open the analysis window");
+}
+
+// The analysis window is made with a table's first analysis: with room for
+// the analysis of a small table but not for the window, the step is refused
+// with the memory message before the window is made; with room, the figure
+// weighed covers the window made for it.
+void TestOutOfMemory::analysisWindowWeighedBeforeItIsMade()
+{
+    QFETCH(QByteArray, slot);
+    QFETCH(QString, action);
+    TableView* table = WindowTest::addTable(*window, 6, 3);
+    window->setActiveTable(table);
+    BoxAnswers boxes;
+    auto const run = [&] {
+        return QMetaObject::invokeMethod(window.data(), slot.constData(), Qt::DirectConnection,
+                                         Q_ARG(QString, QString()));
+    };
+    std::int64_t const windowBytes = AnalysisRoom::windowBytes(window->devicePixelRatioF());
+    MemoryGuard::setAvailableBytesForTesting(windowBytes / 2);
+    QVERIFY(run());
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("Not enough memory to %1:").arg(action)),
+             qPrintable(boxes.texts[0]));
+    QVERIFY(!TableAnalysis::fileAnalysisWindowOf(table));
+
+    MemoryGuard::keepWeighingsForTesting(true);
+    QVERIFY(run());
+    MemoryGuard::Weighings const weighed = MemoryGuard::weighingsForTesting();
+    MemoryGuard::keepWeighingsForTesting(false);
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY(TableAnalysis::fileAnalysisWindowOf(table));
+    QVERIFY2(weighed.largest >= windowBytes,
+             qPrintable(QStringLiteral("weighed %1 bytes, the window takes %2").arg(weighed.largest).arg(windowBytes)));
+}
+
+// The import window is weighed before it is made: with too little room for
+// it, Import is refused with the memory message and no window is made.
+void TestOutOfMemory::importWindowWeighedBeforeItIsMade()
+{
+    BoxAnswers boxes;
+    MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 20);
+    bool const opened = window->commandImport();
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    QVERIFY(!opened);
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("Not enough memory to open the import window:")),
+             qPrintable(boxes.texts[0]));
+    QVERIFY(!access(*window).import_window());
+
+    QVERIFY(window->commandImport());
+    QVERIFY(access(*window).import_window());
+    QCOMPARE(boxes.texts.size(), 1);
 }
 
 QTEST_MAIN(TestOutOfMemory)
