@@ -858,18 +858,14 @@ bool duplicateByRewrite(TableView& view, TableModel& model, Direction direction)
     RangeVector const ranges = wholeRanges(model);
     if (!shiftGoesByRows(model, ranges, by_rows, view.manyCellsThreshold()))
         return false;
-    // A duplicate down (right) onto the empty lines after the data goes
-    // cell by cell: each cell written there grows the table as the display
-    // stands at that moment, which a rewrite of rows does not follow.
-    if (offset > 0) {
-        int const count = by_rows ? model.columnCountModel() : model.rowCountModel();
-        for (Range const& range : ranges) {
-            int const last = by_rows ? lastColIn(range, count) : lastRowIn(range, count);
-            if (range.type != RangeType::INVALID && last + 1 >= count)
-                return false;
-        }
-    }
     weighShiftRewrite(model, ranges, by_rows, ShiftKind::Duplicate);
+    // The cell-by-cell step writes its cells in one run, which first shows
+    // the lines up to the last one it writes: a line past those shown then
+    // becomes the table's own, empty or not, where the table shows no
+    // empty lines after its data (otherwise only the display grows).
+    int const shown = by_rows ? model.columnCount() : model.rowCount();
+    int const stored = by_rows ? model.columnCountRaw() : model.rowCountRaw();
+    int lines_needed = 0;
     HeldRows rows;
     std::vector<int> fitted;
     // The cells written furthest along the lines and furthest across them.
@@ -879,6 +875,11 @@ bool duplicateByRewrite(TableView& view, TableModel& model, Direction direction)
             fitted = duplicateFittedLines(groups, offset);
             if (offset < 0 || groups.lines().empty())
                 return;
+            int last = 0;
+            for (CellLines::Line const& line : groups.lines())
+                last = std::max(last, line.last() + 1);
+            if (last >= shown && shown <= stored)
+                lines_needed = last + 1;
             auto const furthest = std::max_element(
                 groups.lines().begin(), groups.lines().end(),
                 [](CellLines::Line const& a, CellLines::Line const& b) { return a.last() < b.last(); });
@@ -892,6 +893,13 @@ bool duplicateByRewrite(TableView& view, TableModel& model, Direction direction)
         throw std::bad_alloc();
     if (outcome != RewriteOutcome::Built)
         return outcome == RewriteOutcome::Stopped;
+    if (by_rows) {
+        rows.tableColumnsNeeded = std::max(rows.tableColumnsNeeded, lines_needed);
+        rows.columnsNeeded = std::max(rows.columnsNeeded, lines_needed);
+    } else {
+        rows.tableRowsNeeded = std::max(rows.tableRowsNeeded, lines_needed);
+        rows.rowsNeeded = std::max(rows.rowsNeeded, lines_needed);
+    }
     view.pushUndoCommand(new DuplicateCellContentsCommand(&model, model.selection, direction, std::move(rows),
                                                           std::move(fitted), std::move(edges)));
     return true;

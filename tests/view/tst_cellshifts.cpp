@@ -609,14 +609,11 @@ void TestCellShifts::rewriteMatchesCellByCell()
                 QCOMPARE(selected, selectedCells(by_cells.model()));
         }
         // A duplicate or a move to a place on a table that conceals lines
-        // goes cell by cell, and so do a duplicate down or right onto the
-        // lines after the data and one to a place whose cells would land
-        // before the table.
+        // goes cell by cell, and so does a duplicate to a place whose cells
+        // would land before the table.
         bool const to_place = op.startsWith(QLatin1String("moveTo")) || op.startsWith(QLatin1String("dupTo"))
             || op.startsWith(QLatin1String("drop"));
         if ((op.startsWith(QLatin1String("dup")) || to_place) && filtered)
-            continue;
-        if (op == QLatin1String("dupDown") || op == QLatin1String("dupRight"))
             continue;
         // So do steps to a place that write a cell past the lines shown.
         if (to_place && !dynamic_cast<RewriteRowsCommand const*>(by_rows.stack().command(0)))
@@ -674,6 +671,9 @@ void TestCellShifts::largeShiftBesideTheWindow_data()
     QTest::newRow("duplicate to a place, whole columns 0 and 1")
         << "dupTo:0.1"
         << "k0.0*0 k0.1" << QStringList {"0|0|b\xef\xbf\xbd", "1|1|b\xef\xbf\xbd"};
+    QTest::newRow("duplicate down past the data, every column")
+        << "dupDown"
+        << "k0.0*0 k0.1 k0.2" << QStringList {"0|b\xef\xbf\xbd|0", "0|b\xef\xbf\xbd|0"};
     QTest::newRow("drop of dragged cells, whole columns 0 and 1")
         << "drop:1.0"
         << "k0.0*0 k0.1" << QStringList {"||0", "0|b\xef\xbf\xbd|1"};
