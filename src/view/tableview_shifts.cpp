@@ -963,14 +963,15 @@ std::int64_t shownCellsIn(TableModel const& model, RangeVector const& ranges)
     return cells;
 }
 
-// The rows that the cells of ranges within the lines shown reach, and the
-// rows those cells reach moved by d_row, each row once; and the first
-// column after the moved cells.
+// The rows that the cells of ranges within the data reach, and the rows
+// those cells reach moved by d_row, each row once; and the first column
+// after the moved cells (cells past the data are empty: moved, they change
+// no stored row).
 std::pair<std::int64_t, std::int64_t> rowsMovedTo(TableModel const& model, RangeVector const& ranges, int d_row,
                                                   int d_col)
 {
-    int const rows = model.rowCount();
-    int const cols = model.columnCount();
+    int const rows = model.rowCountModel();
+    int const cols = model.columnCountModel();
     std::vector<std::pair<std::int64_t, std::int64_t>> spans;
     spans.reserve(2 * ranges.size());
     std::int64_t right = 0;
@@ -1000,19 +1001,28 @@ std::pair<std::int64_t, std::int64_t> rowsMovedTo(TableModel const& model, Range
     return {reached, right};
 }
 
+// What the rewrite of a move (or duplicate) to another place holds at its
+// height, measured on tables of ten columns (100,000 rows, the whole table
+// and scattered blocks, moved, duplicated and dropped): for each line of the
+// selection its entry in the cell lines, for each row reached its place
+// among the held rows, and for each cell written (the selected ones, for a
+// move, and those they land on, as far as the rows reached hold cells) its
+// bytes and end offset stored anew, with a third more for the cells of
+// its row stored anew beside it.
+constexpr std::int64_t kMovedToLineBytes = 56;
+constexpr std::int64_t kMovedToRowBytes = 24;
+
 // Throws std::bad_alloc, before anything is listed or read, when the rewrite
-// of a move or duplicate of the ranges' cells by (d_row, d_col) cannot be
-// given what it holds at its height: for each line of the selection its
-// entries in the cell lines, for each row it reaches its place among the
-// held rows and its cells stored anew (as wide as the table, or as far as
-// the moved cells reach).
-void weighMovedToRewrite(TableModel const& model, RangeVector const& ranges, int d_row, int d_col)
+// of a move (or duplicate, with move false) of the ranges' cells by (d_row,
+// d_col) cannot be given what it holds at its height.
+void weighMovedToRewrite(TableModel const& model, RangeVector const& ranges, int d_row, int d_col, bool move)
 {
     auto const [rows, right] = rowsMovedTo(model, ranges, d_row, d_col);
     std::int64_t const lines = rowsReached(model, ranges);
     std::int64_t const cols = std::max<std::int64_t>(model.columnCountModel(), right);
+    std::int64_t const written = std::min((move ? 2 : 1) * selectedIn(model, ranges), rows * cols);
     std::int64_t const cell_bytes = meanCellBytes(model) + kRewriteCellEndBytes;
-    std::int64_t const bytes = lines * kRewriteLineBytes + rows * kRewriteRowBytes + rows * cols * cell_bytes;
+    std::int64_t const bytes = lines * kMovedToLineBytes + rows * kMovedToRowBytes + written * cell_bytes * 4 / 3;
     if (!MemoryGuard::fits(bytes, MemoryGuard::availableBytes()))
         throw std::bad_alloc();
 }
@@ -1173,7 +1183,7 @@ MovedTo movedToByRewrite(TableView& view, TableModel& model, RangeVector const& 
         return MovedTo::CellByCell;
     if (!move && (top + d_row < 0 || left + d_col < 0))
         return MovedTo::CellByCell;
-    weighMovedToRewrite(model, ranges, d_row, d_col);
+    weighMovedToRewrite(model, ranges, d_row, d_col, move);
 
     // A cell written past the lines shown makes the lines up to it the
     // table's own, empty or not, or only shows them, as the display stands
