@@ -99,10 +99,18 @@ void DuplicateCellContentsCommand::redo()
             setObsolete(true);
             return;
         }
-        for (Range cell : edgeCells) {
-            model->populateCellDataValues(cell, true, false);
-            model->populateModel(cell, false, Range(RangeType::INVALID), false);
+        // The display shows the lines up to them, as the write of each cell
+        // shows them; the rows held make the table's own lines what the
+        // step made them.
+        bool const was_view_only = model->resizingViewOnly;
+        model->resizingViewOnly = true;
+        for (Range const& cell : edgeCells) {
+            if (cell.row >= model->rowCount())
+                model->insertRows(model->rowCount(), cell.row - model->rowCount() + 1, QModelIndex());
+            if (cell.col >= model->columnCount())
+                model->insertColumns(model->columnCount(), cell.col - model->columnCount() + 1, QModelIndex());
         }
+        model->resizingViewOnly = was_view_only;
     } else {
         model->populateModel(targetCells, false, Range(RangeType::INVALID), false);
     }

@@ -21,9 +21,9 @@ public:
     // For a large duplicate: the table's rows as it leaves them, built
     // beforehand, which redo and undo swap with the table's; the lines whose
     // sizes it fits (rows for a duplicate up or down, else columns); and the
-    // cells it writes that lie furthest down and furthest right, which redo
-    // writes again as they are, so that the table grows to show them as
-    // when each cell is written.
+    // cells it writes that lie furthest down and furthest right, whose lines
+    // redo shows, as a write of each cell shows them (the rows say how far
+    // the table's own lines reach).
     DuplicateCellContentsCommand(TableModel* model, RangeVector cells, Direction direction, HeldRows rows,
                                  std::vector<int> fitted_lines, RangeVector edge_cells);
     ~DuplicateCellContentsCommand() override;

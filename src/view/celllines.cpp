@@ -42,10 +42,13 @@ void addCut(std::vector<Piece>& out, int line, int first, int last, std::vector<
 } // namespace
 
 CellLines::CellLines(TableModel const& model, RangeVector const& ranges, bool by_rows)
+    : CellLines(ranges, by_rows, model.rowCountModel(), model.columnCountModel())
+{
+}
+
+CellLines::CellLines(RangeVector const& ranges, bool by_rows, int rows, int cols)
     : by_rows(by_rows)
 {
-    int const rows = model.rowCountModel();
-    int const cols = model.columnCountModel();
     std::vector<Piece> pieces;
     bool marked = false;
     for (Range const& range : ranges) {

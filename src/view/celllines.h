@@ -31,6 +31,9 @@ public:
     };
 
     CellLines(TableModel const& model, RangeVector const& ranges, bool by_rows);
+    // With whole rows, columns and blocks reaching row rows - 1 and column
+    // cols - 1 instead (the lines shown, buffer lines included, say).
+    CellLines(RangeVector const& ranges, bool by_rows, int rows, int cols);
 
     bool byRows() const { return by_rows; }
     std::vector<Line> const& lines() const { return line_list; }

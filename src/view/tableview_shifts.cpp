@@ -16,6 +16,7 @@
 #include <atomic>
 #include <climits>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <new>
 #include <string>
@@ -857,18 +858,14 @@ bool duplicateByRewrite(TableView& view, TableModel& model, Direction direction)
     RangeVector const ranges = wholeRanges(model);
     if (!shiftGoesByRows(model, ranges, by_rows, view.manyCellsThreshold()))
         return false;
-    // A duplicate down (right) onto the empty lines after the data goes
-    // cell by cell: each cell written there grows the table as the display
-    // stands at that moment, which a rewrite of rows does not follow.
-    if (offset > 0) {
-        int const count = by_rows ? model.columnCountModel() : model.rowCountModel();
-        for (Range const& range : ranges) {
-            int const last = by_rows ? lastColIn(range, count) : lastRowIn(range, count);
-            if (range.type != RangeType::INVALID && last + 1 >= count)
-                return false;
-        }
-    }
     weighShiftRewrite(model, ranges, by_rows, ShiftKind::Duplicate);
+    // The cell-by-cell step writes its cells in one run, which first shows
+    // the lines up to the last one it writes: a line past those shown then
+    // becomes the table's own, empty or not, where the table shows no
+    // empty lines after its data (otherwise only the display grows).
+    int const shown = by_rows ? model.columnCount() : model.rowCount();
+    int const stored = by_rows ? model.columnCountRaw() : model.rowCountRaw();
+    int lines_needed = 0;
     HeldRows rows;
     std::vector<int> fitted;
     // The cells written furthest along the lines and furthest across them.
@@ -878,6 +875,11 @@ bool duplicateByRewrite(TableView& view, TableModel& model, Direction direction)
             fitted = duplicateFittedLines(groups, offset);
             if (offset < 0 || groups.lines().empty())
                 return;
+            int last = 0;
+            for (CellLines::Line const& line : groups.lines())
+                last = std::max(last, line.last() + 1);
+            if (last >= shown && shown <= stored)
+                lines_needed = last + 1;
             auto const furthest = std::max_element(
                 groups.lines().begin(), groups.lines().end(),
                 [](CellLines::Line const& a, CellLines::Line const& b) { return a.last() < b.last(); });
@@ -891,6 +893,13 @@ bool duplicateByRewrite(TableView& view, TableModel& model, Direction direction)
         throw std::bad_alloc();
     if (outcome != RewriteOutcome::Built)
         return outcome == RewriteOutcome::Stopped;
+    if (by_rows) {
+        rows.tableColumnsNeeded = std::max(rows.tableColumnsNeeded, lines_needed);
+        rows.columnsNeeded = std::max(rows.columnsNeeded, lines_needed);
+    } else {
+        rows.tableRowsNeeded = std::max(rows.tableRowsNeeded, lines_needed);
+        rows.rowsNeeded = std::max(rows.rowsNeeded, lines_needed);
+    }
     view.pushUndoCommand(new DuplicateCellContentsCommand(&model, model.selection, direction, std::move(rows),
                                                           std::move(fitted), std::move(edges)));
     return true;
@@ -916,6 +925,390 @@ Range columnOfRows(int first, int last, int col, int marked_row, int marked_col)
         block.main_cell_col = 0;
     }
     return block;
+}
+
+// How a move or duplicate of cell contents to another place went as a
+// rewrite of the stored rows.
+enum class MovedTo {
+    // The step goes cell by cell (few cells, a table that conceals lines or
+    // is not stored row by row, cells of a duplicate landing before the
+    // table).
+    CellByCell,
+    // Pushed, or stopped by the user (nothing changed).
+    Done,
+    // A move that would put cells before the table: nothing changed.
+    Refused,
+};
+
+// The cells of ranges within the lines shown (buffer lines included), as a
+// move to another place reads them (cells that two ranges share counted
+// twice, those a range cuts out counted too).
+std::int64_t shownCellsIn(TableModel const& model, RangeVector const& ranges)
+{
+    int const rows = model.rowCount();
+    int const cols = model.columnCount();
+    std::int64_t cells = 0;
+    for (Range const& range : ranges) {
+        if (range.type == RangeType::INVALID)
+            continue;
+        if (range.type == RangeType::CELL) {
+            ++cells;
+            continue;
+        }
+        std::int64_t const down = std::int64_t(std::min(lastRowIn(range, rows), rows - 1)) - std::max(range.row, 0) + 1;
+        std::int64_t const across =
+            std::int64_t(std::min(lastColIn(range, cols), cols - 1)) - std::max(range.col, 0) + 1;
+        cells += std::max<std::int64_t>(down, 0) * std::max<std::int64_t>(across, 0);
+    }
+    return cells;
+}
+
+// The rows that the cells of ranges within the data reach, and the rows
+// those cells reach moved by d_row, each row once; and the first column
+// after the moved cells (cells past the data are empty: moved, they change
+// no stored row).
+std::pair<std::int64_t, std::int64_t> rowsMovedTo(TableModel const& model, RangeVector const& ranges, int d_row,
+                                                  int d_col)
+{
+    int const rows = model.rowCountModel();
+    int const cols = model.columnCountModel();
+    std::vector<std::pair<std::int64_t, std::int64_t>> spans;
+    spans.reserve(2 * ranges.size());
+    std::int64_t right = 0;
+    for (Range const& range : ranges) {
+        if (range.type == RangeType::INVALID)
+            continue;
+        std::int64_t const first = std::max(range.row, 0);
+        std::int64_t const last =
+            range.type == RangeType::CELL ? range.row : std::min(lastRowIn(range, rows), rows - 1);
+        std::int64_t const end_col =
+            range.type == RangeType::CELL ? range.col : std::min(lastColIn(range, cols), cols - 1);
+        if (first > last)
+            continue;
+        spans.emplace_back(first, last);
+        spans.emplace_back(first + d_row, last + d_row);
+        right = std::max(right, end_col + d_col + 1);
+    }
+    std::sort(spans.begin(), spans.end());
+    std::int64_t reached = 0;
+    std::int64_t covered_to = std::numeric_limits<std::int64_t>::min();
+    for (auto const& [first, last] : spans) {
+        if (last <= covered_to)
+            continue;
+        reached += last - std::max(first, covered_to + 1) + 1;
+        covered_to = last;
+    }
+    return {reached, right};
+}
+
+// What the rewrite of a move (or duplicate) to another place holds at its
+// height, measured on tables of ten columns (100,000 rows, the whole table
+// and scattered blocks, moved, duplicated and dropped): for each line of the
+// selection its entry in the cell lines, for each row reached its place
+// among the held rows, and for each cell written (the selected ones, for a
+// move, and those they land on, as far as the rows reached hold cells) its
+// bytes and end offset stored anew, with a third more for the cells of
+// its row stored anew beside it.
+constexpr std::int64_t kMovedToLineBytes = 56;
+constexpr std::int64_t kMovedToRowBytes = 24;
+
+// Throws std::bad_alloc, before anything is listed or read, when the rewrite
+// of a move (or duplicate, with move false) of the ranges' cells by (d_row,
+// d_col) cannot be given what it holds at its height.
+void weighMovedToRewrite(TableModel const& model, RangeVector const& ranges, int d_row, int d_col, bool move)
+{
+    auto const [rows, right] = rowsMovedTo(model, ranges, d_row, d_col);
+    std::int64_t const lines = rowsReached(model, ranges);
+    std::int64_t const cols = std::max<std::int64_t>(model.columnCountModel(), right);
+    std::int64_t const written = std::min((move ? 2 : 1) * selectedIn(model, ranges), rows * cols);
+    std::int64_t const cell_bytes = meanCellBytes(model) + kRewriteCellEndBytes;
+    std::int64_t const bytes = lines * kMovedToLineBytes + rows * kMovedToRowBytes + written * cell_bytes * 4 / 3;
+    if (!MemoryGuard::fits(bytes, MemoryGuard::availableBytes()))
+        throw std::bad_alloc();
+}
+
+// The ranges as a move to another place reads them: a range that cuts
+// cells out goes cell by cell within the data (no buffer lines), its mark
+// kept only on a cell there; any other reaches as far as the lines shown.
+// Ranges left with no cell go.
+RangeVector movedToRanges(TableModel const& model, RangeVector ranges)
+{
+    int const rows = model.rowCountModel();
+    int const cols = model.columnCountModel();
+    RangeVector out;
+    out.reserve(ranges.size());
+    for (Range& range : ranges) {
+        if (range.type == RangeType::INVALID)
+            continue;
+        if (range.type == RangeType::CELL || (range.excluded_rows.empty() && range.excluded_cols.empty())) {
+            out.push_back(std::move(range));
+            continue;
+        }
+        if (range.type == RangeType::COLUMN || range.type == RangeType::TABLE)
+            range.end_row = std::min(range.end_row, rows - 1);
+        if (range.type == RangeType::ROW || range.type == RangeType::TABLE)
+            range.end_col = std::min(range.end_col, cols - 1);
+        if (range.end_row < range.row || range.end_col < range.col)
+            continue;
+        if (range.has_main_cell) {
+            int const main_row = range.row
+                + (range.type == RangeType::COLUMN ? range.main_cell_index
+                                                   : (range.type == RangeType::TABLE ? range.main_cell_row : 0));
+            int const main_col = range.col
+                + (range.type == RangeType::ROW ? range.main_cell_index
+                                                : (range.type == RangeType::TABLE ? range.main_cell_col : 0));
+            if (main_row >= rows || main_col >= cols)
+                range.has_main_cell = false;
+        }
+        out.push_back(std::move(range));
+    }
+    return out;
+}
+
+// Whether a range that cuts cells out keeps cell (row, col).
+bool keepsCell(Range const& range, int row, int col)
+{
+    switch (range.type) {
+    case RangeType::ROW:
+        return !listHas(range.excluded_cols, col);
+    case RangeType::COLUMN:
+        return !listHas(range.excluded_rows, row);
+    case RangeType::TABLE:
+        return !blockExcludes(range, row, col);
+    default:
+        return true;
+    }
+}
+
+// The last row and column of the cells that a range that cuts cells out
+// keeps (within the data), or -1 for none.
+std::pair<int, int> lastKeptCell(Range const& range, int rows, int cols)
+{
+    int const r0 = std::max(range.row, 0);
+    int const c0 = std::max(range.col, 0);
+    int const r1 = lastRowIn(range, rows);
+    int const c1 = lastColIn(range, cols);
+    int last_row = -1;
+    for (int row = r1; row >= r0 && last_row < 0; --row) {
+        for (int col = c1; col >= c0; --col) {
+            if (keepsCell(range, row, col)) {
+                last_row = row;
+                break;
+            }
+        }
+    }
+    int last_col = -1;
+    for (int col = c1; col >= c0 && last_col < 0; --col) {
+        for (int row = r1; row >= r0; --row) {
+            if (keepsCell(range, row, col)) {
+                last_col = col;
+                break;
+            }
+        }
+    }
+    return {last_row, last_col};
+}
+
+// The rows and columns that a move or duplicate of the ranges' cells by
+// (d_row, d_col) shows as it writes each cell, where they reach past the
+// lines shown now (zero where none does): a single cell and each cell of a
+// range that cuts cells out shows its row and its column, a row its row
+// and a column its column; a block shows nothing of itself.
+std::pair<int, int> linesShownByMove(TableModel const& model, RangeVector const& ranges, int d_row, int d_col)
+{
+    int const rows = model.rowCountModel();
+    int const cols = model.columnCountModel();
+    std::int64_t last_row = -1;
+    std::int64_t last_col = -1;
+    for (Range const& range : ranges) {
+        if (range.type == RangeType::INVALID)
+            continue;
+        if (range.type != RangeType::CELL && (!range.excluded_rows.empty() || !range.excluded_cols.empty())) {
+            // Each of its cells within the data shows its lines.
+            auto const [row, col] = lastKeptCell(range, rows, cols);
+            if (row >= 0 && col >= 0) {
+                last_row = std::max<std::int64_t>(last_row, std::int64_t(row) + d_row);
+                last_col = std::max<std::int64_t>(last_col, std::int64_t(col) + d_col);
+            }
+            continue;
+        }
+        if (range.type == RangeType::CELL || range.type == RangeType::ROW)
+            last_row = std::max<std::int64_t>(last_row, std::int64_t(range.row) + d_row);
+        if (range.type == RangeType::CELL || range.type == RangeType::COLUMN)
+            last_col = std::max<std::int64_t>(last_col, std::int64_t(range.col) + d_col);
+    }
+    int const shown_rows = last_row >= model.rowCount() ? int(last_row) + 1 : 0;
+    int const shown_cols = last_col >= model.columnCount() ? int(last_col) + 1 : 0;
+    return {shown_rows, shown_cols};
+}
+
+// A move (or duplicate, with move false) of the contents of the cells of
+// ranges (model ranges, the cells they cut out left alone) by (d_row,
+// d_col) as a rewrite of the stored rows, when it reads many places: each
+// cell a moved cell lands on takes its stored bytes as they are, and a
+// moved cell that nothing lands on is emptied (a move); the rest keep what
+// they hold. The lines shown count, buffer lines included: an empty cell
+// moved onto a text empties it. Weighed, built beside the window (stoppable
+// there) and pushed, selecting the moved places on redo and ranges on undo.
+MovedTo movedToByRewrite(TableView& view, TableModel& model, RangeVector const& ranges, int d_row, int d_col, bool move)
+{
+    // A table that conceals lines goes cell by cell: a cell written past its
+    // data there lands among the concealed lines as the display grows.
+    if (model.rowCountRaw() != model.rowCountModel() || model.columnCountRaw() != model.columnCountModel()
+        || model.tableData.isTransposed() || model.tableData.isReadOnly())
+        return MovedTo::CellByCell;
+    std::int64_t const places = shownCellsIn(model, ranges);
+    if (places < view.manyCellsThreshold())
+        return MovedTo::CellByCell;
+    int const shown_rows = model.rowCount();
+    int const shown_cols = model.columnCount();
+    // Where the cells land, and that they land within the rows and columns
+    // a table can have; a duplicate whose cells would land before the table
+    // clamps them to its first row (column), cell by cell.
+    std::int64_t top = INT_MAX;
+    std::int64_t left = INT_MAX;
+    std::int64_t bottom = -1;
+    std::int64_t right = -1;
+    for (Range const& range : ranges) {
+        if (range.type == RangeType::INVALID)
+            continue;
+        top = std::min<std::int64_t>(top, std::max(range.row, 0));
+        left = std::min<std::int64_t>(left, std::max(range.col, 0));
+        bottom = std::max<std::int64_t>(
+            bottom, range.type == RangeType::CELL ? range.row : std::min(lastRowIn(range, shown_rows), shown_rows - 1));
+        right = std::max<std::int64_t>(
+            right, range.type == RangeType::CELL ? range.col : std::min(lastColIn(range, shown_cols), shown_cols - 1));
+    }
+    if (bottom + d_row >= INT_MAX - 1 || right + d_col >= INT_MAX - 1)
+        return MovedTo::CellByCell;
+    if (!move && (top + d_row < 0 || left + d_col < 0))
+        return MovedTo::CellByCell;
+    weighMovedToRewrite(model, ranges, d_row, d_col, move);
+
+    // A cell written past the lines shown makes the lines up to it the
+    // table's own, empty or not, or only shows them, as the display stands
+    // at that moment of the cell-by-cell write: such a step goes cell by
+    // cell.
+    auto const [rows_shown, cols_shown] = linesShownByMove(model, ranges, d_row, d_col);
+    if (rows_shown > 0 || cols_shown > 0)
+        return MovedTo::CellByCell;
+    RangeVector const read = movedToRanges(model, ranges);
+
+    HeldRows rows;
+    bool refused = false;
+    bool nothing = false;
+    std::atomic<bool> stop {false};
+    RewriteOutcome const outcome = RewriteRowsCommand::runBuild(&model, places, &stop, [&] {
+        const CellLines groups(read, true, shown_rows, shown_cols);
+        if (groups.lines().empty()) {
+            nothing = true;
+            return RewriteOutcome::Built;
+        }
+        // Nothing is moved when any cell would land before the table: its
+        // source would be emptied with nowhere to write its contents.
+        int first_col = INT_MAX;
+        for (CellLines::Line const& line : groups.lines())
+            first_col = std::min(first_col, line.first());
+        if (std::int64_t(groups.lines().front().index) + d_row < 0 || std::int64_t(first_col) + d_col < 0) {
+            refused = true;
+            return RewriteOutcome::Built;
+        }
+        // The selection's rows as stretches of rows with the same runs, and
+        // the rows where their cells land.
+        struct Stretch {
+            std::int64_t first;
+            std::int64_t last;
+            std::vector<std::pair<int, int>> const* runs;
+        };
+        std::vector<Stretch> stretches;
+        forEachLineStretch(groups, [&](int first_row, int last_row, std::vector<std::pair<int, int>> const& runs) {
+            stretches.push_back({first_row, last_row, &runs});
+        });
+        std::vector<std::int64_t> cuts;
+        cuts.reserve(4 * stretches.size());
+        for (Stretch const& stretch : stretches) {
+            for (std::int64_t shift : {std::int64_t(0), std::int64_t(d_row)}) {
+                cuts.push_back(stretch.first + shift);
+                cuts.push_back(stretch.last + shift + 1);
+            }
+        }
+        std::sort(cuts.begin(), cuts.end());
+        cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+        // Bands of rows over which the cells selected (a move empties them)
+        // and the cells landed on stay: for each, the source column of each
+        // column of its span, or -1 for a cell emptied.
+        CellBands bands;
+        std::vector<int> span_first;
+        std::vector<std::vector<int>> band_sources;
+        std::size_t own = 0;
+        std::size_t landed = 0;
+        std::vector<std::pair<int, int>> runs;
+        for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+            if (stop.load(std::memory_order_relaxed))
+                return RewriteOutcome::Stopped;
+            std::int64_t const from = cuts[i];
+            std::int64_t const to = cuts[i + 1] - 1;
+            while (own < stretches.size() && stretches[own].last < from)
+                ++own;
+            while (landed < stretches.size() && stretches[landed].last + d_row < from)
+                ++landed;
+            bool const has_own = move && own < stretches.size() && stretches[own].first <= from;
+            bool const has_landed = landed < stretches.size() && stretches[landed].first + d_row <= from;
+            if (!has_own && !has_landed)
+                continue;
+            runs.clear();
+            if (has_own)
+                runs = *stretches[own].runs;
+            if (has_landed) {
+                for (auto const& [first, last] : *stretches[landed].runs)
+                    runs.emplace_back(first + d_col, last + d_col);
+            }
+            std::sort(runs.begin(), runs.end());
+            std::vector<std::pair<int, int>> merged;
+            for (auto const& run : runs) {
+                if (!merged.empty() && std::int64_t(run.first) <= std::int64_t(merged.back().second) + 1)
+                    merged.back().second = std::max(merged.back().second, run.second);
+                else
+                    merged.push_back(run);
+            }
+            int const span = merged.front().first;
+            std::vector<int>& sources = band_sources.emplace_back(std::size_t(merged.back().second - span + 1), -1);
+            if (has_landed) {
+                for (auto const& [first, last] : *stretches[landed].runs) {
+                    for (int col = first; col <= last; ++col)
+                        sources[std::size_t(col + d_col - span)] = col;
+                }
+            }
+            span_first.push_back(span);
+            bands.push_back(CellBand {int(from), int(to), std::move(merged)});
+        }
+        CellRewrite rewrite;
+        rewrite.sourceOf = [&](std::size_t band, int row, int col) {
+            int const from = band_sources[band][std::size_t(col - span_first[band])];
+            return from < 0 ? std::pair {-1, -1} : std::pair {row - d_row, from};
+        };
+        rewrite.stop = &stop;
+        return model.tableData.rewriteModelCells(rewrite, &bands, rows);
+    });
+    if (outcome == RewriteOutcome::Unsupported)
+        return MovedTo::CellByCell;
+    if (outcome == RewriteOutcome::OutOfMemory)
+        throw std::bad_alloc();
+    if (outcome == RewriteOutcome::Stopped || nothing)
+        return MovedTo::Done;
+    if (refused)
+        return MovedTo::Refused;
+    RangeVector targets;
+    targets.reserve(read.size());
+    for (Range const& range : read)
+        targets.push_back(shiftedRange(range, d_row, d_col));
+    RangeVector sources = read;
+    TableView::makeFirstCellMainIfNoMain(targets);
+    TableView::makeFirstCellMainIfNoMain(sources);
+    RewriteRowsCommand* command = RewriteRowsCommand::fromRows(&model, std::move(rows));
+    command->setSelectionCells(targets, sources);
+    view.pushUndoCommand(command);
+    return MovedTo::Done;
 }
 
 } // namespace
@@ -1266,6 +1659,14 @@ bool TableView::moveCellContentsAbsolute(RangeVector cells, Range main_cell, int
         return true;
     int const d_row = row == -1 ? 0 : row - main_cell.row;
     int const d_col = col == -1 ? 0 : col - main_cell.col;
+    switch (movedToByRewrite(*this, *table_model, table_model->getModelRange(cells), d_row, d_col, true)) {
+    case MovedTo::Done:
+        return true;
+    case MovedTo::Refused:
+        return false;
+    case MovedTo::CellByCell:
+        break;
+    }
     // The places alone are a cell range for each cell of a block with cells
     // cut out: weighed before they are listed.
     std::int64_t const places_bytes =
@@ -1311,6 +1712,21 @@ bool TableView::moveCellContentsAbsolute(int row, int col)
         return true;
     bool moved = true;
     runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
+        Range const& main_cell = table_model->mainCell;
+        int const d_row = row == -1 ? 0 : row - main_cell.row;
+        int const d_col = col == -1 ? 0 : col - main_cell.col;
+        if (row != -1 || col != -1) {
+            switch (movedToByRewrite(*this, *table_model, table_model->getModelRange(table_model->selection), d_row,
+                                     d_col, true)) {
+            case MovedTo::Done:
+                return;
+            case MovedTo::Refused:
+                moved = false;
+                return;
+            case MovedTo::CellByCell:
+                break;
+            }
+        }
         weighMovedCells(*table_model, selectedDataCells(), kMoveToPlaceBytes, kMoveToCellBytes);
         moved = moveCellContentsAbsolute(table_model->selection, table_model->mainCell, row, col);
     });
@@ -1338,6 +1754,13 @@ void TableView::duplicateCellContentsAbsolute(int row, int col)
     if (!table_model || (row == -1 && col == -1))
         return;
     runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
+        Range const& main_cell = table_model->mainCell;
+        int const d_row = row == -1 ? 0 : row - main_cell.row;
+        int const d_col = col == -1 ? 0 : col - main_cell.col;
+        if (movedToByRewrite(*this, *table_model, table_model->getModelRange(table_model->selection), d_row, d_col,
+                             false)
+            != MovedTo::CellByCell)
+            return;
         weighMovedCells(*table_model, selectedDataCells(), kMoveToPlaceBytes, kMoveToCellBytes);
         duplicateCellContentsAbsoluteOf(row, col);
     });

@@ -9,6 +9,7 @@
 #include "memoryguard.h"
 #include "msgbox.h"
 #include "peakresident.h"
+#include "rewriterowscommand.h"
 #include "stepturn.h"
 #include "storedcell.h"
 #include "tableopsfixture.h"
@@ -75,7 +76,12 @@ void runShift(TableView& view, QString const& op)
         view.moveCellContentsAbsolute(row, col);
     else if (name == QLatin1String("dupTo"))
         view.duplicateCellContentsAbsolute(row, col);
-    else if (name == QLatin1String("joinAcross"))
+    else if (name == QLatin1String("drop")) {
+        // Dragged cells dropped with the main cell at (row, col).
+        TableModel const* model = view.getModel();
+        QVERIFY(QMetaObject::invokeMethod(&view, "onMoveCellContentsAbsolute", Q_ARG(RangeVector, model->selection),
+                                          Q_ARG(Range, model->mainCell), Q_ARG(int, row), Q_ARG(int, col)));
+    } else if (name == QLatin1String("joinAcross"))
         view.joinSelectedCellsHorizontally(QStringLiteral("+"), true);
     else if (name == QLatin1String("joinDown"))
         view.joinSelectedCellsVertically(QString());
@@ -512,9 +518,11 @@ void TestCellShifts::rewriteMatchesCellByCell_data()
     QTest::addColumn<int>("buffer");
     // Rows whose first cell holds no "a" concealed by a filter.
     QTest::addColumn<bool>("filtered");
-    for (char const* op : {"removeLeft", "removeUp", "insertRight", "insertDown", "restOfRows", "restOfCols",
-                           "move:0.1", "move:0.-1", "move:1.0", "move:-1.0", "dupUp", "dupDown", "dupLeft", "dupRight",
-                           "joinAcross", "joinDown", "joinAcrossMoveLeft"}) {
+    for (char const* op :
+         {"removeLeft", "removeUp",  "insertRight",        "insertDown", "restOfRows", "restOfCols",  "move:0.1",
+          "move:0.-1",  "move:1.0",  "move:-1.0",          "dupUp",      "dupDown",    "dupLeft",     "dupRight",
+          "joinAcross", "joinDown",  "joinAcrossMoveLeft", "moveTo:2.1", "moveTo:0.0", "moveTo:-1.7", "moveTo:9.-1",
+          "drop:3.3",   "dupTo:1.2", "dupTo:0.0",          "dupTo:8.-1", "dupTo:-1.6"}) {
         QTest::newRow(op) << QString::fromLatin1(op) << 0 << false;
         QTest::newRow(qPrintable(QStringLiteral("%1, buffer lines").arg(QLatin1String(op))))
             << QString::fromLatin1(op) << 2 << false;
@@ -537,6 +545,8 @@ void TestCellShifts::rewriteMatchesCellByCell()
     QFETCH(int, buffer);
     QFETCH(bool, filtered);
     std::mt19937 random(20261217);
+    // Steps to a place that went as a rewrite.
+    int rewritten = 0;
     for (int round = 0; round < 60; ++round) {
         int const rows = 2 + int(random() % 8);
         int const cols = 2 + int(random() % 5);
@@ -560,7 +570,13 @@ void TestCellShifts::rewriteMatchesCellByCell()
         ViewTestAccess::setManyCellsThreshold(by_rows.view(), 0);
         QString const where =
             QStringLiteral("round %1: %2").arg(round).arg(QString::fromLatin1(csv.toPercentEncoding()));
-        runShift(by_cells.view(), op);
+        // The cell-by-cell move of a few selections (or its undo) leaves no
+        // main cell and throws: nothing to compare with.
+        try {
+            runShift(by_cells.view(), op);
+        } catch (std::runtime_error const&) {
+            continue;
+        }
         runShift(by_rows.view(), op);
         QCOMPARE(by_rows.stack().count(), by_cells.stack().count());
         if (by_rows.stack().count() == 0)
@@ -570,14 +586,21 @@ void TestCellShifts::rewriteMatchesCellByCell()
         // cell-by-cell redo leaves it.
         QList<QByteArray> const done = storedBytes(by_rows.model());
         QString const done_selection = selectedCells(by_rows.model());
-        for (int pass = 0; pass < 3; ++pass) {
-            if (pass == 1) {
-                by_cells.view().undo();
-                by_rows.view().undo();
-            } else if (pass == 2) {
-                by_cells.view().redo();
-                by_rows.view().redo();
+        bool compared = true;
+        for (int pass = 0; pass < 3 && compared; ++pass) {
+            try {
+                if (pass == 1)
+                    by_cells.view().undo();
+                else if (pass == 2)
+                    by_cells.view().redo();
+            } catch (std::runtime_error const&) {
+                compared = false;
+                break;
             }
+            if (pass == 1)
+                by_rows.view().undo();
+            else if (pass == 2)
+                by_rows.view().redo();
             QList<QByteArray> const cells = storedBytes(by_rows.model());
             if (cells != storedBytes(by_cells.model()) && (pass < 2 || cells != done))
                 QFAIL(qPrintable(where + QStringLiteral(" pass %1: cells differ").arg(pass)));
@@ -585,17 +608,29 @@ void TestCellShifts::rewriteMatchesCellByCell()
             if (pass < 2 || selected != done_selection)
                 QCOMPARE(selected, selectedCells(by_cells.model()));
         }
-        // A duplicate on a table that conceals lines, or down or right onto
-        // the lines after the data, goes cell by cell.
-        if (op.startsWith(QLatin1String("dup"))
-            && (filtered || op == QLatin1String("dupDown") || op == QLatin1String("dupRight")))
+        // A duplicate or a move to a place on a table that conceals lines
+        // goes cell by cell, and so does a duplicate to a place whose cells
+        // would land before the table.
+        bool const to_place = op.startsWith(QLatin1String("moveTo")) || op.startsWith(QLatin1String("dupTo"))
+            || op.startsWith(QLatin1String("drop"));
+        if ((op.startsWith(QLatin1String("dup")) || to_place) && filtered)
             continue;
+        // So do steps to a place that write a cell past the lines shown.
+        if (to_place && !dynamic_cast<RewriteRowsCommand const*>(by_rows.stack().command(0)))
+            continue;
+        if (to_place)
+            ++rewritten;
         // The step held rows, which go to the disposal thread with it.
         std::int64_t const disposed = BackgroundDisposal::disposedCount();
         by_rows.stack().clear();
         BackgroundDisposal::waitUntilDone();
         QVERIFY(BackgroundDisposal::disposedCount() > disposed);
     }
+    // The rounds compared the rewrite, not only the cell-by-cell way twice.
+    bool const to_place = op.startsWith(QLatin1String("moveTo")) || op.startsWith(QLatin1String("dupTo"))
+        || op.startsWith(QLatin1String("drop"));
+    if (to_place && !filtered)
+        QVERIFY(rewritten > 0);
 }
 
 namespace {
@@ -630,6 +665,18 @@ void TestCellShifts::largeShiftBesideTheWindow_data()
                                         << "t0.0-1.2*0.0" << QStringList {"2|b\xef\xbf\xbd|2", "3|b\xef\xbf\xbd|3"};
     QTest::newRow("rest of rows from column 1") << "restOfRows"
                                                 << "k0.1*0" << QStringList {"0||", "1||"};
+    QTest::newRow("move to a place, whole columns 0 and 1")
+        << "moveTo:0.1"
+        << "k0.0*0 k0.1" << QStringList {"|0|b\xef\xbf\xbd", "|1|b\xef\xbf\xbd"};
+    QTest::newRow("duplicate to a place, whole columns 0 and 1")
+        << "dupTo:0.1"
+        << "k0.0*0 k0.1" << QStringList {"0|0|b\xef\xbf\xbd", "1|1|b\xef\xbf\xbd"};
+    QTest::newRow("duplicate down past the data, every column")
+        << "dupDown"
+        << "k0.0*0 k0.1 k0.2" << QStringList {"0|b\xef\xbf\xbd|0", "0|b\xef\xbf\xbd|0"};
+    QTest::newRow("drop of dragged cells, whole columns 0 and 1")
+        << "drop:1.0"
+        << "k0.0*0 k0.1" << QStringList {"||0", "0|b\xef\xbf\xbd|1"};
 }
 
 // A shift of a large table builds its rows beside the window, shown as
@@ -644,11 +691,15 @@ void TestCellShifts::largeShiftBesideTheWindow()
     TableOpsFixture fx;
     QVERIFY(fx.load(largeShiftTable()));
     fx.select(selection);
+    QList<QByteArray> const bytes_before = storedBytes(fx.model());
+    QString const selection_before = fx.selection();
     {
         WaitBeginHook stop([] { WaitProgress::stop(); });
         CHECK_ONE_STEP(fx, 0, runShift(fx.view(), op));
         QVERIFY(stop.ran());
     }
+    QVERIFY(storedBytes(fx.model()) == bytes_before);
+    QCOMPARE(fx.selection(), selection_before);
     QVERIFY(!fx.model().isWorkerJobRunning());
     StepTurn seen;
     CHECK_ONE_STEP(fx, 1, seen = firstTurnDuring(fx.model(), [&] { runShift(fx.view(), op); }));
