@@ -84,15 +84,15 @@ void weighRemoval(TableModel& model, RangeVector const& ranges, bool rows)
         // The rows without the columns are built beside the table's and
         // held by the step in place of copies of the columns: each stored
         // row's block less the columns' share of it, the new block's heap
-        // overhead, and its place in the held list.
+        // overhead (none where no column is left), and its place in the held
+        // list.
         constexpr std::int64_t kBlockOverhead = 16;
         std::int64_t const cols = std::max(model.columnCountRaw(), 1);
         std::int64_t const kept = std::max<std::int64_t>(cols - lines, 0);
+        std::int64_t const per_row = ColumnRowsSwap::kHeldRowBytes + (kept > 0 ? kBlockOverhead : 0);
         TableView::weighCellStep(1,
                                  model.tableData.rebuiltRowsBytes() * kept / cols
-                                     + std::int64_t(model.rowCountRaw())
-                                         * (ColumnRowsSwap::kHeldRowBytes + kBlockOverhead)
-                                     + lines * kRemovedLineIndexBytes);
+                                     + std::int64_t(model.rowCountRaw()) * per_row + lines * kRemovedLineIndexBytes);
         return;
     }
     TableView::weighCellStep(1, model.tableData.removalBytes(rows, lines) + lines * kRemovedLineIndexBytes);
