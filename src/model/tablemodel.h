@@ -173,6 +173,11 @@ public:
     // The column halves of the two above: every stored row rebuilt once
     // with all its new (or removed) cells.
     bool insertColumnBlocks(std::vector<int> const& points, int count, std::vector<int> const& sources);
+    // The stored columns before which insertColumnBlocks puts its blocks,
+    // and those its copies come from; false where the one pass does not
+    // apply (as insertLineBlocks tells it for columns).
+    bool columnBlocksRaw(std::vector<int> const& points, int count, std::vector<int> const& sources,
+                         std::vector<int>& raw_points, std::vector<int>& raw_sources) const;
     bool removeColumnBlocks(std::vector<int> const& points, int count);
     // One removeRows(row, 1) per listed row, last first; the list ascends.
     bool removeRows(std::vector<int> rows);

@@ -288,17 +288,16 @@ bool TableModel::removeLineBlocks(Qt::Orientation orientation, std::vector<int> 
     return true;
 }
 
-bool TableModel::insertColumnBlocks(std::vector<int> const& points, int count, std::vector<int> const& sources)
+bool TableModel::columnBlocksRaw(std::vector<int> const& points, int count, std::vector<int> const& sources,
+                                 std::vector<int>& raw_points, std::vector<int>& raw_sources) const
 {
-    if (!blockPointsValid(points, sources, columnCountModel()))
+    if (count < 1 || resizingViewOnly || storageRefusesStructureChanges() || tableData.isTransposed()
+        || !blockPointsValid(points, sources, columnCountModel()))
         return false;
-    if (points.empty())
-        return true;
-
     // The blocks go before the raw columns of the points, as inserting at
     // each model point does; a point past the stored columns is left to
     // that.
-    std::vector<int> raw_points;
+    raw_points.clear();
     raw_points.reserve(points.size());
     for (int point : points) {
         int const raw = tableData.getRawFromModelCol(point, false);
@@ -306,7 +305,7 @@ bool TableModel::insertColumnBlocks(std::vector<int> const& points, int count, s
             return false;
         raw_points.push_back(raw);
     }
-    std::vector<int> raw_sources;
+    raw_sources.clear();
     raw_sources.reserve(sources.size());
     for (int source : sources) {
         int const raw = tableData.getRawFromModelCol(source, false);
@@ -314,6 +313,17 @@ bool TableModel::insertColumnBlocks(std::vector<int> const& points, int count, s
             return false;
         raw_sources.push_back(raw);
     }
+    return true;
+}
+
+bool TableModel::insertColumnBlocks(std::vector<int> const& points, int count, std::vector<int> const& sources)
+{
+    std::vector<int> raw_points;
+    std::vector<int> raw_sources;
+    if (!columnBlocksRaw(points, count, sources, raw_points, raw_sources))
+        return false;
+    if (points.empty())
+        return true;
     if (!tableData.insertColBlocksRaw(raw_points, count, raw_sources))
         return false;
 

@@ -1,6 +1,7 @@
 #include "editabledatacontainer.h"
 
 #include "backgrounddisposal.h"
+#include "columnrows.h"
 #include "heaptrim.h"
 #include "rowarena.h"
 #include "skipcursor.h"
@@ -622,6 +623,12 @@ void EditableDataContainer::insertColCopies(std::vector<int> const& at, std::vec
     }
     if (k == 0)
         return;
+    // Rows built beforehand hold the columns already: the copies may be
+    // empty.
+    if (swapPrebuiltRows()) {
+        m_colCount += static_cast<int>(k);
+        return;
+    }
     // Where each copy's walk stands: its piece and the piece's first row.
     struct Walk {
         std::size_t piece = 0;
@@ -687,18 +694,13 @@ bool EditableDataContainer::removeColList(std::vector<int> const& cols)
 {
     if (cols.empty())
         return true;
-    int const first = cols.front();
-    std::vector<std::string_view> kept;
-    for (CellRow& row : m_rows) {
-        if (row.size() <= first)
-            continue;
-        kept.clear();
-        SkipCursor cursor(cols);
-        for (int c = 0; c < row.size(); ++c) {
-            if (!cursor.skip(c))
-                kept.push_back(row.cell(c));
+    if (!swapPrebuiltRows()) {
+        ColumnRowPlan const plan = ColumnRowPlan::removal(cols);
+        std::vector<std::string_view> kept;
+        for (CellRow& row : m_rows) {
+            if (plan.rebuild(row, kept))
+                row = CellRow::fromCells(kept);
         }
-        row = CellRow::fromCells(kept);
     }
     int removedCounted = 0;
     for (int col : cols) {
@@ -721,36 +723,38 @@ bool EditableDataContainer::insertColBlocks(std::vector<int> const& points, int 
     }
     if (points.empty())
         return true;
-    bool const copies = !sources.empty();
-    std::size_t const blocks = points.size();
-    // Copies reach every row up to the last new column.
-    std::size_t const copied_width = std::size_t(points.back()) + blocks * std::size_t(count);
-    std::vector<std::string_view> cells;
-    for (CellRow& row : m_rows) {
-        int const size = row.size();
-        // Without copies a block past a row's cells leaves it alone.
-        if (!copies && (size == 0 || points.front() >= size))
-            continue;
-        cells.clear();
-        int read = 0;
-        for (std::size_t i = 0; i < blocks; ++i) {
-            int const point = points[i];
-            if (!copies && point >= size)
-                break;
-            while (read < std::min(point, size))
-                cells.push_back(row.cell(read++));
-            // A block past the row's cells follows the empty cells it skips.
-            cells.resize(std::size_t(point) + i * std::size_t(count));
-            std::string_view const value = copies && sources[i] < size ? row.cell(sources[i]) : std::string_view();
-            cells.insert(cells.end(), std::size_t(count), value);
+    if (!swapPrebuiltRows()) {
+        ColumnRowPlan const plan = ColumnRowPlan::insertBlocks(points, count, sources);
+        std::vector<std::string_view> cells;
+        for (CellRow& row : m_rows) {
+            if (plan.rebuild(row, cells))
+                row = CellRow::fromCells(cells);
         }
-        while (read < size)
-            cells.push_back(row.cell(read++));
-        if (copies && cells.size() < copied_width)
-            cells.resize(copied_width);
-        row = CellRow::fromCells(cells);
     }
-    m_colCount += int(blocks) * count;
+    m_colCount += int(points.size()) * count;
+    return true;
+}
+
+bool EditableDataContainer::swapPrebuiltRows()
+{
+    if (!m_prebuiltRows)
+        return false;
+    HeldRows& held = *m_prebuiltRows;
+    m_prebuiltRows = nullptr;
+    std::size_t end = 0;
+    for (HeldRows::PlaceRun const& run : held.placeRuns)
+        end = std::max(end, std::size_t(run.first) + std::size_t(run.count));
+    if (end > m_rows.size())
+        m_rows.resize(end);
+    // The rows taken out may lie in the arena: it lives as long as they do.
+    held.arenas.reserve(held.arenas.size() + 1);
+    std::size_t i = 0;
+    for (HeldRows::PlaceRun const& run : held.placeRuns) {
+        for (int place = run.first; place < run.first + run.count; ++place, ++i)
+            std::swap(m_rows[std::size_t(place)], held.rows[i]);
+    }
+    if (m_arena && std::find(held.arenas.begin(), held.arenas.end(), m_arena) == held.arenas.end())
+        held.arenas.push_back(m_arena);
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include "abstractdatacontainer.h"
 #include "cellrow.h"
+#include "heldrows.h"
 #include "linecopy.h"
 #include "rowarena.h"
 
@@ -86,6 +87,16 @@ public:
     void takeRowList(std::vector<int> const& rows, std::vector<CellRow>& taken);
     void insertTakenRows(std::vector<int> const& at, std::vector<CellRow>& rows);
     bool insertColBlocks(std::vector<int> const& points, int count, std::vector<int> const& sources) override;
+    // Rows built beforehand for the next change of whole stored columns
+    // (insertColBlocks, removeColList, insertColCopies or a move of stored
+    // columns): that change swaps them with the stored rows at their places
+    // instead of rebuilding each row, and rows then keeps the rows it
+    // replaced. Null withdraws them. The change takes them once.
+    void offerPrebuiltRows(HeldRows* rows) { m_prebuiltRows = rows; }
+    // Whether offered rows wait to be taken.
+    bool hasPrebuiltRows() const { return m_prebuiltRows != nullptr; }
+    // Swaps in the offered rows, if any, and answers whether it did.
+    bool swapPrebuiltRows();
     void copyRowContentsToAnotherRow(int from, int to) override;
     void copyColContentsToAnotherCol(int from, int to) override;
     void getRowCSVString(std::vector<char>& out, int row, GetRowColMaskType mask,
@@ -244,6 +255,7 @@ private:
     // which shares the arena for as long as it keeps them.
     std::shared_ptr<RowArena> m_arena;
     std::size_t m_copyPieceCells = std::size_t(1) << 20;
+    HeldRows* m_prebuiltRows = nullptr;
     std::vector<CellRow> m_rows;
     qint64 m_fileSize = 0;
     // The file read had no line end after its last row; the save leaves it

@@ -41,6 +41,7 @@ class EditableDataContainer;
 struct LineCopy;
 struct TakenRows;
 class HeldRows;
+class ColumnRowPlan;
 struct CellRewrite;
 struct CellBand;
 struct CellMoves;
@@ -255,6 +256,28 @@ public:
     // OutOfMemory when the rows would not fit (weighed before a row is
     // built); Stopped once stop is set.
     RewriteOutcome moveModelCells(CellMoves const& moves, HeldRows& held, std::atomic<bool> const* stop) const;
+    // The stored rows that a change of whole stored columns makes (plan),
+    // built without changing the table, as rewriteModelCells builds its
+    // rows: each row the change rebuilds goes, new, into held with its
+    // place, for the change itself to swap in (offerColumnRows).
+    // Unsupported (held empty) where the table's columns are not stored
+    // across its rows (read-only, transposed, still loading); OutOfMemory
+    // when the system refuses the memory and Stopped once stop is set (held
+    // empty either way). Reads under the table's read lock, and tells how
+    // far it came through WaitProgress.
+    RewriteOutcome buildColumnRows(ColumnRowPlan const& plan, HeldRows& held, std::atomic<bool> const* stop) const;
+    // Offers held, built by buildColumnRows for the table as it stands, to
+    // the next change of whole stored columns, which then swaps them in
+    // instead of rebuilding every row (held keeping the rows it replaced).
+    // False, nothing offered, when a load has replaced the table the rows
+    // were built for, or the table is not editable.
+    bool offerColumnRows(HeldRows* held);
+    // Withdraws the offer; true when the rows offered were still waiting
+    // (the change did not take them).
+    bool withdrawColumnRows();
+    // The plan of what moveColsModel(lines, places) makes of each stored
+    // row; false where that move does not apply or rebuilds no row here.
+    bool columnMovePlan(std::vector<int> const& lines, std::vector<int> const& places, ColumnRowPlan& plan) const;
     // Swaps the held rows with the table's rows at their places, so that
     // held then keeps what the table had there. False, with nothing swapped,
     // when the table cannot take them now (loading, read-only) or a load has
@@ -725,6 +748,12 @@ private:
     bool removeModel(Dim dim, int start, int count);
     bool moveRelative(Dim dim, int model, int offset, bool& grew);
     bool moveLinesTo(Dim dim, std::vector<int> const& lines, std::vector<int> const& places, bool& grew);
+    // Where a move of the model lines to places takes the lines of its span
+    // (see moveLinesTo): the stored place of each shown place of the span,
+    // the span place each takes its line from, and the places that change.
+    // False where the move does not apply.
+    bool moveSpan(Dim dim, std::vector<int> const& lines, std::vector<int> const& places, std::vector<int>& stored_at,
+                  std::vector<int>& from, std::vector<int>& changed) const;
     void duplicate(Dim dim, int model, int offset);
     std::vector<int> emptyLines(Dim dim, int start, RangeIndexType type, GetRowColMaskType mask,
                                 std::vector<int> const& list) const;

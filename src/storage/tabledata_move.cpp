@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "columnrows.h"
 #include "editabledatacontainer.h"
 
 namespace {
@@ -90,19 +91,19 @@ int TableData::positionAfterMove(std::vector<int> const& lines, std::vector<int>
     return low;
 }
 
-bool TableData::moveLinesTo(Dim dim, std::vector<int> const& lines, std::vector<int> const& places, bool& grew)
+bool TableData::moveSpan(Dim dim, std::vector<int> const& lines, std::vector<int> const& places,
+                         std::vector<int>& stored_at, std::vector<int>& from, std::vector<int>& changed) const
 {
-    grew = false;
     if (!m_dataContainer || m_loading || isReadOnly() || lines.empty() || lines.size() != places.size()
         || !ascendingDistinct(lines) || !ascendingDistinct(places))
         return false;
     int const first = std::min(lines.front(), places.front());
     int const count = std::max(lines.back(), places.back()) - first + 1;
-    std::vector<int> const from = sourcesOverSpan(lines, places, first, count);
+    from = sourcesOverSpan(lines, places, first, count);
 
     // The stored place of every shown position of the span; concealed lines
     // in between are stepped over and stay where they are.
-    std::vector<int> stored_at(static_cast<std::size_t>(count));
+    stored_at.assign(static_cast<std::size_t>(count), 0);
     std::vector<int> const& concealed = concealedOf(dim);
     int raw = rawFromModel(dim, first);
     auto next_concealed = std::lower_bound(concealed.begin(), concealed.end(), raw);
@@ -116,6 +117,37 @@ bool TableData::moveLinesTo(Dim dim, std::vector<int> const& lines, std::vector<
         }
         stored_at[std::size_t(i)] = raw;
     }
+    changed.clear();
+    for (int i = 0; i < count; ++i) {
+        if (from[std::size_t(i)] != i)
+            changed.push_back(i);
+    }
+    return true;
+}
+
+bool TableData::columnMovePlan(std::vector<int> const& lines, std::vector<int> const& places, ColumnRowPlan& plan) const
+{
+    QReadLocker lock(&m_tableLock);
+    if (!storesAsRows(true))
+        return false;
+    std::vector<int> stored_at;
+    std::vector<int> from;
+    std::vector<int> changed;
+    if (!moveSpan(Dim::Col, lines, places, stored_at, from, changed) || changed.empty())
+        return false;
+    plan = ColumnRowPlan::move(std::move(stored_at), std::move(from), std::move(changed));
+    return true;
+}
+
+bool TableData::moveLinesTo(Dim dim, std::vector<int> const& lines, std::vector<int> const& places, bool& grew)
+{
+    grew = false;
+    std::vector<int> stored_at;
+    std::vector<int> from;
+    std::vector<int> changed;
+    if (!moveSpan(dim, lines, places, stored_at, from, changed))
+        return false;
+    int const count = int(stored_at.size());
     int const last_stored = stored_at.back();
     if (last_stored >= rawCount(dim)) {
         if (dim == Dim::Row)
@@ -124,12 +156,6 @@ bool TableData::moveLinesTo(Dim dim, std::vector<int> const& lines, std::vector<
             m_dataContainer->resizeCols(last_stored + 1);
         rawCount(dim) = last_stored + 1;
         grew = true;
-    }
-
-    std::vector<int> changed;
-    for (int i = 0; i < count; ++i) {
-        if (from[std::size_t(i)] != i)
-            changed.push_back(i);
     }
     if (changed.empty())
         return true;
@@ -150,38 +176,16 @@ bool TableData::moveLinesTo(Dim dim, std::vector<int> const& lines, std::vector<
         return true;
     }
 
-    int const first_changed = stored_at[std::size_t(changed.front())];
+    // Rows built beforehand for this move need only be swapped in.
+    if (editable->swapPrebuiltRows())
+        return true;
+    ColumnRowPlan const plan = ColumnRowPlan::move(std::move(stored_at), std::move(from), std::move(changed));
+    // The views go into a list kept from row to row: no list is made for
+    // each of millions of rows.
     std::vector<std::string_view> cells;
-    std::vector<std::string_view> moved;
     for (CellRow& row : rows) {
-        int const size = row.size();
-        if (size <= first_changed)
-            continue;
-        bool filled = false;
-        for (int i : changed) {
-            int const at = stored_at[std::size_t(i)];
-            if (at < size && !row.cell(at).empty()) {
-                filled = true;
-                break;
-            }
-        }
-        if (!filled)
-            continue;
-        // The views go into lists kept from row to row: no list is made for
-        // each of millions of rows.
-        cells.assign(std::max<std::size_t>(std::size_t(size), std::size_t(last_stored) + 1), std::string_view());
-        for (int c = 0; c < size; ++c)
-            cells[std::size_t(c)] = row.cell(c);
-        moved = cells;
-        for (int i : changed)
-            moved[std::size_t(stored_at[std::size_t(i)])] =
-                cells[std::size_t(stored_at[std::size_t(from[std::size_t(i)])])];
-        // The row keeps its stored length unless a filled cell moved past it.
-        std::size_t length = moved.size();
-        while (length > std::size_t(size) && moved[length - 1].empty())
-            --length;
-        moved.resize(length);
-        row = CellRow::fromCells(moved);
+        if (plan.rebuild(row, cells))
+            row = CellRow::fromCells(cells);
     }
     return true;
 }

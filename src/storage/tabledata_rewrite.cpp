@@ -21,10 +21,12 @@
 #include <QtCore/QReadLocker>
 
 #include "cellbytes.h"
+#include "columnrows.h"
 #include "editabledatacontainer.h"
 #include "heldrows.h"
 #include "memoryguard.h"
 #include "rowarena.h"
+#include "waitprogress.h"
 
 namespace {
 
@@ -1050,4 +1052,59 @@ bool TableData::exchangeHeldRowsLocked(HeldRows& held, bool& grew)
     if (arena && std::find(held.arenas.begin(), held.arenas.end(), arena) == held.arenas.end())
         held.arenas.push_back(arena);
     return true;
+}
+
+RewriteOutcome TableData::buildColumnRows(ColumnRowPlan const& plan, HeldRows& held,
+                                          std::atomic<bool> const* stop) const
+try {
+    held.clear();
+    QReadLocker lock(&m_tableLock);
+    auto const* editable = dynamic_cast<EditableDataContainer const*>(m_dataContainer);
+    if (!editable || m_loading || isReadOnly() || !storesAsRows(true))
+        return RewriteOutcome::Unsupported;
+    std::vector<CellRow> const& rows = editable->storedRows();
+    // The views of a row's new cells go into one list kept from row to row.
+    std::vector<std::string_view> cells;
+    constexpr std::size_t kRowsPerCheck = 16384;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (r % kRowsPerCheck == 0) {
+            if (stop && stop->load(std::memory_order_relaxed)) {
+                held.clear();
+                return RewriteOutcome::Stopped;
+            }
+            WaitProgress::setProportion(float(r) / float(rows.size()));
+        }
+        if (plan.rebuild(rows[r], cells))
+            held.addWholeRow(int(r), CellRow::fromCells(cells));
+    }
+    held.loadGeneration = m_loadGeneration;
+    return RewriteOutcome::Built;
+} catch (std::bad_alloc const&) {
+    held.clear();
+    return RewriteOutcome::OutOfMemory;
+} catch (std::length_error const&) {
+    held.clear();
+    return RewriteOutcome::OutOfMemory;
+}
+
+bool TableData::offerColumnRows(HeldRows* held)
+{
+    TableLock::Writer lock(m_tableLock);
+    auto* editable = dynamic_cast<EditableDataContainer*>(m_dataContainer);
+    if (!editable || m_loading || (held && held->loadGeneration != m_loadGeneration))
+        return false;
+    editable->offerPrebuiltRows(held);
+    return true;
+}
+
+bool TableData::withdrawColumnRows()
+{
+    TableLock::Writer lock(m_tableLock);
+    auto* editable = dynamic_cast<EditableDataContainer*>(m_dataContainer);
+    // Rows offered to a container that has gone since were not taken.
+    if (!editable)
+        return true;
+    bool const waiting = editable->hasPrebuiltRows();
+    editable->offerPrebuiltRows(nullptr);
+    return waiting;
 }

@@ -16,6 +16,10 @@ public:
     void undo() override;
     void redo() override;
 
+    // On a large table, builds the new stored rows beside the window before
+    // the first redo, which then swaps them in (see LineInsertion).
+    RewriteOutcome buildColumnRows(std::atomic<bool>* stop) { return insertion.buildColumnRows(stop, false); }
+
     // The index an old column takes after the redo, plus the offset.
     int computeNewCol(int old, int offset) const;
     void populateFilterLists();

@@ -1,6 +1,7 @@
 #include "lineinsertion.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "tablemodel.h"
 
@@ -73,9 +74,23 @@ int LineInsertion::computeNew(int old, int offset) const
     return old + shiftOf(std::size_t(after - selectedLines.begin()) - 1) + offset;
 }
 
+RewriteOutcome LineInsertion::buildColumnRows(std::atomic<bool>* stop, bool copies)
+{
+    if (rows() || !ColumnRowsSwap::worthBuilding(*model))
+        return RewriteOutcome::Unsupported;
+    std::vector<int> raw_points;
+    std::vector<int> raw_sources;
+    if (insertionPoints.empty()
+        || !model->columnBlocksRaw(insertionPoints, count, copies ? selectedLines : std::vector<int>(), raw_points,
+                                   raw_sources))
+        return RewriteOutcome::Unsupported;
+    return columnRows.build(*model, ColumnRowPlan::insertBlocks(std::move(raw_points), count, std::move(raw_sources)),
+                            stop);
+}
+
 void LineInsertion::insertBlocks() const
 {
-    onePass = model->insertLineBlocks(orientation, insertionPoints, count, {});
+    columnRows.run(*model, [&] { onePass = model->insertLineBlocks(orientation, insertionPoints, count, {}); });
     if (!onePass)
         insertBlocksOneByOne();
     model->setFilterListDontApply(filtersAfter);
@@ -84,7 +99,8 @@ void LineInsertion::insertBlocks() const
 void LineInsertion::insertCopies() const
 {
     // The insertion points ascend as the selected lines do, one each.
-    onePass = model->insertLineBlocks(orientation, insertionPoints, count, selectedLines);
+    columnRows.run(*model,
+                   [&] { onePass = model->insertLineBlocks(orientation, insertionPoints, count, selectedLines); });
     if (onePass) {
         model->setFilterListDontApply(filtersAfter);
         return;
@@ -110,7 +126,10 @@ void LineInsertion::removeBlocks() const
 {
     // The blocks go as they came: those put in in one pass are taken out in
     // one.
-    if (onePass && model->removeLineBlocks(orientation, insertionPoints, count)) {
+    bool removed = false;
+    if (onePass)
+        columnRows.run(*model, [&] { removed = model->removeLineBlocks(orientation, insertionPoints, count); });
+    if (removed) {
         model->setFilterListDontApply(filtersBefore);
         return;
     }

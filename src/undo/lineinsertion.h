@@ -7,6 +7,7 @@
 
 #include <QtCore/Qt>
 
+#include "columnrowsswap.h"
 #include "filterdata.h"
 #include "rangevector.h"
 #include "tablemodel.h"
@@ -32,6 +33,12 @@ public:
     void insertBlocks() const;
     // The same with each block filled with copies of its selected line.
     void insertCopies() const;
+    // On a large table, builds beside the window the stored rows that the
+    // column blocks (copies with copies set) make, which the one-pass
+    // insert and its removal then swap in and out; Unsupported for rows, a
+    // small table or one the one pass does not take, and then nothing is
+    // held. Stopped through stop, nothing held.
+    RewriteOutcome buildColumnRows(std::atomic<bool>* stop, bool copies);
     // Removes the blocks and installs the filter list before: in one pass
     // when the redo put them in in one, otherwise block by block, the first
     // point first.
@@ -81,4 +88,7 @@ private:
     std::vector<FilterData> filtersAfter;
     // Whether the last redo put the blocks in in one pass.
     mutable bool onePass = false;
+    // The stored rows of the other side of a column insert, when built
+    // beside the window.
+    mutable ColumnRowsSwap columnRows;
 };

@@ -132,10 +132,24 @@ void MoveLinesRelativeCommand::moveSelected(bool back)
     std::vector<int> places = selectedLines;
     for (int& place : places)
         place += offset;
-    if (back)
-        moveModelLines(model, orientation, places, selectedLines);
-    else
-        moveModelLines(model, orientation, selectedLines, places);
+    columnRows.run(*model, [&] {
+        if (back)
+            moveModelLines(model, orientation, places, selectedLines);
+        else
+            moveModelLines(model, orientation, selectedLines, places);
+    });
+}
+
+RewriteOutcome MoveLinesRelativeCommand::buildColumnRows(std::atomic<bool>* stop)
+{
+    ColumnRowPlan plan = ColumnRowPlan::removal({});
+    std::vector<int> places = selectedLines;
+    for (int& place : places)
+        place += offset;
+    if (rows() || !pushFlag || selectedLines.empty() || !ColumnRowsSwap::worthBuilding(*model)
+        || !model->tableData.columnMovePlan(selectedLines, places, plan))
+        return RewriteOutcome::Unsupported;
+    return columnRows.build(*model, plan, stop);
 }
 
 void MoveLinesRelativeCommand::fitLines()
@@ -238,6 +252,16 @@ void MoveLinesAbsoluteCommand::populateFilterLists()
     filtersAfter = LineMove(orientation, movedLines, std::move(places)).carryFilters(*model, filtersBefore, true);
 }
 
+RewriteOutcome MoveLinesAbsoluteCommand::buildColumnRows(std::atomic<bool>* stop)
+{
+    ColumnRowPlan plan = ColumnRowPlan::removal({});
+    int const above = int(std::lower_bound(movedLines.begin(), movedLines.end(), target) - movedLines.begin());
+    if (rows() || !pushFlag || movedLines.empty() || !ColumnRowsSwap::worthBuilding(*model)
+        || !model->tableData.columnMovePlan(movedLines, consecutive(target - above, int(movedLines.size())), plan))
+        return RewriteOutcome::Unsupported;
+    return columnRows.build(*model, plan, stop);
+}
+
 std::vector<int> MoveLinesAbsoluteCommand::linesOf(RangeVector& cells) const
 {
     return orderedSetOfLines(*model, cells, orientation);
@@ -322,8 +346,11 @@ void MoveLinesAbsoluteCommand::redo()
     int const raw_cols = model->columnCountRaw();
     int const above = int(std::lower_bound(movedLines.begin(), movedLines.end(), target) - movedLines.begin());
     blockStart = target - above;
-    if (!movedLines.empty())
-        moveModelLines(model, orientation, movedLines, consecutive(blockStart, int(movedLines.size())));
+    if (!movedLines.empty()) {
+        columnRows.run(*model, [&] {
+            moveModelLines(model, orientation, movedLines, consecutive(blockStart, int(movedLines.size())));
+        });
+    }
 
     RangeVector selection = gatheredSelection();
     model->setFilterListDontApply(filtersAfter);
@@ -339,8 +366,11 @@ void MoveLinesAbsoluteCommand::redo()
 
 void MoveLinesAbsoluteCommand::undo()
 {
-    if (!movedLines.empty())
-        moveModelLines(model, orientation, consecutive(blockStart, int(movedLines.size())), movedLines);
+    if (!movedLines.empty()) {
+        columnRows.run(*model, [&] {
+            moveModelLines(model, orientation, consecutive(blockStart, int(movedLines.size())), movedLines);
+        });
+    }
     model->setFilterListDontApply(filtersBefore);
     removeAppendedLines();
     fitLines();

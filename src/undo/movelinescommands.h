@@ -4,6 +4,7 @@
 
 #include <QtCore/Qt>
 
+#include "columnrowsswap.h"
 #include "filterdata.h"
 #include "tableundocommand.h"
 
@@ -20,6 +21,11 @@ public:
     void undo() override;
     void redo() override;
     void populateFilterLists();
+    // On a large table whose columns are stored across its rows, builds the
+    // moved columns' stored rows beside the window, which redo and undo then
+    // swap in and out; Unsupported for rows, small tables and a refused
+    // move, nothing held.
+    RewriteOutcome buildColumnRows(std::atomic<bool>* stop);
 
 protected:
     MoveLinesRelativeCommand(TableModel* model, RangeVector cells, Qt::Orientation orientation, int offset, bool select,
@@ -42,6 +48,8 @@ private:
     std::vector<int> linesToFit;
     std::vector<FilterData> filtersBefore;
     std::vector<FilterData> filtersAfter;
+    // The stored rows of the other side, when built beside the window.
+    ColumnRowsSwap columnRows;
 };
 
 class MoveRowsRelativeCommand : public MoveLinesRelativeCommand {
@@ -70,6 +78,8 @@ public:
     void undo() override;
     void redo() override;
     void populateFilterLists();
+    // As MoveLinesRelativeCommand's.
+    RewriteOutcome buildColumnRows(std::atomic<bool>* stop);
 
 protected:
     MoveLinesAbsoluteCommand(TableModel* model, RangeVector cells, Qt::Orientation orientation, int target, bool select,
@@ -94,6 +104,8 @@ private:
     std::vector<int> movedLines;
     std::vector<FilterData> filtersBefore;
     std::vector<FilterData> filtersAfter;
+    // The stored rows of the other side, when built beside the window.
+    ColumnRowsSwap columnRows;
 };
 
 class MoveRowsAbsoluteCommand : public MoveLinesAbsoluteCommand {

@@ -87,8 +87,6 @@ void takeLines(TableModel const* model, bool rows, std::vector<int> raws, Remove
     lines.raw = removableLines(model, rows, std::move(raws));
     lines.storedRows = model->tableData.storesAsRows(rows);
     lines.saved.clear();
-    if (!lines.storedRows)
-        model->tableData.copyLinesRaw(rows, lines.raw, lines.saved);
     lines.model = rows ? model->getModelFromRawRows(lines.raw) : model->getModelFromRawCols(lines.raw);
     lines.modelBlocks = Utilities::getBlockPairs(lines.model);
 }
@@ -132,7 +130,7 @@ void fillFilterLists(TableModel const* model, bool rows, RemovedLines& lines)
 // Undo's own work, up to the auto-fit and the table size. For columns,
 // `widths` are those the removed columns had.
 void restoreLines(TableModel* model, bool rows, RemovedLines const& lines, TakenRows& taken,
-                  std::vector<int> const& widths, bool select, RangeVector selection)
+                  std::vector<int> const& widths, bool select, RangeVector selection, ColumnRowsSwap& swap)
 {
     // Each line goes back to its own raw position, in one pass however
     // scattered the lines were: the stored rows redo took out, or copies of
@@ -142,7 +140,7 @@ void restoreLines(TableModel* model, bool rows, RemovedLines const& lines, Taken
         if (lines.storedRows)
             model->insertTakenLinesInDataRaw(orientation, lines.raw, taken);
         else
-            model->insertLineCopiesInDataRaw(orientation, lines.raw, lines.saved);
+            swap.run(*model, [&] { model->insertLineCopiesInDataRaw(orientation, lines.raw, lines.saved); });
     }
     int const n = int(lines.raw.size());
     model->resizingViewOnly = true;
@@ -204,7 +202,7 @@ RangeVector getSelectionAfterRemoveBlocks(TableModel* model, std::vector<std::pa
 // displayed size, the selection and the filters. For columns, `widths`
 // receives the widths the removed columns had.
 void removeLines(TableModel* model, bool rows, RemovedLines const& lines, TakenRows& taken, std::vector<int>& widths,
-                 bool select)
+                 bool select, ColumnRowsSwap& swap)
 {
     if (!lines.raw.empty()) {
         if (lines.storedRows)
@@ -212,7 +210,7 @@ void removeLines(TableModel* model, bool rows, RemovedLines const& lines, TakenR
         else if (rows)
             model->removeRowsFromDataRaw(lines.raw);
         else
-            model->removeColumnsFromDataRaw(lines.raw);
+            swap.run(*model, [&] { model->removeColumnsFromDataRaw(lines.raw); });
     }
     // The stored rows are gone; only the displayed count still has to shrink,
     // at its end. The column widths first move over the removed columns'
@@ -268,9 +266,26 @@ void RemoveLinesCommand::fitSizes()
         model->enforceAutoFitColWidthsAll();
 }
 
+RewriteOutcome RemoveLinesCommand::buildColumnRows(std::atomic<bool>* stop)
+{
+    if (rows || lines.storedRows || linesSaved || lines.raw.empty() || !ColumnRowsSwap::worthBuilding(*model))
+        return RewriteOutcome::Unsupported;
+    return columnRows.build(*model, ColumnRowPlan::removal(lines.raw), stop);
+}
+
 void RemoveLinesCommand::redo()
 {
-    removeLines(model, rows, lines, taken, widths, select);
+    // Lines stored across the rows are copied for undo as the first redo
+    // takes them out, unless the rows without them were built beforehand:
+    // the rows swapped out then hold them.
+    if (!linesSaved && !lines.storedRows) {
+        if (columnRows.ready())
+            lines.saved.assign(lines.raw.size(), LineCopy());
+        else
+            model->tableData.copyLinesRaw(rows, lines.raw, lines.saved);
+    }
+    linesSaved = true;
+    removeLines(model, rows, lines, taken, widths, select, columnRows);
     fitSizes();
     model->enforceTableSize();
     clearModelRowSortData();
@@ -282,7 +297,7 @@ void RemoveLinesCommand::redo()
 
 void RemoveLinesCommand::undo()
 {
-    restoreLines(model, rows, lines, taken, widths, select, undoSelection);
+    restoreLines(model, rows, lines, taken, widths, select, undoSelection, columnRows);
     fitSizes();
     model->enforceTableSize();
     // The column mark goes back before the row mark.

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "columnrowsswap.h"
 #include "filterdata.h"
 #include "linecopy.h"
 #include "tableundocommand.h"
@@ -11,7 +12,8 @@
 // What a removal of whole rows or columns keeps so that undo can put them back
 // byte for byte: the raw lines (ascending, distinct, visible, stored), copies
 // of them in the storage's own orientation (a block a stored row, a few a
-// stored column), their model positions and the runs of those, and the
+// stored column; taken by the first redo, and only empty places where the
+// command holds the stored rows without the lines), their model positions and the runs of those, and the
 // filter list before and after the removal. Fixed when the command is built;
 // a plain value owned by the command.
 struct RemovedLines {
@@ -40,6 +42,11 @@ public:
     void undo() override;
     void redo() override;
     void populateFilterLists();
+    // On a large table whose columns are stored across its rows, builds
+    // beside the window the stored rows without the removed columns, which
+    // redo and undo then swap in and out (no copies of the columns are
+    // kept); Unsupported for rows and small tables, nothing held.
+    RewriteOutcome buildColumnRows(std::atomic<bool>* stop);
 
 protected:
     // raw_lines ascending and distinct; without them, the lines of the cells.
@@ -57,6 +64,10 @@ private:
     std::vector<int> widths;
     bool rows;
     int count = 1;
+    // The stored rows of the other side, when built beside the window.
+    ColumnRowsSwap columnRows;
+    // Whether the first redo has saved what undo puts back.
+    bool linesSaved = false;
 };
 
 // Removes whole rows. Built by the table operations from the selection (every

@@ -7,8 +7,12 @@
 #include "tableview.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <memory>
+#include <new>
 
+#include "columnrowsswap.h"
 #include "duplicatecolscommand.h"
 #include "duplicaterowscommand.h"
 #include "insertcolscommand.h"
@@ -78,6 +82,21 @@ constexpr std::int64_t kRemovedLineIndexBytes = 32;
 void weighRemoval(TableModel& model, RangeVector const& ranges, bool rows)
 {
     std::int64_t const lines = TableView::namedLines(model, ranges, rows);
+    if (!rows && ColumnRowsSwap::worthBuilding(model)) {
+        // The rows without the columns are built beside the table's and
+        // held by the step in place of copies of the columns: each stored
+        // row's block less the columns' share of it, the new block's heap
+        // overhead (none where no column is left), and its place in the held
+        // list.
+        constexpr std::int64_t kBlockOverhead = 16;
+        std::int64_t const cols = std::max(model.columnCountRaw(), 1);
+        std::int64_t const kept = std::max<std::int64_t>(cols - lines, 0);
+        std::int64_t const per_row = ColumnRowsSwap::kHeldRowBytes + (kept > 0 ? kBlockOverhead : 0);
+        TableView::weighCellStep(1,
+                                 model.tableData.rebuiltRowsBytes() * kept / cols
+                                     + std::int64_t(model.rowCountRaw()) * per_row + lines * kRemovedLineIndexBytes);
+        return;
+    }
     TableView::weighCellStep(1, model.tableData.removalBytes(rows, lines) + lines * kRemovedLineIndexBytes);
 }
 
@@ -106,7 +125,10 @@ void weighMove(TableModel& model, RangeVector const& ranges, bool rows, qint64 r
     }
     std::int64_t const span = high >= low ? high - low + 1 : 0;
     std::int64_t const named = TableView::namedLines(model, ranges, rows);
-    std::int64_t const rebuilt = model.tableData.storesAsRows(rows) ? 0 : model.tableData.rebuiltRowsBytes();
+    std::int64_t rebuilt = model.tableData.storesAsRows(rows) ? 0 : model.tableData.rebuiltRowsBytes();
+    // Rows built beside the window are held in a list of their own.
+    if (!rows && ColumnRowsSwap::worthBuilding(model))
+        rebuilt += std::int64_t(model.rowCountRaw()) * ColumnRowsSwap::kHeldRowBytes;
     std::int64_t const selection = std::int64_t(ranges.size()) * 2 * std::int64_t(sizeof(Range));
     TableView::weighCellStep(1, span * kMovedSpanLineBytes + named * kMovedLineBytes + rebuilt + selection);
 }
@@ -129,6 +151,19 @@ void weighRelativeMove(TableModel& model, RangeVector const& ranges, bool rows, 
     weighMove(model, ranges, rows, low + std::min(delta, 0), high + std::max(delta, 0));
 }
 
+// Builds a column step's new stored rows beside the window before the step
+// is pushed (its buildColumnRows; a small table builds nothing and the step
+// rebuilds its rows as it is made). False when the user stopped the build:
+// nothing changed. Throws std::bad_alloc when the rows do not fit.
+template <typename Command> bool prepareColumnRows(Command& command)
+{
+    std::atomic<bool> stop {false};
+    RewriteOutcome const outcome = command.buildColumnRows(&stop);
+    if (outcome == RewriteOutcome::OutOfMemory)
+        throw std::bad_alloc();
+    return outcome != RewriteOutcome::Stopped;
+}
+
 } // namespace
 
 void TableView::insertRows(int count, bool before)
@@ -147,7 +182,9 @@ void TableView::insertCols(int count, bool before)
         return;
     runUnlessOutOfMemory(QStringLiteral("change these columns"), [&] {
         weighLineInsertion(*table_model, table_model->selection, false, count, false);
-        pushUndoCommand(new InsertColsCommand(table_model, table_model->selection, count, before, true));
+        auto command = std::make_unique<InsertColsCommand>(table_model, table_model->selection, count, before, true);
+        if (prepareColumnRows(*command))
+            pushUndoCommand(command.release());
     });
 }
 
@@ -171,7 +208,9 @@ void TableView::removeCols(int count, RangeVector cols)
         cols = table_model->selection;
     runUnlessOutOfMemory(QStringLiteral("change these columns"), [&] {
         weighRemoval(*table_model, cols, false);
-        pushUndoCommand(new RemoveColsCommand(table_model, std::move(cols), count, true));
+        auto command = std::make_unique<RemoveColsCommand>(table_model, std::move(cols), count, true);
+        if (prepareColumnRows(*command))
+            pushUndoCommand(command.release());
     });
 }
 
@@ -247,7 +286,9 @@ void TableView::duplicateColumns(bool before, int count)
         return;
     runUnlessOutOfMemory(QStringLiteral("change these columns"), [&] {
         weighLineInsertion(*table_model, table_model->selection, false, count, true);
-        pushUndoCommand(new DuplicateColsCommand(table_model, table_model->selection, count, before, true));
+        auto command = std::make_unique<DuplicateColsCommand>(table_model, table_model->selection, count, before, true);
+        if (prepareColumnRows(*command))
+            pushUndoCommand(command.release());
     });
 }
 
@@ -287,7 +328,9 @@ void TableView::moveColContentsRelative(int delta)
         // A move clamped to no move is refused by the command: nothing to weigh.
         if (delta != 0)
             weighRelativeMove(*table_model, cells, false, delta);
-        pushUndoCommand(new MoveColsRelativeCommand(table_model, std::move(cells), delta, true));
+        auto command = std::make_unique<MoveColsRelativeCommand>(table_model, std::move(cells), delta, true);
+        if (prepareColumnRows(*command))
+            pushUndoCommand(command.release());
     });
 }
 
@@ -313,6 +356,8 @@ void TableView::moveColContentsAbsolute(int col)
         // nothing to weigh.
         if (!spansTableAcross(table_model->selection, false))
             weighMove(*table_model, table_model->selection, false, col, col);
-        pushUndoCommand(new MoveColsAbsoluteCommand(table_model, table_model->selection, col, true));
+        auto command = std::make_unique<MoveColsAbsoluteCommand>(table_model, table_model->selection, col, true);
+        if (prepareColumnRows(*command))
+            pushUndoCommand(command.release());
     });
 }

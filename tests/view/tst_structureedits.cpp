@@ -1,13 +1,19 @@
 #include <malloc.h>
 
+#include <random>
+
 #include <QtTest/QtTest>
 #include <QtWidgets/QHeaderView>
 
+#include "backgrounddisposal.h"
+#include "columnrowsswap.h"
 #include "memoryguard.h"
 #include "msgbox.h"
 #include "peakresident.h"
 #include "stepturn.h"
+#include "storedcell.h"
 #include "tableopsfixture.h"
+#include "waitbeginhook.h"
 
 // The row and column structure edits: inserting, removing, duplicating and
 // moving whole rows and columns, removing empty and concealed ones, each one
@@ -25,6 +31,11 @@ private slots:
     void weighedFigureNearThePeak();
     void largeCopiesBesideTheWindow_data();
     void largeCopiesBesideTheWindow();
+    void columnRowsBuiltFirstAsRebuilt_data();
+    void columnRowsBuiltFirstAsRebuilt();
+    void largeColumnStepBesideTheWindow_data();
+    void largeColumnStepBesideTheWindow();
+    void cleanup();
 };
 
 namespace {
@@ -48,6 +59,8 @@ void runEdit(TableView& view, QString const& op)
         view.insertRows(n, false);
     else if (name == QLatin1String("insertColsBefore"))
         view.insertCols(n, true);
+    else if (name == QLatin1String("insertColsAfter"))
+        view.insertCols(n, false);
     else if (name == QLatin1String("removeRows"))
         view.removeRows(1, RangeVector());
     else if (name == QLatin1String("removeCols"))
@@ -68,6 +81,8 @@ void runEdit(TableView& view, QString const& op)
         view.duplicateRows(false, n);
     else if (name == QLatin1String("duplicateCols"))
         view.duplicateColumns(false, n);
+    else if (name == QLatin1String("duplicateColsBefore"))
+        view.duplicateColumns(true, n);
     else
         QFAIL(qPrintable(QStringLiteral("unknown edit ") + op));
 }
@@ -298,12 +313,23 @@ void TestStructureEdits::weighedFigureNearThePeak_data()
 {
     QTest::addColumn<QString>("op");
     QTest::addColumn<bool>("scattered");
+    // Whether a column step builds its rows first (as on a large table).
+    QTest::addColumn<bool>("builtFirst");
     for (char const* op : {"insertRowsBefore:1", "insertRowsBefore:3", "duplicateRows:1", "duplicateRows:3",
                            "insertColsBefore:1", "insertColsBefore:3", "duplicateCols:1", "duplicateCols:3"}) {
         QTest::newRow(qPrintable(QString::fromLatin1(op) + QStringLiteral(" whole")))
-            << QString::fromLatin1(op) << false;
+            << QString::fromLatin1(op) << false << false;
         QTest::newRow(qPrintable(QString::fromLatin1(op) + QStringLiteral(" blocks")))
-            << QString::fromLatin1(op) << true;
+            << QString::fromLatin1(op) << true << false;
+    }
+    for (char const* op : {"insertColsBefore:1", "insertColsBefore:3", "duplicateCols:1", "duplicateCols:3",
+                           "removeCols", "moveCols:1", "moveColsTo:0"}) {
+        QTest::newRow(qPrintable(QString::fromLatin1(op) + QStringLiteral(" blocks, rows built first")))
+            << QString::fromLatin1(op) << true << true;
+    }
+    for (char const* op : {"insertColsBefore:1", "duplicateCols:3"}) {
+        QTest::newRow(qPrintable(QString::fromLatin1(op) + QStringLiteral(" whole, rows built first")))
+            << QString::fromLatin1(op) << false << true;
     }
 }
 
@@ -311,8 +337,10 @@ void TestStructureEdits::weighedFigureNearThePeak()
 {
     QFETCH(QString, op);
     QFETCH(bool, scattered);
+    QFETCH(bool, builtFirst);
     int const rows = 40'000;
     QByteArray const csv = generatedTable(rows, 10);
+    ColumnRowsSwap::setRowsFrom(builtFirst ? 0 : TableData::kOffThreadRows);
     auto prepare = [&](TableOpsFixture& fx) {
         if (!fx.load(csv))
             return false;
@@ -351,7 +379,10 @@ void TestStructureEdits::weighedFigureNearThePeak()
         MemoryGuard::keepWeighingsForTesting(false);
         QCOMPARE(fx.stack().count(), 1);
     }
-    QVERIFY2(peak > (std::int64_t(4) << 20), qPrintable(QStringLiteral("peak %1 KiB").arg(peak / 1024)));
+    // The rows a removal of seven columns of ten builds first hold a little
+    // over a third of the table.
+    std::int64_t const least = std::int64_t(builtFirst ? 2 : 4) << 20;
+    QVERIFY2(peak > least, qPrintable(QStringLiteral("peak %1 KiB").arg(peak / 1024)));
     QStringList told;
     MsgBox::setAnswerer([&told](MsgBox& box) {
         told << box.text();
@@ -425,6 +456,235 @@ void TestStructureEdits::largeCopiesBesideTheWindow()
     QCOMPARE(fx.cells(), before);
     fx.view().redo();
     QCOMPARE(copiesInPlace(), QString());
+}
+
+void TestStructureEdits::cleanup()
+{
+    ColumnRowsSwap::setRowsFrom(TableData::kOffThreadRows);
+}
+
+namespace {
+
+// The stored bytes of every cell, raw row by raw row (concealed rows too),
+// and the stored size. A UTF-8 table's cell holds its text's bytes unless
+// it keeps others.
+QStringList storedBytes(TableModel& model)
+{
+    QStringList out;
+    out << QStringLiteral("%1x%2").arg(model.rowCountRaw()).arg(model.columnCountRaw());
+    for (int row = 0; row < model.rowCountRaw(); ++row) {
+        QByteArray line;
+        for (int col = 0; col < model.columnCountRaw(); ++col) {
+            QVariant const value = model.tableData.getStoredValueRaw(row, col);
+            QByteArray const* kept = StoredCells::bytesOf(value);
+            line += (kept ? *kept : value.toString().toUtf8()) + '|';
+        }
+        out << QString::fromLatin1(line.toPercentEncoding("|"));
+    }
+    return out;
+}
+
+// A random table of texts, some empty, some not UTF-8 at all, rows of
+// several lengths.
+QByteArray randomTable(std::mt19937& random, int rows, int cols)
+{
+    static char const* const texts[] = {"", "a", "bc", "x\xffy", "\xc3\xa9", "long text", "\xfe"};
+    QByteArray csv;
+    for (int row = 0; row < rows; ++row) {
+        int const width = random() % 4 == 0 ? 1 + int(random() % cols) : cols;
+        for (int col = 0; col < width; ++col) {
+            if (col > 0)
+                csv += ',';
+            csv += texts[random() % std::size(texts)];
+        }
+        csv += '\n';
+    }
+    return csv;
+}
+
+// A random selection of columns: single cells, whole columns and blocks,
+// the main cell in the first range.
+RangeVector randomColumnSelection(std::mt19937& random, int rows, int cols)
+{
+    RangeVector ranges;
+    int const count = 1 + int(random() % 3);
+    for (int i = 0; i < count; ++i) {
+        int const row = int(random() % rows);
+        int const col = int(random() % cols);
+        switch (random() % 3) {
+        case 0:
+            ranges.push_back(Range(row, col, RangeIndexType::MODEL));
+            break;
+        case 1:
+            ranges.push_back(Range(col, RangeType::COLUMN, RangeIndexType::MODEL));
+            break;
+        default: {
+            Range block(row, col, RangeIndexType::MODEL);
+            block.type = RangeType::TABLE;
+            block.end_row = std::min(rows - 1, row + int(random() % 3));
+            block.end_col = std::min(cols - 1, col + int(random() % 3));
+            ranges.push_back(block);
+            break;
+        }
+        }
+    }
+    Range& first = ranges.front();
+    first.has_main_cell = true;
+    if (first.type == RangeType::TABLE) {
+        first.main_cell_row = 0;
+        first.main_cell_col = 0;
+    } else if (first.type != RangeType::CELL) {
+        first.main_cell_index = 0;
+    }
+    return ranges;
+}
+
+} // namespace
+
+void TestStructureEdits::columnRowsBuiltFirstAsRebuilt_data()
+{
+    QTest::addColumn<QString>("op");
+    // A hidden column and a filter on the rows.
+    QTest::addColumn<bool>("concealed");
+    for (char const* op :
+         {"insertColsBefore:1", "insertColsAfter:2", "duplicateCols:1", "duplicateColsBefore:3", "removeCols",
+          "moveCols:1", "moveCols:-1", "moveCols:3", "moveColsTo:0", "moveColsTo:2", "moveColsTo:9"}) {
+        QTest::newRow(op) << QString::fromLatin1(op) << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, concealed").arg(QLatin1String(op))))
+            << QString::fromLatin1(op) << true;
+    }
+}
+
+// A column step that builds its stored rows first and swaps them in (as on a
+// large table) leaves, on small random tables, the same stored bytes (those
+// that are not UTF-8 too), stored size, selection, filters and concealed
+// lines as the step that rebuilds every row as it goes; so do its undo and
+// its redo.
+void TestStructureEdits::columnRowsBuiltFirstAsRebuilt()
+{
+    QFETCH(QString, op);
+    QFETCH(bool, concealed);
+    std::mt19937 random(20261217);
+    for (int round = 0; round < 60; ++round) {
+        int const rows = 2 + int(random() % 8);
+        int const cols = 2 + int(random() % 6);
+        QByteArray const csv = randomTable(random, rows, cols);
+        TableOpsFixture rebuilt;
+        TableOpsFixture built_first;
+        for (TableOpsFixture* fx : {&rebuilt, &built_first}) {
+            QVERIFY(fx->load(csv));
+            if (concealed) {
+                fx->model().setAndApplyHiddenColsList({cols - 1});
+                fx->filterColumn(0, QStringLiteral("a"));
+            }
+        }
+        RangeVector const selection =
+            randomColumnSelection(random, std::max(rebuilt.model().rowCount(), 1), rebuilt.model().columnCount());
+        for (TableOpsFixture* fx : {&rebuilt, &built_first}) {
+            RangeVector ranges = selection;
+            fx->model().setSelection(ranges, true);
+        }
+        QString const where =
+            QStringLiteral("round %1: %2").arg(round).arg(QString::fromLatin1(csv.toPercentEncoding()));
+        ColumnRowsSwap::setRowsFrom(TableData::kOffThreadRows);
+        runEdit(rebuilt.view(), op);
+        ColumnRowsSwap::setRowsFrom(0);
+        runEdit(built_first.view(), op);
+        ColumnRowsSwap::setRowsFrom(TableData::kOffThreadRows);
+        QCOMPARE(built_first.stack().count(), rebuilt.stack().count());
+        if (rebuilt.stack().count() == 0)
+            continue;
+        for (int pass = 0; pass < 4; ++pass) {
+            if (pass == 1 || pass == 3) {
+                rebuilt.view().undo();
+                built_first.view().undo();
+            } else if (pass == 2) {
+                rebuilt.view().redo();
+                built_first.view().redo();
+            }
+            QStringList const expected = storedBytes(rebuilt.model()) + rebuilt.snapshot();
+            QStringList const got = storedBytes(built_first.model()) + built_first.snapshot();
+            if (got != expected)
+                QFAIL(qPrintable(where
+                                 + QStringLiteral(" pass %1:\n%2\nexpected\n%3")
+                                       .arg(pass)
+                                       .arg(got.join(QLatin1Char('\n')), expected.join(QLatin1Char('\n')))));
+        }
+    }
+}
+
+namespace {
+
+constexpr int kLargeRows = TableData::kOffThreadRows + TableData::kOffThreadRows / 5;
+
+QByteArray largeColumnTable()
+{
+    QByteArray csv;
+    csv.reserve(kLargeRows * 14);
+    for (int row = 0; row < kLargeRows; ++row)
+        csv += QByteArray::number(row) + ",b\xff," + QByteArray::number(row % 7) + ",d\n";
+    return csv;
+}
+
+} // namespace
+
+void TestStructureEdits::largeColumnStepBesideTheWindow_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("selection");
+    // The first two rows after the step.
+    QTest::addColumn<QStringList>("cells");
+    QTest::newRow("insert before column 1") << "insertColsBefore:1"
+                                            << "k0.1*0" << QStringList {"0||b\xef\xbf\xbd|0|d", "1||b\xef\xbf\xbd|1|d"};
+    QTest::newRow("insert two after columns 0 and 2")
+        << "insertColsAfter:2"
+        << "k0.0*0 c5.2" << QStringList {"0|||b\xef\xbf\xbd|0|||d", "1|||b\xef\xbf\xbd|1|||d"};
+    QTest::newRow("duplicate column 2 three times")
+        << "duplicateCols:3"
+        << "k0.2*0" << QStringList {"0|b\xef\xbf\xbd|0|0|0|0|d", "1|b\xef\xbf\xbd|1|1|1|1|d"};
+    QTest::newRow("remove columns 0 and 2") << "removeCols"
+                                            << "k0.0*0 k0.2" << QStringList {"b\xef\xbf\xbd|d", "b\xef\xbf\xbd|d"};
+    QTest::newRow("move columns 0 and 2 right")
+        << "moveCols:1"
+        << "c3.0* c4.2" << QStringList {"b\xef\xbf\xbd|0|d|0", "b\xef\xbf\xbd|1|d|1"};
+    QTest::newRow("move column 3 left of column 0")
+        << "moveColsTo:0"
+        << "c0.3*" << QStringList {"d|0|b\xef\xbf\xbd|0", "d|1|b\xef\xbf\xbd|1"};
+}
+
+// A column step on a large table builds its rows beside the window, shown
+// as progress that can be stopped, and is one undo step whose undo and redo
+// move between the states before and after it; a stop changes nothing and
+// adds no step.
+void TestStructureEdits::largeColumnStepBesideTheWindow()
+{
+    QFETCH(QString, op);
+    QFETCH(QString, selection);
+    QFETCH(QStringList, cells);
+
+    TableOpsFixture fx;
+    QVERIFY(fx.load(largeColumnTable()));
+    fx.select(selection);
+    {
+        WaitBeginHook stop([] { WaitProgress::stop(); });
+        CHECK_ONE_STEP(fx, 0, runEdit(fx.view(), op));
+        QVERIFY(stop.ran());
+    }
+    QVERIFY(!fx.model().isWorkerJobRunning());
+    StepTurn seen;
+    CHECK_ONE_STEP(fx, 1, seen = firstTurnDuring(fx.model(), [&] { runEdit(fx.view(), op); }));
+    QVERIFY(seen.during);
+    QVERIFY(seen.busy);
+    QVERIFY(seen.stoppable);
+    QCOMPARE(seen.progress, QStringLiteral("Changing cells..."));
+    QVERIFY(!WaitProgress::isActive());
+    QCOMPARE(fx.cells().mid(0, 2), cells);
+    // The step holds the rows of one side, which go to the disposal thread
+    // with it.
+    std::int64_t const disposed = BackgroundDisposal::disposedCount();
+    fx.stack().clear();
+    BackgroundDisposal::waitUntilDone();
+    QVERIFY(BackgroundDisposal::disposedCount() > disposed);
 }
 
 QTEST_MAIN(TestStructureEdits)
