@@ -784,29 +784,29 @@ bool TableModel::isSelectionMultiCell() const
 
 int TableModel::numSelectedCells()
 {
-    // The lines shown, or the stored ones where the display has not caught
-    // up with them yet (a step that widened the table sets its selection
-    // before the display grows): a block over stored cells counts them all.
-    int const data_rows = rowCountModel();
-    int const data_cols = columnCountModel();
-    int const rows = std::max(rowCount(), data_rows);
-    int const cols = std::max(columnCount(), data_cols);
+    // The cells a step over the selection reaches: the lines shown (the
+    // empty ones after the data included, which a write over a whole line
+    // reaches too), or the stored ones where the display has not caught up
+    // with them yet (a step that widened the table sets its selection before
+    // the display grows): a block over stored cells counts them all. The
+    // status bar's count, which names the table's cells, is the selection
+    // size's.
+    int const rows = std::max(rowCount(), rowCountModel());
+    int const cols = std::max(columnCount(), columnCountModel());
     qint64 total = 0;
     for (Range const& r : selection) {
-        int const counted_rows = countedLines(r.end_row, rows, data_rows);
-        int const counted_cols = countedLines(r.end_col, cols, data_cols);
         switch (r.type) {
         case RangeType::CELL:
             total += 1;
             break;
         case RangeType::ROW:
-            total += std::max(lastColIn(r, counted_cols) + 1 - r.col, 0);
+            total += std::max(lastColIn(r, cols) + 1 - r.col, 0);
             break;
         case RangeType::COLUMN:
-            total += std::max(lastRowIn(r, counted_rows) + 1 - r.row, 0);
+            total += std::max(lastRowIn(r, rows) + 1 - r.row, 0);
             break;
         case RangeType::TABLE:
-            total += blockCellCount(r, counted_rows, counted_cols);
+            total += blockCellCount(r, rows, cols);
             break;
         case RangeType::INVALID:
             break;

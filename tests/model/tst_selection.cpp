@@ -354,21 +354,24 @@ void TestSelection::numSelectedCellsIgnoresExclusions()
     QCOMPARE(model.numSelectedCells(), 52 + 3 + 1 + 2 * 2);
 }
 
-// Lines that run to the end of a table holding data count its lines of
-// data, not the empty lines displayed after them (at least fifty columns by
-// default, and more or fewer for a while after a step that resizes the
-// table): Select All on a 1,000,001 x 10 table is 10,000,010 cells.
+// In the selection's size, lines that run to the end of a table holding
+// data count its lines of data, not the empty lines displayed after them (at
+// least fifty columns by default, and more or fewer for a while after a step
+// that resizes the table): Select All on a 1,000,001 x 10 table is
+// 10,000,010 cells. The cells a step reaches (numSelectedCells, what steps
+// weigh) still take in the lines displayed, which a write over whole lines
+// reaches too.
 void TestSelection::openExtentsCountTheData_data()
 {
     QTest::addColumn<QString>("ranges");
     QTest::addColumn<QList<int>>("expected"); // cells, rows, cols, rect rows, rect cols
     QTest::addColumn<int>("counted");         // numSelectedCells
 
-    QTest::newRow("whole table") << "t0.0" << QList<int> {12, 0, 0, 0, 0} << 12;
-    QTest::newRow("from an offset") << "t1.1" << QList<int> {6, 0, 0, 0, 0} << 6;
-    QTest::newRow("block with a set end down") << "t1.0-2.2147483647" << QList<int> {0, 0, 0, 2, 3} << 6;
-    QTest::newRow("block and a cell in the buffer") << "t0.0 c8.7" << QList<int> {13, 0, 0, 0, 0} << 13;
-    QTest::newRow("a row and a column") << "r1.0 k0.2" << QList<int> {0, 1, 1, 0, 0} << 3 + 4;
+    QTest::newRow("whole table") << "t0.0" << QList<int> {12, 0, 0, 0, 0} << 10 * 5;
+    QTest::newRow("from an offset") << "t1.1" << QList<int> {6, 0, 0, 0, 0} << 9 * 4;
+    QTest::newRow("block with a set end down") << "t1.0-2.2147483647" << QList<int> {0, 0, 0, 2, 3} << 2 * 5;
+    QTest::newRow("block and a cell in the buffer") << "t0.0 c8.7" << QList<int> {13, 0, 0, 0, 0} << 10 * 5 + 1;
+    QTest::newRow("a row and a column") << "r1.0 k0.2" << QList<int> {0, 1, 1, 0, 0} << 5 + 10;
     QTest::newRow("set ends count displayed cells") << "t2.1-9.4" << QList<int> {0, 0, 0, 8, 4} << 32;
 }
 
