@@ -190,18 +190,19 @@ void TablePrinter::planPages()
     column_page_count = int(column_pages.size());
 }
 
-std::int64_t TablePrinter::planBytes() const
+namespace {
+
+// What a plan lists of the selection: its lines, one range after another,
+// repeats included, as the model gathers them (its list grown step by step),
+// converted and ordered, then each band's copy; only for the axes printed as
+// selected.
+std::int64_t selectionListBytes(TableModel const& model, bool rows, bool columns)
 {
-    if (!model)
-        return 0;
-    // The lines of the selection's ranges one by one, repeats included, as
-    // the model gathers them (its list grown step by step), converted and
-    // ordered, then each band's copy.
     std::int64_t listed_rows = 0;
     std::int64_t listed_columns = 0;
-    int const row_count = model->rowCountModel();
-    int const column_count = model->columnCountModel();
-    for (Range const& range : model->selection) {
+    int const row_count = model.rowCountModel();
+    int const column_count = model.columnCountModel();
+    for (Range const& range : model.selection) {
         bool const all_rows = range.type == RangeType::COLUMN || range.type == RangeType::TABLE;
         bool const all_columns = range.type == RangeType::ROW || range.type == RangeType::TABLE;
         if (range.type == RangeType::INVALID)
@@ -214,6 +215,21 @@ std::int64_t TablePrinter::planBytes() const
             : 1;
     }
     constexpr std::int64_t listed_line = 4 * std::int64_t(sizeof(int)) + 8;
+    return (rows ? listed_rows * listed_line : 0) + (columns ? listed_columns * listed_line : 0);
+}
+
+// The section sizes read for the painting.
+std::int64_t sectionSizeBytes(QHeaderView const& rows, QHeaderView const& columns, int header_rows, int header_columns)
+{
+    return std::int64_t(sizeof(int)) * (std::int64_t(rows.count()) + columns.count() + header_rows + header_columns);
+}
+
+} // namespace
+
+std::int64_t TablePrinter::planBytes() const
+{
+    if (!model)
+        return 0;
     constexpr std::int64_t band = sizeof(PageIndexes);
     std::int64_t bytes = 0;
     bytes += band
@@ -222,14 +238,25 @@ std::int64_t TablePrinter::planBytes() const
     bytes += band
         * std::int64_t(PagePlan::bandsAtMost(
             columnAxis(), [this](int column) { return horizontal_header->sectionSize(column); }, available_width));
-    if (selected_rows_only)
-        bytes += listed_rows * listed_line;
-    if (selected_columns_only)
-        bytes += listed_columns * listed_line;
-    // The section sizes read for the painting.
-    bytes += std::int64_t(sizeof(int))
-        * (std::int64_t(vertical_header->count()) + horizontal_header->count() + header_rows + header_columns);
+    bytes += selectionListBytes(*model, selected_rows_only, selected_columns_only);
+    bytes += sectionSizeBytes(*vertical_header, *horizontal_header, header_rows, header_columns);
     return bytes;
+}
+
+std::int64_t TablePrinter::planBytesAtMost(TableView* view, bool selected_rows_only, bool selected_columns_only)
+{
+    auto const* model = view ? qobject_cast<TableModel const*>(view->model()) : nullptr;
+    if (!model)
+        return 0;
+    QHeaderView const& rows = *view->verticalHeader();
+    QHeaderView const& columns = *view->horizontalHeader();
+    int const header_rows = std::clamp(model->numVisibleHeaderRows, 0, rows.count());
+    int const header_columns = std::clamp(model->getNumHeaderCols(), 0, columns.count());
+    // Every band holds a line at least.
+    constexpr std::int64_t band = sizeof(PageIndexes);
+    return band * (std::int64_t(rows.count()) + columns.count())
+        + selectionListBytes(*model, selected_rows_only, selected_columns_only)
+        + sectionSizeBytes(rows, columns, header_rows, header_columns);
 }
 
 bool TablePrinter::planFits()

@@ -55,6 +55,10 @@ public:
     // in the memory the program can be given; asked before a real print
     // begins its file, which printTable then plans unweighed.
     bool planFits();
+    // No less than the plan of the pages of `view` with these options,
+    // whatever the page and the other options: asked before the print
+    // dialog, with its printer, is made. GUI thread only.
+    static std::int64_t planBytesAtMost(TableView* view, bool selected_rows_only, bool selected_columns_only);
     // The preview's pages: lays the page out and plans the bands as
     // printTable does, and gives the number of pages the print range selects
     // (0 when none; at most the largest int). The plan, with `shown_bytes`

@@ -11,6 +11,8 @@
 #include "analysisroom.h"
 #include "hiddenrowsfile.h"
 #include "memoryguard.h"
+#include "pagepreview.h"
+#include "printdialog.h"
 #include "savetestutil.h"
 #include "tableanalysis.h"
 #include "windowtestaccess.h"
@@ -44,6 +46,8 @@ private slots:
     void analysisWindowWeighedBeforeItIsMade_data();
     void analysisWindowWeighedBeforeItIsMade();
     void importWindowWeighedBeforeItIsMade();
+    void printWindowWeighedBeforeItIsMade_data();
+    void printWindowWeighedBeforeItIsMade();
 
 private:
     QString path(QString const& name) const { return dir->filePath(name); }
@@ -499,6 +503,50 @@ void TestOutOfMemory::importWindowWeighedBeforeItIsMade()
     QVERIFY(window->commandImport());
     QVERIFY(access(*window).import_window());
     QCOMPARE(boxes.texts.size(), 1);
+}
+
+void TestOutOfMemory::printWindowWeighedBeforeItIsMade_data()
+{
+    QTest::addColumn<bool>("export_to_pdf");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("print") << false << QStringLiteral("open the print window");
+    QTest::newRow("export to PDF") << true << QStringLiteral("open the export window");
+}
+
+// The print dialog is weighed with its first preview before it is made: with
+// too little room for it, the step is refused with the memory message and no
+// dialog is made; with room, the dialog opens with nothing said, its figure
+// covering the images its preview keeps.
+void TestOutOfMemory::printWindowWeighedBeforeItIsMade()
+{
+    QFETCH(bool, export_to_pdf);
+    QFETCH(QString, action);
+    TableView* table = WindowTest::addTable(*window, 6, 3);
+    window->setActiveTable(table);
+    BoxAnswers boxes;
+    auto const run = [&] { return export_to_pdf ? window->commandExportToPdf() : window->commandPrint(); };
+    MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 20);
+    QVERIFY(run());
+    QCoreApplication::processEvents();
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    QVERIFY2(!window->findChild<PrintDialog*>(), "the dialog was made before it was refused");
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("Not enough memory to %1:").arg(action)),
+             qPrintable(boxes.texts[0]));
+
+    MemoryGuard::keepWeighingsForTesting(true);
+    QVERIFY(run());
+    QCoreApplication::processEvents();
+    MemoryGuard::Weighings const weighed = MemoryGuard::weighingsForTesting();
+    MemoryGuard::keepWeighingsForTesting(false);
+    QPointer<PrintDialog> dialog = window->findChild<PrintDialog*>();
+    QVERIFY(dialog);
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(weighed.largest >= PagePreview::kKeptBytes,
+             qPrintable(QStringLiteral("weighed %1 bytes, the preview keeps up to %2")
+                            .arg(weighed.largest)
+                            .arg(PagePreview::kKeptBytes)));
+    dialog->close();
 }
 
 QTEST_MAIN(TestOutOfMemory)
