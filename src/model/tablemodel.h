@@ -400,6 +400,10 @@ public:
     // The list of `ranges` ranges with that work: what a step that builds a
     // selection of so many ranges weighs before it builds it.
     static std::int64_t selectionBytes(std::int64_t ranges);
+    // When set (by tests), told on the thread doing it the number of ranges
+    // of each selection put in order or given its lookup: shows where the
+    // work on a large selection runs.
+    static std::atomic<void (*)(std::size_t)> selectionWorkWatch;
     void setMainCell(Range& cell);
     // Appended unchanged; no selectionChangedSignal.
     bool addCellToSelection(Range range);

@@ -47,6 +47,8 @@ void stableSortRanges(RangeVector& ranges, bool rows_first)
     auto const less = rows_first ? lessRowCol : lessColRow;
     if (std::is_sorted(ranges.begin(), ranges.end(), less))
         return;
+    if (auto* watch = TableModel::selectionWorkWatch.load())
+        watch(ranges.size());
     // order[i].second: the index of the range that belongs at position i.
     std::vector<std::pair<std::uint64_t, std::size_t>> order(ranges.size());
     for (std::size_t i = 0; i < ranges.size(); ++i)
@@ -275,6 +277,8 @@ void TableModel::sanitizeSelection()
 // it becomes the model's.
 void TableModel::normaliseSelection(RangeVector& selection, Range& mainCell, SelectionLookup& selectionLookup)
 {
+    if (auto* watch = selectionWorkWatch.load())
+        watch(selection.size());
     if (mainCell.row < 0 || mainCell.col < 0)
         throw std::runtime_error("Main cell not a single cell.");
     mainCell.has_main_cell = true;
@@ -541,6 +545,8 @@ void TableModel::setSelection(RangeVector&& ranges, bool reset_shift)
     emitMultiSelectionContext();
     emitSelectionSignals();
 }
+
+std::atomic<void (*)(std::size_t)> TableModel::selectionWorkWatch {nullptr};
 
 TableModel::PreparedSelection TableModel::prepareSelection(RangeVector&& ranges, Range main_cell) const
 {

@@ -228,10 +228,10 @@ bool TableView::selectFindResults(std::vector<FindResult> results)
     if (!table_model || results.empty())
         return false;
     // Millions of matches are millions of ranges: counting what the list
-    // holds, making a cell of each match in the order the selection keeps
-    // (by column, then row) and letting the list go run beside the window,
-    // and the selection then takes the cells as they are. A smaller list
-    // goes the same way at once.
+    // holds, making a cell of each match, letting the list go and working
+    // out the selection of those cells run beside the window, and the
+    // selection then takes them as they are. A smaller list goes the same
+    // way at once.
     QString const action = QStringLiteral("select these cells");
     QString const label = QStringLiteral("Selecting the matches...");
     std::int64_t const matches = std::int64_t(results.size());
@@ -252,15 +252,19 @@ bool TableView::selectFindResults(std::vector<FindResult> results)
     }
     claim.update(held, held);
     return runUnlessOutOfMemory(action, [&] {
-        RangeVector ranges;
+        // Put in order, sized and its lookup built as the setter does it,
+        // so that the window's thread only moves it in.
+        Range const main_cell = table_model->mainCell;
+        TableModel::PreparedSelection prepared;
         table_model->runReadingStep(
             label,
             [&] {
-                ranges = cellsOfMatches(*table_model, results);
+                RangeVector ranges = cellsOfMatches(*table_model, results);
                 std::vector<FindResult>().swap(results);
+                prepared = table_model->prepareSelection(std::move(ranges), main_cell);
             },
             matches);
-        table_model->setSelection(std::move(ranges), true);
+        table_model->installSelection(std::move(prepared), true);
     });
 }
 

@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <atomic>
 #include <random>
 #include <set>
 #include <utility>
 
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtTest/QtTest>
 
 #include "memoryguard.h"
@@ -44,6 +46,7 @@ private slots:
     void selectedMatchesAsTheirCells_data();
     void selectedMatchesAsTheirCells();
     void largeMatchListSelectedBesideTheWindow();
+    void largeMatchSelectionOrderedBesideTheWindow();
 };
 
 namespace {
@@ -687,6 +690,68 @@ void TestFindReplace::largeMatchListSelectedBesideTheWindow()
     QCOMPARE(fx.model().numSelectedCells(), hits);
     QCOMPARE(fx.model().mainCell.row, 0);
     QCOMPARE(fx.model().mainCell.col, 1);
+    QVERIFY(!fx.model().isWorkerJobRunning());
+}
+
+namespace {
+
+// The largest selection worked on (ordered, or its lookup built) on the
+// window's thread and on any other, as the model tells it.
+std::atomic<std::size_t> largest_on_window {0};
+std::atomic<std::size_t> largest_beside {0};
+
+void noteSelectionWork(std::size_t ranges)
+{
+    bool const on_window = QThread::currentThread() == QCoreApplication::instance()->thread();
+    std::atomic<std::size_t>& largest = on_window ? largest_on_window : largest_beside;
+    std::size_t seen = largest.load();
+    while (ranges > seen && !largest.compare_exchange_weak(seen, ranges)) {
+    }
+}
+
+} // namespace
+
+// The selection of a long list of matches is put in order, sized and given
+// its lookup beside the window, the window's thread only taking it in; it is
+// the selection that the setter makes of the matches' cells: same ranges in
+// the same order (the status bar's sum reads them so), same main cell, same
+// size told.
+void TestFindReplace::largeMatchSelectionOrderedBesideTheWindow()
+{
+    TableOpsFixture expected_fx;
+    QVERIFY(expected_fx.load(largeFindTable()));
+    std::vector<FindResult> results = expected_fx.view().findAll(query(QStringLiteral("hit")));
+    int const hits = (TableData::kOffThreadRows + 6) / 7 + (TableData::kOffThreadRows + 4) / 5;
+    QCOMPARE(int(results.size()), hits);
+    RangeVector cells;
+    for (FindResult const& result : results)
+        cells.emplace_back(result.range.row, result.range.col, result.range.index_type);
+    cells.front().has_main_cell = true;
+    QSignalSpy expected_sizes(&expected_fx.model(), &TableModel::selectionSizeChangedSignal);
+    expected_fx.model().setSelection(std::move(cells), true);
+    QCOMPARE(expected_sizes.count(), 1);
+    QStringList const expected = describeSelection(expected_fx.model());
+
+    TableOpsFixture fx;
+    QVERIFY(fx.load(largeFindTable()));
+    fx.select(QStringLiteral("c0.0"));
+    QSignalSpy sizes(&fx.model(), &TableModel::selectionSizeChangedSignal);
+    largest_on_window = 0;
+    largest_beside = 0;
+    TableModel::selectionWorkWatch = &noteSelectionWork;
+    bool const selected = fx.view().selectFindResults(std::move(results));
+    TableModel::selectionWorkWatch = nullptr;
+    QVERIFY(selected);
+    QVERIFY2(largest_on_window < std::size_t(hits),
+             qPrintable(QStringLiteral("%1 ranges worked on the window's thread").arg(largest_on_window.load())));
+    QVERIFY2(largest_beside >= std::size_t(hits),
+             qPrintable(QStringLiteral("%1 ranges worked beside the window").arg(largest_beside.load())));
+    QCOMPARE(describeSelection(fx.model()), expected);
+    QCOMPARE(sizes.count(), 1);
+    QVERIFY(sizes.at(0).at(0).value<RangeSize>() == expected_sizes.at(0).at(0).value<RangeSize>());
+    QVERIFY(fx.model().isCellSelected(0, 1));
+    QVERIFY(fx.model().isCellSelected(5, 2));
+    QVERIFY(!fx.model().isCellSelected(1, 1));
     QVERIFY(!fx.model().isWorkerJobRunning());
 }
 
