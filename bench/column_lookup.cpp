@@ -7,13 +7,15 @@
 //   rows=… overwrite_s=… overwrite_undo_s=… overwrite_peak_rss_mb=…
 //   insert_s=… insert_undo_s=… loaded_mb=… peak_rss_mb=…
 //   overwrite_hold_s=… overwrite_undo_hold_s=… overwrite_redo_hold_s=…
+//   insert_hold_s=… insert_undo_hold_s=… insert_redo_hold_s=…
 // overwrite_s and insert_s: one call of TableView::columnLookup, which
 // builds and pushes its undo step; loaded_mb: the resident size with both
 // tables loaded, before the first lookup; overwrite_peak_rss_mb and
 // peak_rss_mb: the largest resident size after the overwrite and over the
 // whole run, both tables included. The holds: the longest time the event
 // loop went without turning during the overwrite (the values are read beside
-// the window, the write of its step is the hold), its undo and a redo.
+// the window, the write of its step is the hold), its undo and a redo, and
+// the same of the lookup into a new column.
 // usage: column_lookup FILE (a file written by make-csv)
 
 #include <cstdio>
@@ -99,12 +101,19 @@ int main(int argc, char** argv)
     stack.clear();
 
     timer.restart();
+    watch.start();
     view.columnLookup(&source, key_column, {email_column}, key_column, email_column, true, QString());
+    double const insert_hold_s = watch.stop();
     double const insert_s = Bench::secondsSince(timer);
     int const columns = view.getModel()->columnCountRaw();
     timer.restart();
+    watch.start();
     view.undo();
+    double const insert_undo_hold_s = watch.stop();
     double const insert_undo_s = Bench::secondsSince(timer);
+    watch.start();
+    view.redo();
+    double const insert_redo_hold_s = watch.stop();
     if (columns != source.columnCountRaw() + 1) {
         std::fprintf(stderr, "the insert made %d columns of %d\n", columns, source.columnCountRaw());
         return 1;
@@ -112,8 +121,10 @@ int main(int argc, char** argv)
 
     std::printf("rows=%d overwrite_s=%.3f overwrite_undo_s=%.3f overwrite_peak_rss_mb=%.1f insert_s=%.3f "
                 "insert_undo_s=%.3f loaded_mb=%.1f peak_rss_mb=%.1f overwrite_hold_s=%.3f "
-                "overwrite_undo_hold_s=%.3f overwrite_redo_hold_s=%.3f\n",
+                "overwrite_undo_hold_s=%.3f overwrite_redo_hold_s=%.3f insert_hold_s=%.3f insert_undo_hold_s=%.3f "
+                "insert_redo_hold_s=%.3f\n",
                 source.rowCountModel(), overwrite_s, overwrite_undo_s, overwrite_peak_mb, insert_s, insert_undo_s,
-                loaded_mb, Bench::peakRssMb(), overwrite_hold_s, overwrite_undo_hold_s, overwrite_redo_hold_s);
+                loaded_mb, Bench::peakRssMb(), overwrite_hold_s, overwrite_undo_hold_s, overwrite_redo_hold_s,
+                insert_hold_s, insert_undo_hold_s, insert_redo_hold_s);
     return 0;
 }

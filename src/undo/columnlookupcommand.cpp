@@ -1,6 +1,7 @@
 #include "columnlookupcommand.h"
 
 #include "insertcolscommand.h"
+#include "rewriterowscommand.h"
 #include "setmodeldatacommand.h"
 #include "tablemodel.h"
 
@@ -31,6 +32,19 @@ ColumnLookupCommand::ColumnLookupCommand(TableModel* model, RangeVector cells, R
     valueChild->setSelectionCells(lookupSelection);
 }
 
+ColumnLookupCommand::ColumnLookupCommand(TableModel* model, HeldRows rows, int first, int count, RangeVector selection)
+    : TableUndoCommand(model, true)
+    , insert(true)
+    , lookupSelection(std::move(selection))
+{
+    setText(QStringLiteral("ColumnLookupCommand"));
+    RangeVector at_first {Range(first, RangeType::COLUMN, RangeIndexType::RAW)};
+    insertChild = std::make_unique<InsertColsCommand>(model, at_first, count, true, false);
+    swap = std::make_unique<HeldRowsSwap>(std::move(rows));
+    writtenColumns = RangeVector {Range(first, RangeType::COLUMN, RangeIndexType::MODEL)};
+    writtenColumns.front().end_col = first + count - 1;
+}
+
 ColumnLookupCommand::~ColumnLookupCommand() = default;
 
 void ColumnLookupCommand::redo()
@@ -39,10 +53,25 @@ void ColumnLookupCommand::redo()
         insertChild->redo();
     if (valueChild)
         valueChild->redo();
+    if (!swap)
+        return;
+    // The rows were made for the table with its new columns in.
+    if (!swap->exchange(*model, true)) {
+        setObsolete(true);
+        return;
+    }
+    model->enforceAutoFitOnModel(writtenColumns);
+    RangeVector selection = lookupSelection;
+    model->setSelection(selection, true);
+    finishRedo(false);
 }
 
 void ColumnLookupCommand::undo()
 {
+    if (swap && !swap->exchange(*model, false)) {
+        setObsolete(true);
+        return;
+    }
     if (valueChild)
         valueChild->undo();
     if (insertChild)

@@ -85,15 +85,16 @@ void TestColumnLookupOp::largeTableBesideTheWindow()
     QCOMPARE(f.cell(30, 1), QStringLiteral("thirty"));
 }
 
-// The values written over the table's own columns, on small random tables
-// (bytes that are not UTF-8 in the cells the lookup passes over, empty keys,
-// repeated keys, a mismatch text, columns past the table), give the same
-// stored bytes after the step, its undo and its redo as the values written
-// cell by cell by the lookup's own command.
+// The values written over the table's own columns or into new ones, on
+// small random tables (bytes that are not UTF-8 in the cells the lookup
+// passes over or moves on, empty keys, repeated keys, a mismatch text,
+// columns past the table), give the same stored bytes after the step, its
+// undo and its redo as the values written cell by cell after the columns
+// went in, by the lookup's own command.
 void TestColumnLookupOp::sameAsCellByCellWrites_data()
 {
     QTest::addColumn<quint32>("seed");
-    for (quint32 seed = 1; seed <= 40; ++seed)
+    for (quint32 seed = 1; seed <= 60; ++seed)
         QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
 }
 
@@ -123,6 +124,7 @@ void TestColumnLookupOp::sameAsCellByCellWrites()
     int const value_col = 1 + random.bounded(cols + 1);
     QString const mismatch = random.bounded(2) ? QStringLiteral("-") : QString();
     int const header_rows = int(random.bounded(2));
+    bool const insert = random.bounded(2);
 
     TableOpsFixture rows_made;
     TableOpsFixture cellwise;
@@ -171,7 +173,7 @@ void TestColumnLookupOp::sameAsCellByCellWrites()
                 column.values.emplace_back(source->tableData.getValueModel(match, value_cols[i]).toString());
             else if (match == -2)
                 column.values.emplace_back(mismatch);
-            else if (col >= cols)
+            else if (insert || col >= cols)
                 column.values.emplace_back(QString());
             else
                 column.values.emplace_back(model.tableData.getStoredValueModel(row, col));
@@ -180,9 +182,9 @@ void TestColumnLookupOp::sameAsCellByCellWrites()
     }
     int const steps = first >= 0 ? 1 : 0;
     if (steps)
-        cellwise.stack().push(new ColumnLookupCommand(&model, std::move(cells), model.selection, false, false));
+        cellwise.stack().push(new ColumnLookupCommand(&model, std::move(cells), model.selection, insert, false));
     CHECK_ONE_STEP(rows_made, steps,
-                   rows_made.view().columnLookup(source.get(), 0, value_cols, 0, value_col, false, mismatch));
+                   rows_made.view().columnLookup(source.get(), 0, value_cols, 0, value_col, insert, mismatch));
     QCOMPARE(rows_made.stack().count(), steps);
     QByteArray const after = saved(cellwise);
     QCOMPARE(saved(rows_made), after);
@@ -198,6 +200,7 @@ void TestColumnLookupOp::sameAsCellByCellWrites()
     cellwise.view().redo();
     QCOMPARE(saved(rows_made), after);
     QCOMPARE(rows_made.cells(), cellwise.cells());
+    QCOMPARE(rows_made.model().columnCountRaw(), cellwise.model().columnCountRaw());
 }
 
 void TestColumnLookupOp::cleanup()
