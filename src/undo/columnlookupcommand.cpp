@@ -32,14 +32,17 @@ ColumnLookupCommand::ColumnLookupCommand(TableModel* model, RangeVector cells, R
     valueChild->setSelectionCells(lookupSelection);
 }
 
-ColumnLookupCommand::ColumnLookupCommand(TableModel* model, HeldRows rows, int first, int count, RangeVector selection)
+ColumnLookupCommand::ColumnLookupCommand(TableModel* model, HeldRows rows, int first, int count, bool insert,
+                                         RangeVector selection)
     : TableUndoCommand(model, true)
-    , insert(true)
+    , insert(insert)
     , lookupSelection(std::move(selection))
 {
     setText(QStringLiteral("ColumnLookupCommand"));
-    RangeVector at_first {Range(first, RangeType::COLUMN, RangeIndexType::RAW)};
-    insertChild = std::make_unique<InsertColsCommand>(model, at_first, count, true, false);
+    if (insert) {
+        RangeVector at_first {Range(first, RangeType::COLUMN, RangeIndexType::RAW)};
+        insertChild = std::make_unique<InsertColsCommand>(model, at_first, count, true, false);
+    }
     swap = std::make_unique<HeldRowsSwap>(std::move(rows));
     writtenColumns = RangeVector {Range(first, RangeType::COLUMN, RangeIndexType::MODEL)};
     writtenColumns.front().end_col = first + count - 1;
@@ -63,6 +66,7 @@ void ColumnLookupCommand::redo()
     model->enforceAutoFitOnModel(writtenColumns);
     RangeVector selection = lookupSelection;
     model->setSelection(selection, true);
+    model->enforceTableSize();
     finishRedo(false);
 }
 
@@ -71,6 +75,12 @@ void ColumnLookupCommand::undo()
     if (swap && !swap->exchange(*model, false)) {
         setObsolete(true);
         return;
+    }
+    // Values written over the table's own columns: the columns are fitted
+    // to what they hold again.
+    if (swap && !insertChild) {
+        model->enforceAutoFitOnModel(writtenColumns);
+        finishUndo(true);
     }
     if (valueChild)
         valueChild->undo();

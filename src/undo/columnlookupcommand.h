@@ -22,11 +22,12 @@ public:
     // is set.
     ColumnLookupCommand(TableModel* model, RangeVector cells, RangeVector selection, bool insert, bool select,
                         QUndoCommand* parent = nullptr);
-    // The looked-up values as the rows they give once the new columns are
-    // in (count columns at model column first), made beside the window: redo
-    // inserts the columns and swaps the rows in, undo swaps them out again
-    // and takes the columns away.
-    ColumnLookupCommand(TableModel* model, HeldRows rows, int first, int count, RangeVector selection);
+    // The looked-up values as the rows they give (once the new columns are
+    // in, with insert: count columns at model column first), made beside
+    // the window: redo inserts any columns and swaps the rows in, undo swaps
+    // them out again and takes the columns away. The written columns are
+    // fitted as a write of their cells fits them.
+    ColumnLookupCommand(TableModel* model, HeldRows rows, int first, int count, bool insert, RangeVector selection);
     ~ColumnLookupCommand() override;
 
     void undo() override;

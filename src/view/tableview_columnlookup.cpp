@@ -13,8 +13,8 @@
 #include "backgrounddisposal.h"
 #include "columnlookupcommand.h"
 #include "heaptrim.h"
+#include "heldrows.h"
 #include "memoryguard.h"
-#include "rewriterowscommand.h"
 #include "tabledata.h"
 #include "tablemodel.h"
 #include "waitprogress.h"
@@ -342,11 +342,8 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
     if (built == Built::Rows) {
         // The values are in the rows: they go back beside the window.
         BackgroundDisposal::dispose(std::move(cells));
-        if (rewrites_inserted)
-            pushUndoCommand(
-                new ColumnLookupCommand(table_model, std::move(held), value_col, value_cols, table_model->selection));
-        else
-            pushUndoCommand(RewriteRowsCommand::fromRows(table_model, std::move(held)));
+        pushUndoCommand(new ColumnLookupCommand(table_model, std::move(held), value_col, value_cols, rewrites_inserted,
+                                                table_model->selection));
         return;
     }
     pushUndoCommand(
