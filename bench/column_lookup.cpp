@@ -6,11 +6,16 @@
 // that each lookup is measured alone. Prints one line:
 //   rows=… overwrite_s=… overwrite_undo_s=… overwrite_peak_rss_mb=…
 //   insert_s=… insert_undo_s=… loaded_mb=… peak_rss_mb=…
+//   overwrite_hold_s=… overwrite_undo_hold_s=… overwrite_redo_hold_s=…
+//   insert_hold_s=… insert_undo_hold_s=… insert_redo_hold_s=…
 // overwrite_s and insert_s: one call of TableView::columnLookup, which
 // builds and pushes its undo step; loaded_mb: the resident size with both
 // tables loaded, before the first lookup; overwrite_peak_rss_mb and
 // peak_rss_mb: the largest resident size after the overwrite and over the
-// whole run, both tables included.
+// whole run, both tables included. The holds: the longest time the event
+// loop went without turning during the overwrite (the values are read beside
+// the window, the write of its step is the hold), its undo and a redo, and
+// the same of the lookup into a new column.
 // usage: column_lookup FILE (a file written by make-csv)
 
 #include <cstdio>
@@ -25,6 +30,7 @@
 #include "benchmodel.h"
 #include "benchutil.h"
 #include "benchview.h"
+#include "holdwatch.h"
 #include "tabledelegate.h"
 #include "tablemodel.h"
 #include "tableview.h"
@@ -68,34 +74,57 @@ int main(int argc, char** argv)
 
     QUndoStack& stack = *view.getUndoStack();
     QElapsedTimer timer;
+    double overwrite_hold_s = 0;
     timer.start();
-    view.columnLookup(&source, key_column, {email_column}, key_column, email_column, false, QString());
+    {
+        Bench::HoldWatch push_watch;
+        push_watch.start();
+        view.columnLookup(&source, key_column, {email_column}, key_column, email_column, false, QString());
+        overwrite_hold_s = push_watch.stop();
+    }
     double const overwrite_s = Bench::secondsSince(timer);
     if (stack.count() != 1) {
         std::fprintf(stderr, "the overwrite pushed %d steps\n", stack.count());
         return 1;
     }
+    Bench::HoldWatch watch;
     timer.restart();
+    watch.start();
     view.undo();
     double const overwrite_undo_s = Bench::secondsSince(timer);
+    double const overwrite_undo_hold_s = watch.stop();
+    watch.start();
+    view.redo();
+    double const overwrite_redo_hold_s = watch.stop();
+    view.undo();
     double const overwrite_peak_mb = Bench::peakRssMb();
     stack.clear();
 
     timer.restart();
+    watch.start();
     view.columnLookup(&source, key_column, {email_column}, key_column, email_column, true, QString());
+    double const insert_hold_s = watch.stop();
     double const insert_s = Bench::secondsSince(timer);
     int const columns = view.getModel()->columnCountRaw();
     timer.restart();
+    watch.start();
     view.undo();
+    double const insert_undo_hold_s = watch.stop();
     double const insert_undo_s = Bench::secondsSince(timer);
+    watch.start();
+    view.redo();
+    double const insert_redo_hold_s = watch.stop();
     if (columns != source.columnCountRaw() + 1) {
         std::fprintf(stderr, "the insert made %d columns of %d\n", columns, source.columnCountRaw());
         return 1;
     }
 
     std::printf("rows=%d overwrite_s=%.3f overwrite_undo_s=%.3f overwrite_peak_rss_mb=%.1f insert_s=%.3f "
-                "insert_undo_s=%.3f loaded_mb=%.1f peak_rss_mb=%.1f\n",
+                "insert_undo_s=%.3f loaded_mb=%.1f peak_rss_mb=%.1f overwrite_hold_s=%.3f "
+                "overwrite_undo_hold_s=%.3f overwrite_redo_hold_s=%.3f insert_hold_s=%.3f insert_undo_hold_s=%.3f "
+                "insert_redo_hold_s=%.3f\n",
                 source.rowCountModel(), overwrite_s, overwrite_undo_s, overwrite_peak_mb, insert_s, insert_undo_s,
-                loaded_mb, Bench::peakRssMb());
+                loaded_mb, Bench::peakRssMb(), overwrite_hold_s, overwrite_undo_hold_s, overwrite_redo_hold_s,
+                insert_hold_s, insert_undo_hold_s, insert_redo_hold_s);
     return 0;
 }

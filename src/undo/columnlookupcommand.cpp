@@ -1,6 +1,7 @@
 #include "columnlookupcommand.h"
 
 #include "insertcolscommand.h"
+#include "rewriterowscommand.h"
 #include "setmodeldatacommand.h"
 #include "tablemodel.h"
 
@@ -31,6 +32,22 @@ ColumnLookupCommand::ColumnLookupCommand(TableModel* model, RangeVector cells, R
     valueChild->setSelectionCells(lookupSelection);
 }
 
+ColumnLookupCommand::ColumnLookupCommand(TableModel* model, HeldRows rows, int first, int count, bool insert,
+                                         RangeVector selection)
+    : TableUndoCommand(model, true)
+    , insert(insert)
+    , lookupSelection(std::move(selection))
+{
+    setText(QStringLiteral("ColumnLookupCommand"));
+    if (insert) {
+        RangeVector at_first {Range(first, RangeType::COLUMN, RangeIndexType::RAW)};
+        insertChild = std::make_unique<InsertColsCommand>(model, at_first, count, true, false);
+    }
+    swap = std::make_unique<HeldRowsSwap>(std::move(rows));
+    writtenColumns = RangeVector {Range(first, RangeType::COLUMN, RangeIndexType::MODEL)};
+    writtenColumns.front().end_col = first + count - 1;
+}
+
 ColumnLookupCommand::~ColumnLookupCommand() = default;
 
 void ColumnLookupCommand::redo()
@@ -39,10 +56,32 @@ void ColumnLookupCommand::redo()
         insertChild->redo();
     if (valueChild)
         valueChild->redo();
+    if (!swap)
+        return;
+    // The rows were made for the table with its new columns in.
+    if (!swap->exchange(*model, true)) {
+        setObsolete(true);
+        return;
+    }
+    model->enforceAutoFitOnModel(writtenColumns);
+    RangeVector selection = lookupSelection;
+    model->setSelection(selection, true);
+    model->enforceTableSize();
+    finishRedo(false);
 }
 
 void ColumnLookupCommand::undo()
 {
+    if (swap && !swap->exchange(*model, false)) {
+        setObsolete(true);
+        return;
+    }
+    // Values written over the table's own columns: the columns are fitted
+    // to what they hold again.
+    if (swap && !insertChild) {
+        model->enforceAutoFitOnModel(writtenColumns);
+        finishUndo(true);
+    }
     if (valueChild)
         valueChild->undo();
     if (insertChild)

@@ -2,8 +2,11 @@
 
 #include <memory>
 
+#include "heldrows.h"
+
 #include "tableundocommand.h"
 
+class HeldRowsSwap;
 class InsertColsCommand;
 class SetModelDataCommand;
 
@@ -19,6 +22,12 @@ public:
     // is set.
     ColumnLookupCommand(TableModel* model, RangeVector cells, RangeVector selection, bool insert, bool select,
                         QUndoCommand* parent = nullptr);
+    // The looked-up values as the rows they give (once the new columns are
+    // in, with insert: count columns at model column first), made beside
+    // the window: redo inserts any columns and swaps the rows in, undo swaps
+    // them out again and takes the columns away. The written columns are
+    // fitted as a write of their cells fits them.
+    ColumnLookupCommand(TableModel* model, HeldRows rows, int first, int count, bool insert, RangeVector selection);
     ~ColumnLookupCommand() override;
 
     void undo() override;
@@ -27,6 +36,9 @@ public:
 private:
     std::unique_ptr<InsertColsCommand> insertChild;
     std::unique_ptr<SetModelDataCommand> valueChild;
+    std::unique_ptr<HeldRowsSwap> swap;
     bool insert;
     RangeVector lookupSelection;
+    // The new columns, fitted after the swap.
+    RangeVector writtenColumns;
 };

@@ -13,6 +13,7 @@
 #include "backgrounddisposal.h"
 #include "columnlookupcommand.h"
 #include "heaptrim.h"
+#include "heldrows.h"
 #include "memoryguard.h"
 #include "tabledata.h"
 #include "tablemodel.h"
@@ -103,13 +104,27 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
     // keys and cells alone, and again after each batch, with the texts read
     // so far projected over the rest. In a memory cgroup an allocation past
     // the room does not fail: the system ends the program.
-    enum class Built { Cells, Nothing, TooLarge, Stopped };
+    enum class Built { Cells, Rows, Nothing, TooLarge, Stopped };
     MemoryGuard::Claim claim;
     claim.availableBytes();
     int const source_rows = source->rowCountModel();
     int const rows = table_model->rowCountModel();
     std::int64_t const matches_bytes = std::int64_t(std::max(rows, 0)) * std::int64_t(sizeof(int));
     RangeVector cells;
+    HeldRows held;
+    // Whether the values are written as the table's rows made anew (a table
+    // stored row by row takes them so, see TableData::rewriteModelCells):
+    // values over the table's own columns. New columns, and columns past the
+    // table (which a write of each cell grows by every value column, empty
+    // or not), are written cell by cell.
+    int const value_cols = int(source_value_cols.size());
+    int const table_cols = table_model->columnCountModel();
+    bool const rewrites = !insert_columns && std::int64_t(value_col) + value_cols <= table_cols;
+    // New columns within the table, of a table that conceals no column: the
+    // rows are made as they read once the columns are in, each cell from the
+    // new columns on taking the bytes of the cell it moves on from.
+    bool const rewrites_inserted =
+        insert_columns && value_col < table_cols && table_model->tableData.numConcealedCols(false) == 0;
     // Reading the keys and values costs about a microsecond a row: from
     // the rows of a large table on, the build runs beside the window with
     // progress and Cancel. It reads both tables and writes only `cells`;
@@ -194,9 +209,17 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
                 * (TableView::sampledRowBytes(*table_model) + kWidenedRowBytes
                    + std::int64_t(source_value_cols.size()) * kInsertedCellBytes)
                                                     : 0;
+        // Values written over the table's own columns or into new ones go in
+        // as its stored rows made anew: the written rows are built here, and
+        // the step swaps them with the table's, keeping no old values.
+        std::int64_t const rewritten =
+            rewrites || rewrites_inserted ? span * (TableView::sampledRowBytes(*table_model) + kWidenedRowBytes) : 0;
         auto fitsWith = [&](std::int64_t built_cells, std::int64_t chars) {
             std::int64_t const all_chars = projected(chars, built_cells, all_cells);
-            return claim.fits(lookupCellsBytes(all_cells, all_chars) + widened + matches_bytes);
+            std::int64_t const values = rewrites || rewrites_inserted
+                ? all_cells * kTextHeaderBytes + 2 * std::max<std::int64_t>(all_chars, 0)
+                : lookupCellsBytes(all_cells, all_chars);
+            return claim.fits(values + widened + rewritten + matches_bytes);
         };
         if (!fitsWith(0, 0))
             return Built::TooLarge;
@@ -250,7 +273,39 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
         }
         if (!fitsWith(built_cells, value_chars))
             return Built::TooLarge;
-        return Built::Cells;
+        if (!rewrites && !rewrites_inserted)
+            return Built::Cells;
+        // Each written cell takes its value; a row that takes nothing keeps
+        // the text it holds, bytes and all (an inserted cell stays empty).
+        CellBands bands(1);
+        bands[0].firstRow = first_written;
+        bands[0].lastRow = last_written;
+        bands[0].runs.push_back({value_col, (rewrites_inserted ? table_cols : value_col) + value_cols - 1});
+        CellRewrite rewrite;
+        rewrite.stop = beside ? &stop : nullptr;
+        rewrite.makeFromCells = [&](std::size_t, int row, int col, CellRewrite::TextOfCell const&, QString& out,
+                                    std::pair<int, int>& from) {
+            if (col >= value_col + value_cols) {
+                from = {row, col - value_cols};
+                return CellRewrite::Made::Copied;
+            }
+            if (matches[std::size_t(row)] == -1) {
+                if (!rewrites_inserted)
+                    return CellRewrite::Made::Kept;
+                out.clear();
+            } else {
+                out = cells[std::size_t(col - value_col)].values[std::size_t(row - first_written)].toString();
+            }
+            return CellRewrite::Made::Text;
+        };
+        RewriteOutcome const outcome = table_model->tableData.rewriteModelCells(rewrite, &bands, held);
+        if (outcome == RewriteOutcome::Stopped)
+            return Built::Stopped;
+        if (outcome == RewriteOutcome::OutOfMemory)
+            return Built::TooLarge;
+        if (outcome != RewriteOutcome::Built)
+            return Built::Cells;
+        return Built::Rows;
     };
 
     Built built = Built::Nothing;
@@ -269,10 +324,12 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
     if (built == Built::Stopped) {
         // What the lookup read goes back beside the window.
         BackgroundDisposal::dispose(std::move(cells));
+        BackgroundDisposal::dispose(std::move(held));
         return;
     }
     if (!ran || built == Built::TooLarge) {
         cells = {};
+        held.clear();
         // What the lookup built goes back to the system, not only to the heap.
         if (std::size_t(std::max(source_rows, rows)) >= HeapTrim::kRowsWorthTrim)
             HeapTrim::schedule();
@@ -282,6 +339,13 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
     }
     if (built == Built::Nothing)
         return;
+    if (built == Built::Rows) {
+        // The values are in the rows: they go back beside the window.
+        BackgroundDisposal::dispose(std::move(cells));
+        pushUndoCommand(new ColumnLookupCommand(table_model, std::move(held), value_col, value_cols, rewrites_inserted,
+                                                table_model->selection));
+        return;
+    }
     pushUndoCommand(
         new ColumnLookupCommand(table_model, std::move(cells), table_model->selection, insert_columns, false));
 }

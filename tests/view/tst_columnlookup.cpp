@@ -1,12 +1,15 @@
 #include <QtCore/QFile>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include "columnlookupcommand.h"
 #include "memoryguard.h"
 #include "msgbox.h"
 #include "readonlydatacontainer.h"
 #include "stepturn.h"
 #include "tableopsfixture.h"
+#include "viewtestutil.h"
 #include "waitbeginhook.h"
 
 // The column lookup operation: a source model joined into the fixture's table
@@ -25,6 +28,8 @@ private slots:
     void refusedWhenItCannotFit();
     void largeTableBesideTheWindow_data();
     void largeTableBesideTheWindow();
+    void sameAsCellByCellWrites_data();
+    void sameAsCellByCellWrites();
     void cleanup();
 };
 
@@ -78,6 +83,124 @@ void TestColumnLookupOp::largeTableBesideTheWindow()
     QCOMPARE(f.cells(), before);
     f.view().redo();
     QCOMPARE(f.cell(30, 1), QStringLiteral("thirty"));
+}
+
+// The values written over the table's own columns or into new ones, on
+// small random tables (bytes that are not UTF-8 in the cells the lookup
+// passes over or moves on, empty keys, repeated keys, a mismatch text,
+// columns past the table), give the same stored bytes after the step, its
+// undo and its redo as the values written cell by cell after the columns
+// went in, by the lookup's own command.
+void TestColumnLookupOp::sameAsCellByCellWrites_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 60; ++seed)
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+}
+
+void TestColumnLookupOp::sameAsCellByCellWrites()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    QByteArrayList const keys {"a", "b", "c", "", "d"};
+    QByteArrayList const texts {"x", "", "\xff\xfe", "caf\xc3\xa9", "yy", "\xe9t\xe9"};
+    int const rows = 1 + random.bounded(12);
+    int const cols = 2 + random.bounded(3);
+    QByteArray csv;
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            if (col > 0)
+                csv += ',';
+            csv += col == 0 ? keys[random.bounded(keys.size())] : texts[random.bounded(texts.size())];
+        }
+        csv += '\n';
+    }
+    QStringList source_lines {"key|one|two"};
+    for (int row = random.bounded(6); row > 0; --row)
+        source_lines << QString::fromUtf8(keys[random.bounded(3)]) + "|s" + QString::number(row) + "|"
+                + (random.bounded(2) ? QStringLiteral("\u00e9") : QString());
+    auto source = FilledModel::make(source_lines);
+    std::vector<int> const value_cols = random.bounded(2) ? std::vector<int> {1} : std::vector<int> {1, 2};
+    int const value_col = 1 + random.bounded(cols + 1);
+    QString const mismatch = random.bounded(2) ? QStringLiteral("-") : QString();
+    int const header_rows = int(random.bounded(2));
+    bool const insert = random.bounded(2);
+
+    TableOpsFixture rows_made;
+    TableOpsFixture cellwise;
+    QVERIFY(rows_made.load(csv));
+    QVERIFY(cellwise.load(csv));
+    rows_made.view().setNumberOfHeaderRows(header_rows, false);
+    cellwise.view().setNumberOfHeaderRows(header_rows, false);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    int saves = 0;
+    auto saved = [&](TableOpsFixture& f) {
+        return ViewTestUtil::savedBytes(f.model(), dir.filePath(QString::number(++saves) + QStringLiteral(".csv")));
+    };
+    QByteArray const before = saved(cellwise);
+
+    // The cells as the lookup wrote them cell by cell: one column range per
+    // value column over the rows from the first to the last written.
+    TableModel& model = cellwise.model();
+    QHash<QString, int> source_row_of;
+    for (int row = 0; row < source->rowCountModel(); ++row)
+        source_row_of.insert(source->tableData.getValueModel(row, 0).toString(), row);
+    std::vector<int> matches(std::size_t(rows), -1);
+    int first = -1;
+    int last = -1;
+    for (int row = 0; row < rows; ++row) {
+        QString const key = model.tableData.getValueModel(row, 0).toString();
+        if (source_row_of.contains(key))
+            matches[std::size_t(row)] = source_row_of.value(key);
+        else if (!mismatch.isEmpty() && row >= header_rows && !key.isEmpty())
+            matches[std::size_t(row)] = -2;
+        else
+            continue;
+        if (first < 0)
+            first = row;
+        last = row;
+    }
+    RangeVector cells;
+    for (std::size_t i = 0; first >= 0 && i < value_cols.size(); ++i) {
+        int const col = value_col + int(i);
+        Range column(col, RangeType::COLUMN, RangeIndexType::MODEL);
+        column.row = first;
+        column.end_row = last;
+        for (int row = first; row <= last; ++row) {
+            int const match = matches[std::size_t(row)];
+            if (match >= 0)
+                column.values.emplace_back(source->tableData.getValueModel(match, value_cols[i]).toString());
+            else if (match == -2)
+                column.values.emplace_back(mismatch);
+            else if (insert || col >= cols)
+                column.values.emplace_back(QString());
+            else
+                column.values.emplace_back(model.tableData.getStoredValueModel(row, col));
+        }
+        cells.push_back(std::move(column));
+    }
+    int const steps = first >= 0 ? 1 : 0;
+    if (steps)
+        cellwise.stack().push(new ColumnLookupCommand(&model, std::move(cells), model.selection, insert, false));
+    CHECK_ONE_STEP(rows_made, steps,
+                   rows_made.view().columnLookup(source.get(), 0, value_cols, 0, value_col, insert, mismatch));
+    QCOMPARE(rows_made.stack().count(), steps);
+    QByteArray const after = saved(cellwise);
+    QCOMPARE(saved(rows_made), after);
+    QCOMPARE(rows_made.selection(), cellwise.selection());
+    if (!steps)
+        return;
+    rows_made.view().undo();
+    cellwise.view().undo();
+    QCOMPARE(saved(cellwise), before);
+    QCOMPARE(saved(rows_made), before);
+    QCOMPARE(rows_made.cells(), cellwise.cells());
+    rows_made.view().redo();
+    cellwise.view().redo();
+    QCOMPARE(saved(rows_made), after);
+    QCOMPARE(rows_made.cells(), cellwise.cells());
+    QCOMPARE(rows_made.model().columnCountRaw(), cellwise.model().columnCountRaw());
 }
 
 void TestColumnLookupOp::cleanup()
