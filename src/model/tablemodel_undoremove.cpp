@@ -108,6 +108,9 @@ namespace {
 void followInsertedLines(Qt::Orientation orientation, std::vector<int> const& at, std::vector<int>& hidden,
                          std::vector<int>& filtered, std::vector<FilterData>& filters)
 {
+    // Nothing kept beside the storage: no map of where the lines went.
+    if (hidden.empty() && filtered.empty() && filters.empty())
+        return;
     bool const rows = orientation == Qt::Vertical;
     const InsertedLinesMap moved(at);
     moved.apply(hidden);
@@ -209,33 +212,34 @@ bool TableModel::insertLineBlocks(Qt::Orientation orientation, std::vector<int> 
 
     // Block i goes in before the raw line of point i, after the i blocks
     // before it: its lines land at raw + i * count onwards, and at model
-    // place point + i * count onwards (the new lines are shown).
+    // place point + i * count onwards (the new lines are shown). These lists
+    // and the copies are made first, from the rows as stored (the cells not
+    // taken apart: a copy costs about what a cell read does), beside the
+    // window on a large table, so that only the merge of the new rows is
+    // left for the window's thread. A source past the counted rows grows the
+    // table when copied: such copies go in one at a time below.
     std::size_t const total = points.size() * std::size_t(count);
     std::vector<int> at;
     std::vector<int> places;
-    at.reserve(total);
-    places.reserve(total);
-    std::vector<int> const raws = tableData.getRawFromModelRows(points, false);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        int const raw = raws[i];
-        for (int k = 0; k < count; ++k) {
-            at.push_back(raw + int(i) * count + k);
-            places.push_back(points[i] + int(i) * count + k);
-        }
-    }
-    // The copies are made first, from the rows as stored (the cells not
-    // taken apart: a copy costs about what a cell read does), beside the
-    // window on a large table, and go in with the merge of the new rows. A
-    // source past the counted rows grows the table when copied: such copies
-    // go in one at a time below.
     std::vector<CellRow> copies;
     bool copied = false;
-    if (!sources.empty()) {
-        std::vector<int> const raw_sources = tableData.getRawFromModelRows(sources, false);
-        runReadingStep(
-            QStringLiteral("Copying the rows..."), [&] { copied = tableData.rowCopiesRaw(raw_sources, count, copies); },
-            std::int64_t(total));
-    }
+    runReadingStep(
+        sources.empty() ? QStringLiteral("Inserting the rows...") : QStringLiteral("Copying the rows..."),
+        [&] {
+            at.reserve(total);
+            places.reserve(total);
+            std::vector<int> const raws = tableData.getRawFromModelRows(points, false);
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                int const raw = raws[i];
+                for (int k = 0; k < count; ++k) {
+                    at.push_back(raw + int(i) * count + k);
+                    places.push_back(points[i] + int(i) * count + k);
+                }
+            }
+            if (!sources.empty())
+                copied = tableData.rowCopiesRaw(tableData.getRawFromModelRows(sources, false), count, copies);
+        },
+        std::int64_t(total));
     if (copied) {
         if (!insertRowsTakingInDataRaw(at, copies))
             return false;
@@ -274,11 +278,22 @@ bool TableModel::removeLineBlocks(Qt::Orientation orientation, std::vector<int> 
         return removeColumnBlocks(points, count);
     if (points.empty())
         return true;
-    // The blocks are all stored and shown.
-    std::vector<int> const places = blockPlaces(points, count);
-    if (places.front() < 0 || places.back() >= rowCountModel() || places.size() > std::size_t(numDisplayedRows))
-        return false;
-    if (!removeRowsFromDataRaw(getRawFromModelRows(places)))
+    // The blocks are all stored and shown. Their places and raw lines are
+    // listed beside the window on a large table.
+    std::vector<int> places;
+    std::vector<int> raws;
+    bool shown = false;
+    runReadingStep(
+        QStringLiteral("Removing the rows..."),
+        [&] {
+            places = blockPlaces(points, count);
+            shown = places.front() >= 0 && places.back() < rowCountModel()
+                && places.size() <= std::size_t(numDisplayedRows);
+            if (shown)
+                raws = getRawFromModelRows(places);
+        },
+        std::int64_t(points.size()) * count);
+    if (!shown || !removeRowsFromDataRaw(raws))
         return false;
     shiftRowHeightsForRemoval(places);
     int const n = int(places.size());

@@ -36,6 +36,8 @@ private slots:
     void largeColumnStepBesideTheWindow_data();
     void largeColumnStepBesideTheWindow();
     void cleanup();
+    void largeInsertListedBesideTheWindow_data();
+    void largeInsertListedBesideTheWindow();
 };
 
 namespace {
@@ -685,6 +687,60 @@ void TestStructureEdits::largeColumnStepBesideTheWindow()
     fx.stack().clear();
     BackgroundDisposal::waitUntilDone();
     QVERIFY(BackgroundDisposal::disposedCount() > disposed);
+}
+
+void TestStructureEdits::largeInsertListedBesideTheWindow_data()
+{
+    QTest::addColumn<int>("times");
+    QTest::addColumn<bool>("before");
+    QTest::newRow("once after") << 1 << false;
+    QTest::newRow("three times before") << 3 << true;
+}
+
+// The places of the empty rows inserted next to every row of a large table
+// are listed beside the window, the table busy and the step shown as
+// progress, before any row goes in (and the places taken out again by the
+// undo likewise); each row keeps its cells with its empty rows beside it.
+void TestStructureEdits::largeInsertListedBesideTheWindow()
+{
+    QFETCH(int, times);
+    QFETCH(bool, before);
+    int const rows = TableData::kOffThreadRows;
+    QByteArray csv;
+    for (int row = 0; row < rows; ++row)
+        csv += "r" + QByteArray::number(row) + ",s" + QByteArray::number(row) + "\n";
+    TableOpsFixture fx;
+    QVERIFY(fx.load(csv));
+    fx.view().selectEntireTable();
+    QStringList const original = fx.cells();
+    StepTurn const seen = firstTurnDuring(fx.model(), [&] { fx.view().insertRows(times, before); });
+    QCOMPARE(fx.stack().count(), 1);
+    QVERIFY(seen.during);
+    QVERIFY(seen.busy);
+    QVERIFY(seen.holding);
+    QCOMPARE(seen.progress, QStringLiteral("Inserting the rows..."));
+    QVERIFY(!fx.model().isWorkerJobRunning());
+    auto rowsInPlace = [&] {
+        if (fx.model().rowCountRaw() != rows * (times + 1))
+            return QStringLiteral("%1 rows").arg(fx.model().rowCountRaw());
+        for (int row : {0, 1, rows / 2, rows - 1}) {
+            int const first = row * (times + 1);
+            for (int k = 0; k <= times; ++k) {
+                bool const original_row = before ? k == times : k == 0;
+                QString const expected = original_row ? QStringLiteral("r%1|s%1").arg(row) : QStringLiteral("|");
+                QString const found = fx.cell(first + k, 0) + QLatin1Char('|') + fx.cell(first + k, 1);
+                if (found != expected)
+                    return QStringLiteral("row %1: %2, not %3").arg(first + k).arg(found, expected);
+            }
+        }
+        return QString();
+    };
+    QCOMPARE(rowsInPlace(), QString());
+    StepTurn const undone = firstTurnDuring(fx.model(), [&] { fx.view().undo(); });
+    QCOMPARE(undone.progress, QStringLiteral("Removing the rows..."));
+    QCOMPARE(fx.cells(), original);
+    fx.view().redo();
+    QCOMPARE(rowsInPlace(), QString());
 }
 
 QTEST_MAIN(TestStructureEdits)
