@@ -119,13 +119,24 @@ void TableView::includeFiltersInList(std::vector<FilterData> filters)
 {
     if (!table_model)
         return;
-    // Applying the list marks and hides lines of the whole table, and the
-    // step keeps what it shows and hides for undo: about 12 bytes a line
-    // measured on large tables, weighed before any of it is made.
+    // Applying the list marks and hides lines, and the step keeps what it
+    // shows and hides for undo: 12 to 22 bytes a line measured on large
+    // tables, weighed before any of it is made. Only the lines of an axis
+    // that is concealed before or after count: column filters and hidden
+    // rows conceal rows, row filters and hidden columns conceal columns.
     constexpr std::int64_t filtered_line_bytes = 32;
+    bool conceals_rows = !table_model->getHiddenRows().empty();
+    bool conceals_cols = !table_model->getHiddenCols().empty();
+    for (std::vector<FilterData> const* list : {&table_model->filter_list, &filters}) {
+        for (FilterData const& filter : *list) {
+            conceals_rows = conceals_rows || filter.range.type == RangeType::COLUMN;
+            conceals_cols = conceals_cols || filter.range.type == RangeType::ROW;
+        }
+    }
+    std::int64_t const lines = (conceals_rows ? std::int64_t(table_model->rowCountRaw()) : 0)
+        + (conceals_cols ? std::int64_t(table_model->columnCountRaw()) : 0);
     runUnlessOutOfMemory(QStringLiteral("filter the table"), [&] {
-        weighCellStep(std::int64_t(table_model->rowCountModel()) + table_model->columnCountModel(),
-                      filtered_line_bytes);
+        weighCellStep(lines, filtered_line_bytes);
         applyFilterList(std::move(filters));
     });
 }

@@ -11,12 +11,14 @@
 #include <algorithm>
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
 #include <QtWidgets/QPushButton>
 
 #include "analysisstep.h"
 #include "backgrounddisposal.h"
+#include "memoryguard.h"
 #include "msgbox.h"
 #include "searchurls.h"
 #include "storedtextcells.h"
@@ -32,7 +34,17 @@ constexpr std::int64_t kLinkCellBytes = 300;
 constexpr std::int64_t kSearchCellBytes = 600;
 constexpr std::int64_t kMapCellBytes = 40;
 constexpr std::int64_t kMapRowBytes = 560;
-constexpr std::int64_t kEmailCellBytes = 48;
+
+// What an e-mail holds, measured on generated addresses: for each address
+// it gathers, its text (two bytes a character) and its place in the list,
+// which grows by doubling, about 112 bytes beside; then, for its message,
+// the joined list, the text with the scheme before it and the address parsed
+// from that, held together at their height: about six bytes a character of
+// the joined list. The cells without an address are only read, and take
+// nothing.
+constexpr std::int64_t kEmailAddressBytes = 112;
+constexpr std::int64_t kEmailCharBytes = 2;
+constexpr std::int64_t kEmailMessageCharBytes = 6;
 
 // At most this many addresses are named in the question before a hand-off.
 constexpr qsizetype kNamedAtMost = 20;
@@ -210,25 +222,55 @@ void TableView::emailSelectedAddresses()
     QStringList addresses;
     QUrl message;
     bool read = false;
-    if (!runUnlessOutOfMemory(
-            QStringLiteral("email these addresses"),
-            [&] {
-                read = readSelectedRows(
-                    *this, QStringLiteral("Reading the selected cells..."), kEmailCellBytes,
-                    [&](QStringList const& row) {
-                        for (QString const& text : row) {
-                            if (address.match(text).hasMatch())
-                                addresses << QString::fromLatin1(QUrl::toPercentEncoding(text, QByteArray("@+")));
-                        }
-                    },
-                    [&] {
-                        // The message's address is made beside the window
-                        // too: it can hold millions of addresses.
-                        if (!addresses.isEmpty())
-                            message =
-                                QUrl(QStringLiteral("mailto:") + addresses.join(QLatin1Char(',')), QUrl::StrictMode);
-                    });
-            })
+    // Only the addresses are kept, however many cells are read: the list is
+    // weighed as it grows, and the message before it is made. A list that
+    // does not fit is dropped and the step refused.
+    MemoryGuard::Claim claim;
+    std::int64_t held = 0;
+    std::int64_t weighed = 0;
+    std::int64_t joined_chars = 0;
+    bool room = true;
+    // The list and the message are freed when the step ends.
+    auto const freed = qScopeGuard([&claim] { claim.update(0, 0); });
+    auto const gather = [&](QStringList const& row) {
+        for (QString const& text : row) {
+            if (!room || !address.match(text).hasMatch())
+                continue;
+            QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(text, QByteArray("@+")));
+            held += kEmailAddressBytes + kEmailCharBytes * encoded.size();
+            joined_chars += encoded.size() + 1;
+            // Weighed ahead of itself as the list grows, by half again: less
+            // than the step then weighs with its message.
+            if (held > weighed) {
+                weighed = held + held / 2;
+                if (!claim.fits(weighed, held)) {
+                    room = false;
+                    addresses = QStringList();
+                    continue;
+                }
+            }
+            addresses << std::move(encoded);
+        }
+    };
+    // The message's address is made beside the window too: it can hold
+    // millions of addresses.
+    auto const make_message = [&] {
+        if (!room || addresses.isEmpty())
+            return;
+        if (!claim.fits(held + kEmailMessageCharBytes * joined_chars, held)) {
+            room = false;
+            addresses = QStringList();
+            return;
+        }
+        message = QUrl(QStringLiteral("mailto:") + addresses.join(QLatin1Char(',')), QUrl::StrictMode);
+    };
+    if (!runUnlessOutOfMemory(QStringLiteral("email these addresses"),
+                              [&] {
+                                  read = readSelectedRows(*this, QStringLiteral("Reading the selected cells..."), 0,
+                                                          gather, make_message);
+                                  if (read && !room)
+                                      throw std::bad_alloc();
+                              })
         || !read)
         return;
     if (addresses.isEmpty()) {

@@ -1,7 +1,12 @@
 #include <QtTest/QtTest>
 
+#include <malloc.h>
+
 #include <random>
 
+#include "memoryguard.h"
+#include "msgbox.h"
+#include "peakresident.h"
 #include "stepturn.h"
 #include "tableopssetup.h"
 #include "waitbeginhook.h"
@@ -28,6 +33,8 @@ private slots:
     void removeFilter();
     void lookUpFilter();
     void slotsForward();
+    void weighedFigureNearThePeak_data();
+    void weighedFigureNearThePeak();
 };
 
 namespace {
@@ -508,6 +515,76 @@ void TestFilterList::slotsForward()
     QCOMPARE(fx.stack().count(), 2);
     QVERIFY(fx.model().filter_list.empty());
     QCOMPARE(fx.model().rowCountModel(), 2);
+}
+
+void TestFilterList::weighedFigureNearThePeak_data()
+{
+    QTest::addColumn<bool>("byRow");
+    QTest::newRow("a row filter of a long table") << true;
+    QTest::newRow("a column filter of a long table") << false;
+}
+
+// A filter weighs what concealing its lines builds: a column filter a
+// record for each row, a row filter one for each column, so that a row
+// filter of a long narrow table is not refused for rows it never conceals.
+// At least its peak (a peak under a MiB, mostly the allocator's and the
+// threads' own, counted as a MiB); a row filter at most twice it and done
+// with room for twice it, a column filter refused with less room than its
+// peak.
+void TestFilterList::weighedFigureNearThePeak()
+{
+    QFETCH(bool, byRow);
+    if (!PeakResident().active())
+        QSKIP("the resident high-water mark cannot be set back here");
+    int const rows = 400'000;
+    QByteArray const csv = filteredTable(rows);
+    FilterData filter;
+    filter.range =
+        byRow ? Range(0, RangeType::ROW, RangeIndexType::RAW) : Range(1, RangeType::COLUMN, RangeIndexType::RAW);
+    // The column filter conceals every row, as many as a filter can.
+    filter.filter_string = byRow ? QStringLiteral("v0") : QStringLiteral("none");
+    filter.convertFilterStrToRegexList();
+    std::int64_t peak = 0;
+    std::int64_t weighed = 0;
+    {
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        TableOpsFixture fx;
+        QVERIFY(fx.load(csv));
+        MemoryGuard::keepWeighingsForTesting(true);
+        PeakResident measure;
+        fx.view().includeFilterInList(filter);
+        peak = measure.grownBytes();
+        weighed = MemoryGuard::weighingsForTesting().largest;
+        MemoryGuard::keepWeighingsForTesting(false);
+        QCOMPARE(fx.stack().count(), 1);
+        QCOMPARE(fx.model().columnCountModel(), byRow ? 1 : 2);
+    }
+    std::int64_t const counted = std::max<std::int64_t>(peak, 1 << 20);
+    QVERIFY2((peak < counted || weighed >= peak) && (!byRow || weighed <= 2 * counted),
+             qPrintable(QStringLiteral("peak %1 KiB, weighed %2 KiB").arg(peak / 1024).arg(weighed / 1024)));
+    QStringList told;
+    MsgBox::setAnswerer([&told](MsgBox& box) {
+        told << box.text();
+        return box.button(QMessageBox::Ok);
+    });
+    // A row filter fits with room for twice its peak; a column filter is
+    // refused with less than its peak.
+    bool const fits = byRow;
+    std::int64_t const room = fits ? MemoryGuard::withMargin(2 * counted) : MemoryGuard::withMargin(peak) - 1;
+    TableOpsFixture fx;
+    QVERIFY(fx.load(csv));
+    MemoryGuard::setAvailableBytesForTesting(room);
+    fx.view().includeFilterInList(filter);
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    QVERIFY2(fx.stack().count() == (fits ? 1 : 0),
+             qPrintable(QStringLiteral("room %1 KiB, peak %2 KiB (weighed %3 KiB): %4 steps, messages: %5")
+                            .arg(room / 1024)
+                            .arg(peak / 1024)
+                            .arg(weighed / 1024)
+                            .arg(fx.stack().count())
+                            .arg(told.join(QStringLiteral(" | ")))));
+    QCOMPARE(told.size(), fits ? 0 : 1);
+    MsgBox::setAnswerer({});
 }
 
 QTEST_MAIN(TestFilterList)

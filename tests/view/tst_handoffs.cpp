@@ -5,11 +5,15 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractButton>
 
+#include <malloc.h>
+
 #include <random>
 
+#include "../common/peakresident.h"
 #include "../common/stepturn.h"
 #include "../common/waitbeginhook.h"
 #include "../model/modeltestutil.h"
+#include "memoryguard.h"
 #include "msgbox.h"
 #include "searchurls.h"
 #include "viewtestutil.h"
@@ -51,6 +55,8 @@ private slots:
     void cutOutCellHandsNothingOff();
     void largeTableBesideTheWindow_data();
     void largeTableBesideTheWindow();
+    void emailWeighsItsAddresses_data();
+    void emailWeighsItsAddresses();
 
 private:
     std::unique_ptr<TableView> viewOf(QStringList const& lines, QString const& selection);
@@ -481,6 +487,62 @@ void TestHandOffs::largeTableBesideTheWindow()
     QCOMPARE(view->getUndoStack()->count(), steps);
     QCOMPARE(ModelTest::formatRanges(model->selection), ModelTest::formatRanges(selection));
     QVERIFY(!model->isWorkerJobRunning());
+}
+
+void TestHandOffs::emailWeighsItsAddresses_data()
+{
+    QTest::addColumn<bool>("addresses");
+    QTest::newRow("a column of addresses") << true;
+    QTest::newRow("a column without one") << false;
+}
+
+// An e-mail weighs the addresses it gathers and the message it makes of
+// them, not the cells it only reads: at least its peak and at most twice it
+// (a peak under a MiB, mostly the allocator's and the reading thread's own,
+// counted as a MiB). Done with room for twice its peak; with addresses, refused
+// with less room than its peak, with the memory message and nothing opened.
+void TestHandOffs::emailWeighsItsAddresses()
+{
+    QFETCH(bool, addresses);
+    if (!PeakResident().active())
+        QSKIP("the resident high-water mark cannot be set back here");
+    constexpr int rows = 600000;
+    QStringList lines {"h"};
+    for (int row = 1; row <= rows; ++row)
+        lines << (addresses ? QStringLiteral("someone.%1@example.org").arg(row) : QStringLiteral("nobody %1").arg(row));
+    auto const hand_off = [&](std::int64_t room) {
+        auto view = viewOf(lines, QStringLiteral("k1.0*0"));
+        box_texts.clear();
+        catcher.opened.clear();
+        MemoryGuard::setAvailableBytesForTesting(room);
+        view->emailSelectedAddresses();
+        MemoryGuard::setAvailableBytesForTesting(-1);
+    };
+    std::int64_t peak = 0;
+    std::int64_t weighed = 0;
+    {
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        auto view = viewOf(lines, QStringLiteral("k1.0*0"));
+        MemoryGuard::keepWeighingsForTesting(true);
+        PeakResident measure;
+        view->emailSelectedAddresses();
+        peak = measure.grownBytes();
+        weighed = MemoryGuard::weighingsForTesting().largest;
+        MemoryGuard::keepWeighingsForTesting(false);
+        QCOMPARE(catcher.opened.size(), addresses ? 1 : 0);
+    }
+    std::int64_t const counted = std::max<std::int64_t>(peak, 1 << 20);
+    QVERIFY2((peak < counted || weighed >= peak) && weighed <= 2 * counted,
+             qPrintable(QStringLiteral("peak %1 KiB, weighed %2 KiB").arg(peak / 1024).arg(weighed / 1024)));
+    hand_off(MemoryGuard::withMargin(2 * counted));
+    QCOMPARE(catcher.opened.size(), addresses ? 1 : 0);
+    QCOMPARE(box_texts.size(), addresses ? 0 : 1);
+    if (!addresses)
+        return;
+    hand_off(MemoryGuard::withMargin(peak) - 1);
+    QCOMPARE(catcher.opened.size(), 0);
+    QCOMPARE(box_texts.size(), 1);
+    QVERIFY2(box_texts.first().contains(QStringLiteral("memory")), qPrintable(box_texts.first()));
 }
 
 QTEST_MAIN(TestHandOffs)
