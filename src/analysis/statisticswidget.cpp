@@ -124,6 +124,11 @@ enum class StatisticsSource { WholeColumns, SelectedCells, SelectionByColumns };
 // What the runs of rows of one column take, with the map's node.
 constexpr std::int64_t kColumnRunsBytes = 96;
 
+// A selection's numbers are weighed as they are found: most selections hold
+// texts too, which take no place in their list. The numbers weighed before
+// anything is read.
+constexpr std::int64_t kFirstNumbers = 4096;
+
 // About the most memory the statistics hold beside the table: their numbers,
 // a double for each cell read (`cells`: of the whole selection, or of its
 // largest column by columns), in one list that every column reuses; by
@@ -317,14 +322,16 @@ std::int64_t StatisticsWidget::statisticsFigure(TableModel const& model, Statist
                                std::max(rows - std::max(model.numVisibleHeaderRows, 0), 0), 0);
     case SELECTED_CELLS: {
         std::vector<int> columns;
-        return statisticsBytes(StatisticsSource::SelectedCells, coveredCells(model.selection, rows, cols, columns), 0);
+        return statisticsBytes(StatisticsSource::SelectedCells,
+                               std::min(coveredCells(model.selection, rows, cols, columns), kFirstNumbers), 0);
     }
     case SELECTION_BY_COLUMNS: {
         ColumnRuns const runs = columnRuns(model.selection, rows, cols);
         std::int64_t held = 0;
         for (auto const& [column, column_runs] : runs)
             held = std::max(held, runCells(column_runs));
-        return statisticsBytes(StatisticsSource::SelectionByColumns, held, std::int64_t(runs.size()));
+        return statisticsBytes(StatisticsSource::SelectionByColumns, std::min(held, kFirstNumbers),
+                               std::int64_t(runs.size()));
     }
     }
     return 0;
@@ -462,8 +469,13 @@ void StatisticsWidget::populateTableWithStatsSelectionOnly(bool byColumns)
             for (auto const& [column, column_runs] : runs)
                 held = std::max(held, runCells(column_runs));
         }
-        weigh(statisticsBytes(byColumns ? StatisticsSource::SelectionByColumns : StatisticsSource::SelectedCells, held,
-                              std::int64_t(runs.size())));
+        StatisticsSource const source =
+            byColumns ? StatisticsSource::SelectionByColumns : StatisticsSource::SelectedCells;
+        std::int64_t const first = std::min(held, kFirstNumbers);
+        weigh(statisticsBytes(source, first, std::int64_t(runs.size())));
+        // Beside the list, as weighed: the window and the columns' runs.
+        std::int64_t const beside =
+            AnalysisRoom::freshWindowBytes() + statisticsBytes(source, 0, std::int64_t(runs.size()));
 
         // Read beside the window on a large table; a read that is stopped
         // leaves the grid and the template records as they were.
@@ -477,7 +489,22 @@ void StatisticsWidget::populateTableWithStatsSelectionOnly(bool byColumns)
                 std::string scratch;
                 std::string buffer;
                 std::vector<double> numbers;
+                // Room for every cell's number, of which only the numbers
+                // found are ever written (and made resident); weighed as
+                // they are found, a quarter more each time.
                 numbers.reserve(std::size_t(held));
+                MemoryGuard::Claim claim;
+                std::int64_t weighed_numbers = first;
+                auto const keep = [&](double value) {
+                    std::int64_t const found = std::int64_t(numbers.size());
+                    if (found == weighed_numbers) {
+                        weighed_numbers = std::min(held, found + std::max(found / 4, kFirstNumbers));
+                        if (!claim.fits(beside + statisticsBytes(source, weighed_numbers, 0),
+                                        beside + statisticsBytes(source, found, 0)))
+                            throw std::bad_alloc();
+                    }
+                    numbers.push_back(value);
+                };
                 std::int64_t done = 0;
                 std::int64_t next_look = AnalysisStep::kRowsPerLook;
                 auto const take = [&](int row, int col) {
@@ -491,7 +518,7 @@ void StatisticsWidget::populateTableWithStatsSelectionOnly(bool byColumns)
                         return true;
                     double const value = readStatisticsNumber(table.getValueModelUtf8Locked(row, col, scratch), buffer);
                     if (!std::isnan(value))
-                        numbers.push_back(value);
+                        keep(value);
                     return true;
                 };
                 if (!byColumns) {

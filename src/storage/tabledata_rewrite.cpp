@@ -17,7 +17,10 @@
 #include <string_view>
 #include <thread>
 
+#include <sys/prctl.h>
+
 #include <QtCore/QByteArrayView>
+#include <QtCore/QFile>
 #include <QtCore/QReadLocker>
 
 #include "cellbytes.h"
@@ -30,10 +33,58 @@
 
 namespace {
 
+// Whether the system may back memory advised for huge pages with them: the
+// arena's large blocks then become resident 2 MiB at a time.
+bool hugePagesPossible()
+{
+    static bool const possible = [] {
+        int const disabled = ::prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0);
+        if (disabled > 0)
+            return false;
+        QFile mode(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+        if (!mode.open(QIODevice::ReadOnly))
+            return false;
+        return !mode.readAll().contains("[never]");
+    }();
+    return possible;
+}
+
+// The memory that the held spans' blocks make resident: each block's pages,
+// a page shared by two blocks counted once. A block in one of the arena's
+// large blocks (advised for huge pages) takes whole huge pages, whatever
+// part of them it fills: some megabytes that the bytes written leave out.
+struct SpanPages {
+    std::int64_t bytes = 0;
+    std::uintptr_t countedEnd = 0;
+
+    void add(RowArena const& arena, HeldRows::SpanBlock const& block)
+    {
+        constexpr std::uintptr_t small_page = 4096;
+        constexpr std::uintptr_t huge_page = 2 * 1024 * 1024;
+        auto const start = reinterpret_cast<std::uintptr_t>(block.data);
+        std::uintptr_t page = small_page;
+        if (hugePagesPossible()) {
+            for (RowArena::Range const& range : arena.blockRanges()) {
+                if (start >= range.start && start < range.end && range.end - range.start >= huge_page)
+                    page = huge_page;
+            }
+        }
+        std::uintptr_t first = start & ~(page - 1);
+        std::uintptr_t const end = (start + block.capacity + page - 1) & ~(page - 1);
+        // Blocks follow each other within an arena block: the page the last
+        // one ended in is counted.
+        if (first < countedEnd && first + page >= countedEnd)
+            first = countedEnd;
+        if (end > first)
+            bytes += std::int64_t(end - first);
+        countedEnd = std::max(end, first);
+    }
+};
+
 // Appends the bytes of the index-th span (or shrunk row) to blocks, after
-// those of the ones before it.
+// those of the ones before it; a new block's pages are counted in pages.
 void appendSpan(HeldRows& held, std::vector<HeldRows::SpanBlock>& blocks, std::size_t index, char const* bytes,
-                std::size_t size)
+                std::size_t size, SpanPages& pages)
 {
     // Blocks double from a few kilobytes, so that a small edit keeps a small
     // block, up to the largest the arena packs into its own blocks.
@@ -45,6 +96,7 @@ void appendSpan(HeldRows& held, std::vector<HeldRows::SpanBlock>& blocks, std::s
         std::size_t const last = blocks.empty() ? first_block / 2 : blocks.back().capacity;
         std::size_t const capacity = std::max(size, std::min(2 * last, largest_block));
         blocks.push_back({held.spanArena->allocate(capacity), 0, capacity, index});
+        pages.add(*held.spanArena, blocks.back());
     }
     HeldRows::SpanBlock& block = blocks.back();
     std::memcpy(block.data + block.size, bytes, size);
@@ -305,7 +357,10 @@ try {
         : 0;
     if (rewrite.bytesPerCell >= 0 && !claim.fits(expected))
         return RewriteOutcome::OutOfMemory;
+    // The rows' places and whole rows built so far; the spans' bytes in
+    // their blocks' pages.
     std::int64_t used = 0;
+    SpanPages pages;
 
     // Room for a change of every row: growing the lists by doubling would
     // touch twice the memory.
@@ -543,8 +598,8 @@ try {
                 while (packed[last - 1] == now[last - 1])
                     --last;
                 held.spans.push_back({r, std::uint32_t(first), std::uint32_t(last - first)});
-                appendSpan(held, held.spanBlocks, held.spans.size() - 1, packed.data() + first, last - first);
-                used += std::int64_t(last - first) + std::int64_t(sizeof(HeldRows::Span));
+                appendSpan(held, held.spanBlocks, held.spans.size() - 1, packed.data() + first, last - first, pages);
+                used += std::int64_t(sizeof(HeldRows::Span));
             } else if (count == old.size() && packed.size() < old.bytes().size()
                        && shrunkCost(old, changes.front().first) < wholeCost(count, packed.size())) {
                 // Shorter in all, and the old bytes from the first changed
@@ -564,15 +619,15 @@ try {
                 held.shrunk.push_back({r, std::uint32_t(first), std::uint32_t(std::size_t(count - first) * width),
                                        std::uint32_t(before.size()), std::uint32_t(packed.size()), start,
                                        old.blockAddress()});
-                appendSpan(held, held.shrunkBlocks, held.shrunk.size() - 1, region.data(), region.size());
-                used += std::int64_t(region.size()) + std::int64_t(sizeof(HeldRows::Shrunk));
+                appendSpan(held, held.shrunkBlocks, held.shrunk.size() - 1, region.data(), region.size(), pages);
+                used += std::int64_t(sizeof(HeldRows::Shrunk));
             } else {
                 // Held whole: the exchange leaves the step the old row, which
                 // costs nothing new (it mostly lies in the load's arena).
                 held.addWholeRow(r, CellRow::fromPacked(packed.data(), ends.data(), count));
                 used += std::int64_t(packed.size() + ends.size()) + row_overhead;
             }
-            if (!claim.fits(std::max(used, expected), used)) {
+            if (!claim.fits(std::max(used + pages.bytes, expected), used + pages.bytes)) {
                 held.clear();
                 claim.update(0, 0);
                 return RewriteOutcome::OutOfMemory;

@@ -11,6 +11,7 @@
 #include "columnanalysiswidget.h"
 #include "memoryguard.h"
 #include "msgbox.h"
+#include "peakresident.h"
 #include "settings.h"
 #include "statisticswidget.h"
 #include "tablemodel.h"
@@ -36,6 +37,8 @@ private slots:
     void refusedComputationKeepsThePanel_data();
     void refusedComputationKeepsThePanel();
     void uniqueValuesKeepTheirGridWhenTheNewOneFails();
+    void selectedCellsWeighedNearThePeak_data();
+    void selectedCellsWeighedNearThePeak();
 
 private:
     QTemporaryDir m_dir;
@@ -118,6 +121,72 @@ Panel makePanel(QString const& kind, TableModel& model)
 
 } // namespace AnalysisMemoryTest
 
+void TestAnalysisOutOfMemory::selectedCellsWeighedNearThePeak_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("selected cells") << QStringLiteral("statistics of the selected cells");
+}
+
+// The statistics of a whole table of which a few columns hold numbers weigh
+// at least what they take and at most twice that: refused with less room
+// than their peak, made with room for twice it.
+void TestAnalysisOutOfMemory::selectedCellsWeighedNearThePeak()
+{
+    QFETCH(QString, kind);
+    if (!PeakResident().active())
+        QSKIP("the resident high-water mark cannot be set back here");
+    // Three columns of ten hold numbers.
+    QByteArray csv;
+    for (int row = 0; row < 200'000; ++row) {
+        QByteArray const n = QByteArray::number(row);
+        csv += "a" + n + "," + n + ",b" + n + ",c,d" + n + "," + n + ".5,e,f" + n + "," + QByteArray::number(row % 97)
+            + ",g\n";
+    }
+    std::unique_ptr<TableModel> model = loadTableFixture(m_dir, 3, csv);
+    QVERIFY(model);
+    QCOMPARE(model->columnCountModel(), 10);
+    AnalysisMemoryTest::Panel panel = AnalysisMemoryTest::makePanel(kind, *model);
+    RangeVector selection;
+    selection.push_back(Range(0, 0, RangeIndexType::MODEL));
+    selection.back().type = RangeType::TABLE;
+    Range main_cell(0, 0, RangeIndexType::MODEL);
+    model->setSelection(main_cell, selection);
+    QStringList told;
+    MsgBox::setAnswerer([&told](MsgBox& box) {
+        told << box.text();
+        return box.button(QMessageBox::Ok);
+    });
+    std::int64_t peak = 0;
+    std::int64_t weighed = 0;
+    {
+        MemoryGuard::keepWeighingsForTesting(true);
+        PeakResident measure;
+        panel.compute(0);
+        peak = measure.grownBytes();
+        weighed = MemoryGuard::weighingsForTesting().largest;
+        MemoryGuard::keepWeighingsForTesting(false);
+    }
+    QCOMPARE(told.size(), 0);
+    QStringList const made = AnalysisMemoryTest::gridTexts(*panel.grid);
+    QVERIFY2(peak > (std::int64_t(2) << 20), qPrintable(QStringLiteral("peak %1 KiB").arg(peak / 1024)));
+    for (std::int64_t const room : {MemoryGuard::withMargin(peak) - 1, MemoryGuard::withMargin(2 * peak)}) {
+        bool const fits = room > MemoryGuard::withMargin(peak);
+        told.clear();
+        MemoryGuard::setAvailableBytesForTesting(room);
+        panel.compute(0);
+        MemoryGuard::setAvailableBytesForTesting(-1);
+        QVERIFY2(told.size() == (fits ? 0 : 1),
+                 qPrintable(QStringLiteral("room for %1 peak %2 KiB (weighed %3 KiB): messages: %4")
+                                .arg(fits ? "twice the" : "less than the")
+                                .arg(peak / 1024)
+                                .arg(weighed / 1024)
+                                .arg(told.join(QStringLiteral(" | ")))));
+        if (fits)
+            QCOMPARE(AnalysisMemoryTest::gridTexts(*panel.grid), made);
+    }
+    MsgBox::setAnswerer({});
+}
+
 void TestAnalysisOutOfMemory::refusedComputationKeepsThePanel_data()
 {
     QTest::addColumn<QString>("kind");
@@ -165,10 +234,14 @@ void TestAnalysisOutOfMemory::refusedComputationKeepsThePanel()
     panel.select(1);
     panel.compute(1);
     QStringList const before = AnalysisMemoryTest::gridTexts(*panel.grid);
-    panel.select(0);
+    // The statistics of a selection hold its numbers alone: refused by
+    // their weighing, they read a column of numbers.
+    bool const selection = kind.startsWith(QLatin1String("statistics "));
+    int const column = weighed && selection ? 2 : 0;
+    panel.select(column);
     if (weighed) {
         MemoryGuard::setAvailableBytesForTesting(roomForStep(std::int64_t(128) << 10));
-        panel.compute(0);
+        panel.compute(column);
         MemoryGuard::setAvailableBytesForTesting(-1);
     } else {
         // The weighing is told there is room, so that the system's refusal
@@ -189,7 +262,7 @@ void TestAnalysisOutOfMemory::refusedComputationKeepsThePanel()
         // With the memory it needs, and no more than a few times that, the
         // same computation is made.
         MemoryGuard::setAvailableBytesForTesting(std::int64_t(128) << 20);
-        panel.compute(0);
+        panel.compute(column);
     } else {
         // The panel goes on: another column is analysed as ever.
         panel.select(2);

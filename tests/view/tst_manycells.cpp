@@ -11,6 +11,7 @@
 #include "memoryguard.h"
 #include "msgbox.h"
 #include "pastecommand.h"
+#include "peakresident.h"
 #include "quickedit.h"
 #include "rewriterowscommand.h"
 #include "setmodeldatacommand.h"
@@ -37,6 +38,8 @@ private slots:
     void notEnoughMemoryChangesNothing();
     void cellByCellStepsWeighThemselves_data();
     void cellByCellStepsWeighThemselves();
+    void compactWayWeighsItsPeak_data();
+    void compactWayWeighsItsPeak();
     void allocationFailureChangesNothing_data();
     void allocationFailureChangesNothing();
     void undoRefusedPartWayIsTakenBack_data();
@@ -513,6 +516,80 @@ void TestManyCells::notEnoughMemoryChangesNothing()
     CHECK_ONE_STEP(fx, 1, runManyCellsEdit(fx.view(), op));
     QVERIFY(fx.cells() != before);
     QCOMPARE(told.size(), 1);
+}
+
+void TestManyCells::compactWayWeighsItsPeak_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("selection");
+    // Texts of the same length (the changed bytes held as spans), shorter
+    // ones (rows rewritten within their own blocks) and longer ones (new
+    // rows), over one column and over the whole table.
+    QTest::newRow("upper, whole table") << QStringLiteral("upper") << QStringLiteral("whole");
+    QTest::newRow("left part, one column") << QStringLiteral("left") << QStringLiteral("k0.3*0");
+    QTest::newRow("series, one column") << QStringLiteral("series") << QStringLiteral("k0.3*0");
+    QTest::newRow("fill, one column") << QStringLiteral("fill") << QStringLiteral("k0.3*0");
+}
+
+// A write of many cells weighs, as its rows are built, at least what it
+// takes: refused with less room than its peak, done with room for twice it.
+void TestManyCells::compactWayWeighsItsPeak()
+{
+    QFETCH(QString, op);
+    QFETCH(QString, selection);
+    if (!PeakResident().active())
+        QSKIP("the resident high-water mark cannot be set back here");
+    QByteArray const csv = generatedTable(100'000, 10);
+    auto prepare = [&](TableOpsFixture& fx) {
+        if (!fx.load(csv))
+            return false;
+        if (selection == QLatin1String("whole"))
+            fx.view().selectEntireTable();
+        else
+            fx.select(selection);
+        return true;
+    };
+    std::int64_t peak = 0;
+    std::int64_t weighed = 0;
+    {
+        TableOpsFixture fx;
+        QVERIFY(prepare(fx));
+        MemoryGuard::keepWeighingsForTesting(true);
+        PeakResident measure;
+        runManyCellsEdit(fx.view(), op);
+        peak = measure.grownBytes();
+        weighed = MemoryGuard::weighingsForTesting().largest;
+        MemoryGuard::keepWeighingsForTesting(false);
+        QCOMPARE(fx.stack().count(), 1);
+    }
+    QVERIFY2(peak > (std::int64_t(1) << 20), qPrintable(QStringLiteral("peak %1 KiB").arg(peak / 1024)));
+    QStringList told;
+    MsgBox::setAnswerer([&told](MsgBox& box) {
+        told << box.text();
+        return box.button(QMessageBox::Ok);
+    });
+    // The step's fixed part beside its rows (its command, the exchange's
+    // helper threads) is not weighed: under half a mebibyte.
+    constexpr std::int64_t fixed_part = 512 << 10;
+    for (std::int64_t const room :
+         {MemoryGuard::withMargin(peak - fixed_part) - 1, MemoryGuard::withMargin(2 * peak)}) {
+        bool const fits = room > MemoryGuard::withMargin(peak);
+        told.clear();
+        TableOpsFixture fx;
+        QVERIFY(prepare(fx));
+        MemoryGuard::setAvailableBytesForTesting(room);
+        runManyCellsEdit(fx.view(), op);
+        MemoryGuard::setAvailableBytesForTesting(-1);
+        QVERIFY2(fx.stack().count() == (fits ? 1 : 0),
+                 qPrintable(QStringLiteral("room for %1 peak %2 KiB (weighed %3 KiB): %4 steps, messages: %5")
+                                .arg(fits ? "twice the" : "less than the")
+                                .arg(peak / 1024)
+                                .arg(weighed / 1024)
+                                .arg(fx.stack().count())
+                                .arg(told.join(QStringLiteral(" | ")))));
+        QCOMPARE(told.size(), fits ? 0 : 1);
+    }
+    MsgBox::setAnswerer({});
 }
 
 void TestManyCells::cellByCellStepsWeighThemselves_data()
