@@ -78,6 +78,24 @@ public:
     }
     QString selection() const { return ModelTest::formatRanges(model().selection); }
 
+    // The command sweep's scattered selection over a table of rows lines:
+    // three blocks in different columns, the main cell at the table's start.
+    void selectScatteredBlocks(int rows)
+    {
+        auto block = [](int row, int col, int end_row, int end_col) {
+            Range range(row, col, RangeIndexType::MODEL);
+            range.type = RangeType::TABLE;
+            range.end_row = end_row;
+            range.end_col = end_col;
+            return range;
+        };
+        RangeVector ranges {block(1, 0, rows / 3, 2), block(rows / 3 + 2, 4, rows - 2, 5), block(2, 7, rows / 4, 8)};
+        ranges.front().has_main_cell = true;
+        ranges.front().main_cell_row = 0;
+        ranges.front().main_cell_col = 0;
+        model().setSelection(ranges, true);
+    }
+
     // The stored cells, raw row by raw row, cells joined by "|".
     QStringList cells() const { return FilledModel::rawCells(model()); }
     // The stored text of a model cell.

@@ -350,18 +350,7 @@ void TestStructureEdits::weighedFigureNearThePeak()
             fx.view().selectEntireTable();
             return true;
         }
-        auto block = [](int row, int col, int end_row, int end_col) {
-            Range range(row, col, RangeIndexType::MODEL);
-            range.type = RangeType::TABLE;
-            range.end_row = end_row;
-            range.end_col = end_col;
-            return range;
-        };
-        RangeVector ranges {block(1, 0, rows / 3, 2), block(rows / 3 + 2, 4, rows - 2, 5), block(2, 7, rows / 4, 8)};
-        ranges.front().has_main_cell = true;
-        ranges.front().main_cell_row = 0;
-        ranges.front().main_cell_col = 0;
-        fx.model().setSelection(ranges, true);
+        fx.selectScatteredBlocks(rows);
         return true;
     };
     std::int64_t peak = 0;
