@@ -9,11 +9,12 @@
 #include "memoryguard.h"
 #include "msgbox.h"
 #include "peakresident.h"
+#include "randomtables.h"
 #include "rewriterowscommand.h"
 #include "stepturn.h"
-#include "storedcell.h"
 #include "tableopsfixture.h"
 #include "waitbeginhook.h"
+#include "weighedstep.h"
 
 // Cell shifts and moves: removing and inserting cells with the rest of their
 // rows or columns following, emptying the rest of rows and columns, moving
@@ -296,19 +297,6 @@ void TestCellShifts::cleanup()
 
 namespace {
 
-// The memory messages shown while it lives; each answered with Ok.
-struct ToldMessages {
-    QStringList texts;
-    ToldMessages()
-    {
-        MsgBox::setAnswerer([this](MsgBox& box) {
-            texts << box.text();
-            return box.button(QMessageBox::Ok);
-        });
-    }
-    ~ToldMessages() { MsgBox::setAnswerer({}); }
-};
-
 const QStringList kWeighedShifts {"removeLeft", "removeUp", "insertRight", "insertDown", "restOfRows", "restOfCols",
                                   "move:1.0",   "move:0.1", "dupDown",     "dupRight",   "moveTo:1.0", "dupTo:0.1"};
 
@@ -385,56 +373,12 @@ void TestCellShifts::weighedFigureCoversThePeak()
         ViewTestAccess::setManyCellsThreshold(fx.view(), std::numeric_limits<std::int64_t>::max());
         return true;
     };
-    std::int64_t peak = 0;
-    {
-        TableOpsFixture fx;
-        QVERIFY(prepare(fx));
-        PeakResident measure;
-        runShift(fx.view(), op);
-        peak = measure.grownBytes();
-        QCOMPARE(fx.stack().count(), 1);
-    }
     // The table's own few megabytes aside, the step takes tens of them.
-    QVERIFY2(peak > (std::int64_t(8) << 20), qPrintable(QStringLiteral("peak %1 KiB").arg(peak / 1024)));
-    ToldMessages told;
-    for (std::int64_t const room : {MemoryGuard::withMargin(peak) - 1, MemoryGuard::withMargin(2 * peak)}) {
-        bool const fits = room > MemoryGuard::withMargin(peak);
-        TableOpsFixture fx;
-        QVERIFY(prepare(fx));
-        MemoryGuard::setAvailableBytesForTesting(room);
-        runShift(fx.view(), op);
-        MemoryGuard::setAvailableBytesForTesting(-1);
-        QVERIFY2(fx.stack().count() == (fits ? 1 : 0),
-                 qPrintable(QStringLiteral("room for %1 peak %2 KiB: %3 steps, messages: %4")
-                                .arg(fits ? "twice the" : "less than the")
-                                .arg(peak / 1024)
-                                .arg(fx.stack().count())
-                                .arg(told.texts.join(QStringLiteral(" | ")))));
-        QCOMPARE(told.texts.size(), 1);
-    }
+    CHECK_WEIGHED_NEAR_THE_PEAK(
+        prepare, [&](TableView& view) { runShift(view, op); }, WeighedStep::Bounds {std::int64_t(8) << 20});
 }
 
 namespace {
-
-// The stored bytes of every cell, raw row by raw row (the rows a filter
-// conceals too), and the stored size: what a shift must leave alike
-// whichever way it goes. A UTF-8 table's cell holds its text's bytes unless
-// it keeps others.
-QList<QByteArray> storedBytes(TableModel& model)
-{
-    QList<QByteArray> out;
-    out << QByteArray::number(model.rowCountRaw()) + 'x' + QByteArray::number(model.columnCountRaw());
-    for (int row = 0; row < model.rowCountRaw(); ++row) {
-        QByteArray line;
-        for (int col = 0; col < model.columnCountRaw(); ++col) {
-            QVariant const value = model.tableData.getStoredValueRaw(row, col);
-            QByteArray const* kept = StoredCells::bytesOf(value);
-            line += (kept ? *kept : value.toString().toUtf8()) + '|';
-        }
-        out << line;
-    }
-    return out;
-}
 
 // The selected cells of the shown table and the main cell: the same for
 // selections that cover the same cells with other ranges.
@@ -448,66 +392,6 @@ QString selectedCells(TableModel const& model)
         }
     }
     return cells.join(QLatin1Char(' ')) + QStringLiteral(" main %1.%2").arg(model.mainCell.row).arg(model.mainCell.col);
-}
-
-// A random table of texts, some empty, some not UTF-8 at all.
-QByteArray randomTable(std::mt19937& random, int rows, int cols)
-{
-    static char const* const texts[] = {"", "a", "bc", "x\xffy", "\xc3\xa9", "long text", "\xfe"};
-    QByteArray csv;
-    for (int row = 0; row < rows; ++row) {
-        for (int col = 0; col < cols; ++col) {
-            if (col > 0)
-                csv += ',';
-            csv += texts[random() % std::size(texts)];
-        }
-        csv += '\n';
-    }
-    return csv;
-}
-
-// A random selection: blocks, whole lines, single cells and a block with a
-// cell cut out, the main cell in the first range.
-RangeVector randomSelection(std::mt19937& random, int rows, int cols)
-{
-    RangeVector ranges;
-    int const count = 1 + int(random() % 4);
-    for (int i = 0; i < count; ++i) {
-        int const row = int(random() % rows);
-        int const col = int(random() % cols);
-        switch (random() % 5) {
-        case 0:
-            ranges.push_back(Range(row, col, RangeIndexType::MODEL));
-            break;
-        case 1:
-            ranges.push_back(Range(col, RangeType::COLUMN, RangeIndexType::MODEL));
-            break;
-        case 2:
-            ranges.push_back(Range(row, RangeType::ROW, RangeIndexType::MODEL));
-            break;
-        default: {
-            Range block(row, col, RangeIndexType::MODEL);
-            block.type = RangeType::TABLE;
-            block.end_row = std::min(rows - 1, row + int(random() % 4));
-            block.end_col = std::min(cols - 1, col + int(random() % 3));
-            if (random() % 2 && block.end_row > row) {
-                block.excluded_rows.push_back(row + 1);
-                block.excluded_cols.push_back(col);
-            }
-            ranges.push_back(block);
-            break;
-        }
-        }
-    }
-    Range& first = ranges.front();
-    first.has_main_cell = true;
-    if (first.type == RangeType::TABLE) {
-        first.main_cell_row = 0;
-        first.main_cell_col = 0;
-    } else if (first.type != RangeType::CELL) {
-        first.main_cell_index = 0;
-    }
-    return ranges;
 }
 
 } // namespace
@@ -550,7 +434,7 @@ void TestCellShifts::rewriteMatchesCellByCell()
     for (int round = 0; round < 60; ++round) {
         int const rows = 2 + int(random() % 8);
         int const cols = 2 + int(random() % 5);
-        QByteArray const csv = randomTable(random, rows, cols);
+        QByteArray const csv = RandomTables::table(random, rows, cols, false);
         TableOpsFixture by_cells;
         TableOpsFixture by_rows;
         for (TableOpsFixture* fx : {&by_cells, &by_rows}) {
@@ -562,7 +446,7 @@ void TestCellShifts::rewriteMatchesCellByCell()
         }
         // Within the rows and columns shown, as a user selects.
         RangeVector const selection =
-            randomSelection(random, by_cells.model().rowCount(), by_cells.model().columnCount());
+            RandomTables::selection(random, by_cells.model().rowCount(), by_cells.model().columnCount(), {});
         for (TableOpsFixture* fx : {&by_cells, &by_rows}) {
             RangeVector ranges = selection;
             fx->model().setSelection(ranges, true);
@@ -584,7 +468,7 @@ void TestCellShifts::rewriteMatchesCellByCell()
         // After the step and after its undo, as the cell-by-cell way leaves
         // the table; after the redo, as the step left it or as the
         // cell-by-cell redo leaves it.
-        QList<QByteArray> const done = storedBytes(by_rows.model());
+        QStringList const done = RandomTables::storedBytes(by_rows.model());
         QString const done_selection = selectedCells(by_rows.model());
         bool compared = true;
         for (int pass = 0; pass < 3 && compared; ++pass) {
@@ -601,8 +485,8 @@ void TestCellShifts::rewriteMatchesCellByCell()
                 by_rows.view().undo();
             else if (pass == 2)
                 by_rows.view().redo();
-            QList<QByteArray> const cells = storedBytes(by_rows.model());
-            if (cells != storedBytes(by_cells.model()) && (pass < 2 || cells != done))
+            QStringList const cells = RandomTables::storedBytes(by_rows.model());
+            if (cells != RandomTables::storedBytes(by_cells.model()) && (pass < 2 || cells != done))
                 QFAIL(qPrintable(where + QStringLiteral(" pass %1: cells differ").arg(pass)));
             QString const selected = selectedCells(by_rows.model());
             if (pass < 2 || selected != done_selection)
@@ -691,14 +575,14 @@ void TestCellShifts::largeShiftBesideTheWindow()
     TableOpsFixture fx;
     QVERIFY(fx.load(largeShiftTable()));
     fx.select(selection);
-    QList<QByteArray> const bytes_before = storedBytes(fx.model());
+    QStringList const bytes_before = RandomTables::storedBytes(fx.model());
     QString const selection_before = fx.selection();
     {
         WaitBeginHook stop([] { WaitProgress::stop(); });
         CHECK_ONE_STEP(fx, 0, runShift(fx.view(), op));
         QVERIFY(stop.ran());
     }
-    QVERIFY(storedBytes(fx.model()) == bytes_before);
+    QCOMPARE(RandomTables::storedBytes(fx.model()), bytes_before);
     QCOMPARE(fx.selection(), selection_before);
     QVERIFY(!fx.model().isWorkerJobRunning());
     StepTurn seen;

@@ -2,11 +2,10 @@
 
 #include <malloc.h>
 
-#include "memoryguard.h"
 #include "modeltestaccess.h"
-#include "msgbox.h"
 #include "peakresident.h"
 #include "tableopssetup.h"
+#include "weighedstep.h"
 
 // Hiding and showing rows and columns: each operation installs one new
 // hidden-row or hidden-column list as one undo step (hide-empty only when a
@@ -276,44 +275,11 @@ void TestHideLines::weighedFigureNearThePeak()
             fx.view().setMainCellAsSelection(Range(rows / 2, 0, RangeIndexType::MODEL));
         return true;
     };
-    std::int64_t peak = 0;
-    std::int64_t weighed = 0;
-    {
-        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-        TableOpsFixture fx;
-        QVERIFY(prepare(fx));
-        MemoryGuard::keepWeighingsForTesting(true);
-        PeakResident measure;
-        runHideShowOperation(fx.view(), op);
-        peak = measure.grownBytes();
-        weighed = MemoryGuard::weighingsForTesting().largest;
-        MemoryGuard::keepWeighingsForTesting(false);
-        QCOMPARE(fx.stack().count(), 1);
-    }
-    QVERIFY2(peak > (std::int64_t(2) << 20), qPrintable(QStringLiteral("peak %1 KiB").arg(peak / 1024)));
-    QStringList told;
-    MsgBox::setAnswerer([&told](MsgBox& box) {
-        told << box.text();
-        return box.button(QMessageBox::Ok);
-    });
-    for (std::int64_t const room : {MemoryGuard::withMargin(peak) - 1, MemoryGuard::withMargin(2 * peak)}) {
-        bool const fits = room > MemoryGuard::withMargin(peak);
-        told.clear();
-        TableOpsFixture fx;
-        QVERIFY(prepare(fx));
-        MemoryGuard::setAvailableBytesForTesting(room);
-        runHideShowOperation(fx.view(), op);
-        MemoryGuard::setAvailableBytesForTesting(-1);
-        QVERIFY2(fx.stack().count() == (fits ? 1 : 0),
-                 qPrintable(QStringLiteral("room for %1 peak %2 KiB (weighed %3 KiB): %4 steps, messages: %5")
-                                .arg(fits ? "twice the" : "less than the")
-                                .arg(peak / 1024)
-                                .arg(weighed / 1024)
-                                .arg(fx.stack().count())
-                                .arg(told.join(QStringLiteral(" | ")))));
-        QCOMPARE(told.size(), fits ? 0 : 1);
-    }
-    MsgBox::setAnswerer({});
+    // Large blocks always come fresh from the system, so that pages an
+    // earlier step freed do not hide this one's growth.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    CHECK_WEIGHED_NEAR_THE_PEAK(
+        prepare, [&](TableView& view) { runHideShowOperation(view, op); }, WeighedStep::Bounds {std::int64_t(2) << 20});
 }
 
 QTEST_MAIN(TestHideLines)

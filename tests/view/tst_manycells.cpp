@@ -16,6 +16,7 @@
 #include "rewriterowscommand.h"
 #include "setmodeldatacommand.h"
 #include "tableopsfixture.h"
+#include "weighedstep.h"
 
 // Writes to many cells go one compact way (rewriteManyCells: the changed rows
 // built beside the window and kept as stored rows) and to few cells the cell
@@ -549,47 +550,11 @@ void TestManyCells::compactWayWeighsItsPeak()
             fx.select(selection);
         return true;
     };
-    std::int64_t peak = 0;
-    std::int64_t weighed = 0;
-    {
-        TableOpsFixture fx;
-        QVERIFY(prepare(fx));
-        MemoryGuard::keepWeighingsForTesting(true);
-        PeakResident measure;
-        runManyCellsEdit(fx.view(), op);
-        peak = measure.grownBytes();
-        weighed = MemoryGuard::weighingsForTesting().largest;
-        MemoryGuard::keepWeighingsForTesting(false);
-        QCOMPARE(fx.stack().count(), 1);
-    }
-    QVERIFY2(peak > (std::int64_t(1) << 20), qPrintable(QStringLiteral("peak %1 KiB").arg(peak / 1024)));
-    QStringList told;
-    MsgBox::setAnswerer([&told](MsgBox& box) {
-        told << box.text();
-        return box.button(QMessageBox::Ok);
-    });
     // The step's fixed part beside its rows (its command, the exchange's
     // helper threads) is not weighed: under half a mebibyte.
-    constexpr std::int64_t fixed_part = 512 << 10;
-    for (std::int64_t const room :
-         {MemoryGuard::withMargin(peak - fixed_part) - 1, MemoryGuard::withMargin(2 * peak)}) {
-        bool const fits = room > MemoryGuard::withMargin(peak);
-        told.clear();
-        TableOpsFixture fx;
-        QVERIFY(prepare(fx));
-        MemoryGuard::setAvailableBytesForTesting(room);
-        runManyCellsEdit(fx.view(), op);
-        MemoryGuard::setAvailableBytesForTesting(-1);
-        QVERIFY2(fx.stack().count() == (fits ? 1 : 0),
-                 qPrintable(QStringLiteral("room for %1 peak %2 KiB (weighed %3 KiB): %4 steps, messages: %5")
-                                .arg(fits ? "twice the" : "less than the")
-                                .arg(peak / 1024)
-                                .arg(weighed / 1024)
-                                .arg(fx.stack().count())
-                                .arg(told.join(QStringLiteral(" | ")))));
-        QCOMPARE(told.size(), fits ? 0 : 1);
-    }
-    MsgBox::setAnswerer({});
+    CHECK_WEIGHED_NEAR_THE_PEAK(
+        prepare, [&](TableView& view) { runManyCellsEdit(view, op); },
+        (WeighedStep::Bounds {std::int64_t(1) << 20, 512 << 10}));
 }
 
 void TestManyCells::cellByCellStepsWeighThemselves_data()

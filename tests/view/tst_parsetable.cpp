@@ -3,10 +3,8 @@
 #include <QtGui/QUndoStack>
 #include <QtTest/QtTest>
 
-#include "memoryguard.h"
-#include "msgbox.h"
-#include "peakresident.h"
 #include "tableopsfixture.h"
+#include "weighedstep.h"
 
 // Parsing the texts of selected cells as tables: one undo step (a macro of
 // the column insertions and the writes) that undo takes back whole.
@@ -142,49 +140,13 @@ void TestParseTable::weighedFigureNearThePeak()
         fx.selectScatteredBlocks(rows);
         return true;
     };
-    auto parse = [](TableOpsFixture& fx) {
-        fx.view().parseSelectedCellContentsAsTable(QStringLiteral("Auto-Detect Format"), QString(), true);
+    auto parse = [](TableView& view) {
+        view.parseSelectedCellContentsAsTable(QStringLiteral("Auto-Detect Format"), QString(), true);
     };
-    std::int64_t peak = 0;
-    std::int64_t weighed = 0;
-    {
-        // Large blocks always come fresh from the system, so that pages an
-        // earlier step freed do not hide this one's growth.
-        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-        TableOpsFixture fx;
-        QVERIFY(prepare(fx));
-        MemoryGuard::keepWeighingsForTesting(true);
-        PeakResident measure;
-        parse(fx);
-        peak = measure.grownBytes();
-        weighed = MemoryGuard::weighingsForTesting().largest;
-        MemoryGuard::keepWeighingsForTesting(false);
-        QCOMPARE(fx.stack().count(), 1);
-    }
-    QVERIFY2(peak > (std::int64_t(4) << 20), qPrintable(QStringLiteral("peak %1 KiB").arg(peak / 1024)));
-    QStringList told;
-    MsgBox::setAnswerer([&told](MsgBox& box) {
-        told << box.text();
-        return box.button(QMessageBox::Ok);
-    });
-    for (std::int64_t const room : {MemoryGuard::withMargin(peak) - 1, MemoryGuard::withMargin(2 * peak)}) {
-        bool const fits = room > MemoryGuard::withMargin(peak);
-        told.clear();
-        TableOpsFixture fx;
-        QVERIFY(prepare(fx));
-        MemoryGuard::setAvailableBytesForTesting(room);
-        parse(fx);
-        MemoryGuard::setAvailableBytesForTesting(-1);
-        QVERIFY2(fx.stack().count() == (fits ? 1 : 0),
-                 qPrintable(QStringLiteral("room for %1 peak %2 KiB (weighed %3 KiB): %4 steps, messages: %5")
-                                .arg(fits ? "twice the" : "less than the")
-                                .arg(peak / 1024)
-                                .arg(weighed / 1024)
-                                .arg(fx.stack().count())
-                                .arg(told.join(QStringLiteral(" | ")))));
-        QCOMPARE(told.size(), fits ? 0 : 1);
-    }
-    MsgBox::setAnswerer({});
+    // Large blocks always come fresh from the system, so that pages an
+    // earlier step freed do not hide this one's growth.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    CHECK_WEIGHED_NEAR_THE_PEAK(prepare, parse, WeighedStep::Bounds {std::int64_t(4) << 20});
 }
 
 QTEST_MAIN(TestParseTable)

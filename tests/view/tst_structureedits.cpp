@@ -7,13 +7,11 @@
 
 #include "backgrounddisposal.h"
 #include "columnrowsswap.h"
-#include "memoryguard.h"
-#include "msgbox.h"
-#include "peakresident.h"
+#include "randomtables.h"
 #include "stepturn.h"
-#include "storedcell.h"
 #include "tableopsfixture.h"
 #include "waitbeginhook.h"
+#include "weighedstep.h"
 
 // The row and column structure edits: inserting, removing, duplicating and
 // moving whole rows and columns, removing empty and concealed ones, each one
@@ -353,50 +351,14 @@ void TestStructureEdits::weighedFigureNearThePeak()
         fx.selectScatteredBlocks(rows);
         return true;
     };
-    std::int64_t peak = 0;
-    std::int64_t weighed = 0;
-    {
-        // Large blocks always come fresh from the system: once an earlier
-        // row has freed one, the heap would otherwise hand out its held
-        // pages to the next and hide the step's growth.
-        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-        TableOpsFixture fx;
-        QVERIFY(prepare(fx));
-        MemoryGuard::keepWeighingsForTesting(true);
-        PeakResident measure;
-        runEdit(fx.view(), op);
-        peak = measure.grownBytes();
-        weighed = MemoryGuard::weighingsForTesting().largest;
-        MemoryGuard::keepWeighingsForTesting(false);
-        QCOMPARE(fx.stack().count(), 1);
-    }
-    // The rows a removal of seven columns of ten builds first hold a little
-    // over a third of the table.
-    std::int64_t const least = std::int64_t(builtFirst ? 2 : 4) << 20;
-    QVERIFY2(peak > least, qPrintable(QStringLiteral("peak %1 KiB").arg(peak / 1024)));
-    QStringList told;
-    MsgBox::setAnswerer([&told](MsgBox& box) {
-        told << box.text();
-        return box.button(QMessageBox::Ok);
-    });
-    for (std::int64_t const room : {MemoryGuard::withMargin(peak) - 1, MemoryGuard::withMargin(2 * peak)}) {
-        bool const fits = room > MemoryGuard::withMargin(peak);
-        told.clear();
-        TableOpsFixture fx;
-        QVERIFY(prepare(fx));
-        MemoryGuard::setAvailableBytesForTesting(room);
-        runEdit(fx.view(), op);
-        MemoryGuard::setAvailableBytesForTesting(-1);
-        QVERIFY2(fx.stack().count() == (fits ? 1 : 0),
-                 qPrintable(QStringLiteral("room for %1 peak %2 KiB (weighed %3 KiB): %4 steps, messages: %5")
-                                .arg(fits ? "twice the" : "less than the")
-                                .arg(peak / 1024)
-                                .arg(weighed / 1024)
-                                .arg(fx.stack().count())
-                                .arg(told.join(QStringLiteral(" | ")))));
-        QCOMPARE(told.size(), fits ? 0 : 1);
-    }
-    MsgBox::setAnswerer({});
+    // Large blocks always come fresh from the system: once an earlier row
+    // has freed one, the heap would otherwise hand out its held pages to the
+    // next and hide the step's growth. The rows a removal of seven columns
+    // of ten builds first hold a little over a third of the table.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    CHECK_WEIGHED_NEAR_THE_PEAK(
+        prepare, [&](TableView& view) { runEdit(view, op); },
+        WeighedStep::Bounds {std::int64_t(builtFirst ? 2 : 4) << 20});
 }
 
 void TestStructureEdits::largeCopiesBesideTheWindow_data()
@@ -454,84 +416,6 @@ void TestStructureEdits::cleanup()
     ColumnRowsSwap::setRowsFrom(TableData::kOffThreadRows);
 }
 
-namespace {
-
-// The stored bytes of every cell, raw row by raw row (concealed rows too),
-// and the stored size. A UTF-8 table's cell holds its text's bytes unless
-// it keeps others.
-QStringList storedBytes(TableModel& model)
-{
-    QStringList out;
-    out << QStringLiteral("%1x%2").arg(model.rowCountRaw()).arg(model.columnCountRaw());
-    for (int row = 0; row < model.rowCountRaw(); ++row) {
-        QByteArray line;
-        for (int col = 0; col < model.columnCountRaw(); ++col) {
-            QVariant const value = model.tableData.getStoredValueRaw(row, col);
-            QByteArray const* kept = StoredCells::bytesOf(value);
-            line += (kept ? *kept : value.toString().toUtf8()) + '|';
-        }
-        out << QString::fromLatin1(line.toPercentEncoding("|"));
-    }
-    return out;
-}
-
-// A random table of texts, some empty, some not UTF-8 at all, rows of
-// several lengths.
-QByteArray randomTable(std::mt19937& random, int rows, int cols)
-{
-    static char const* const texts[] = {"", "a", "bc", "x\xffy", "\xc3\xa9", "long text", "\xfe"};
-    QByteArray csv;
-    for (int row = 0; row < rows; ++row) {
-        int const width = random() % 4 == 0 ? 1 + int(random() % cols) : cols;
-        for (int col = 0; col < width; ++col) {
-            if (col > 0)
-                csv += ',';
-            csv += texts[random() % std::size(texts)];
-        }
-        csv += '\n';
-    }
-    return csv;
-}
-
-// A random selection of columns: single cells, whole columns and blocks,
-// the main cell in the first range.
-RangeVector randomColumnSelection(std::mt19937& random, int rows, int cols)
-{
-    RangeVector ranges;
-    int const count = 1 + int(random() % 3);
-    for (int i = 0; i < count; ++i) {
-        int const row = int(random() % rows);
-        int const col = int(random() % cols);
-        switch (random() % 3) {
-        case 0:
-            ranges.push_back(Range(row, col, RangeIndexType::MODEL));
-            break;
-        case 1:
-            ranges.push_back(Range(col, RangeType::COLUMN, RangeIndexType::MODEL));
-            break;
-        default: {
-            Range block(row, col, RangeIndexType::MODEL);
-            block.type = RangeType::TABLE;
-            block.end_row = std::min(rows - 1, row + int(random() % 3));
-            block.end_col = std::min(cols - 1, col + int(random() % 3));
-            ranges.push_back(block);
-            break;
-        }
-        }
-    }
-    Range& first = ranges.front();
-    first.has_main_cell = true;
-    if (first.type == RangeType::TABLE) {
-        first.main_cell_row = 0;
-        first.main_cell_col = 0;
-    } else if (first.type != RangeType::CELL) {
-        first.main_cell_index = 0;
-    }
-    return ranges;
-}
-
-} // namespace
-
 void TestStructureEdits::columnRowsBuiltFirstAsRebuilt_data()
 {
     QTest::addColumn<QString>("op");
@@ -559,7 +443,7 @@ void TestStructureEdits::columnRowsBuiltFirstAsRebuilt()
     for (int round = 0; round < 60; ++round) {
         int const rows = 2 + int(random() % 8);
         int const cols = 2 + int(random() % 6);
-        QByteArray const csv = randomTable(random, rows, cols);
+        QByteArray const csv = RandomTables::table(random, rows, cols, true);
         TableOpsFixture rebuilt;
         TableOpsFixture built_first;
         for (TableOpsFixture* fx : {&rebuilt, &built_first}) {
@@ -569,8 +453,9 @@ void TestStructureEdits::columnRowsBuiltFirstAsRebuilt()
                 fx->filterColumn(0, QStringLiteral("a"));
             }
         }
-        RangeVector const selection =
-            randomColumnSelection(random, std::max(rebuilt.model().rowCount(), 1), rebuilt.model().columnCount());
+        // Cells, whole columns and blocks.
+        RangeVector const selection = RandomTables::selection(random, std::max(rebuilt.model().rowCount(), 1),
+                                                              rebuilt.model().columnCount(), {3, 3, false});
         for (TableOpsFixture* fx : {&rebuilt, &built_first}) {
             RangeVector ranges = selection;
             fx->model().setSelection(ranges, true);
@@ -593,8 +478,8 @@ void TestStructureEdits::columnRowsBuiltFirstAsRebuilt()
                 rebuilt.view().redo();
                 built_first.view().redo();
             }
-            QStringList const expected = storedBytes(rebuilt.model()) + rebuilt.snapshot();
-            QStringList const got = storedBytes(built_first.model()) + built_first.snapshot();
+            QStringList const expected = RandomTables::storedBytes(rebuilt.model()) + rebuilt.snapshot();
+            QStringList const got = RandomTables::storedBytes(built_first.model()) + built_first.snapshot();
             if (got != expected)
                 QFAIL(qPrintable(where
                                  + QStringLiteral(" pass %1:\n%2\nexpected\n%3")

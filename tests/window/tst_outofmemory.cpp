@@ -53,6 +53,17 @@ private:
     QString path(QString const& name) const { return dir->filePath(name); }
     // Runs the step named by the test's row; true when it says it succeeded.
     bool runStep(QString const& step, TableView* table);
+    // Opens file as an editable table, asking nothing about its size, and
+    // waits until it is loaded; null when no table opened.
+    TableView* openLoaded(QString const& file);
+    // Runs the window's slot over the table's selection with the weighing
+    // letting the step go on and the system giving headroom bytes at the
+    // most: the slot ends with one memory message, no undo step and the
+    // same cells selected.
+    void refusedBySystem(TableView* table, QByteArray const& slot, std::int64_t headroom, BoxAnswers const& boxes);
+    // The program goes on after a refusal: the slot over one cell goes
+    // through as one undo step with nothing more said.
+    void oneCellGoesThrough(TableView* table, QByteArray const& slot, BoxAnswers const& boxes);
 
     std::unique_ptr<QTemporaryDir> dir;
     QPointer<MainWindow> window;
@@ -240,6 +251,52 @@ void TestOutOfMemory::openRefusedWhileTellingFileType()
     QCOMPARE(boxes.texts.size(), 1);
 }
 
+TableView* TestOutOfMemory::openLoaded(QString const& file)
+{
+    window->settings.setValue(SettingType::MIN_FILE_SIZE_FOR_READ_ONLY_QUERY, 1 << 30);
+    if (!window->openFiles({file}))
+        return nullptr;
+    TableView* table = access(*window).current_table_view();
+    if (table && table->isLoading()) {
+        QSignalSpy loaded(table, &TableView::loadFinishedSignal);
+        if (!loaded.wait(60'000))
+            return nullptr;
+    }
+    return table;
+}
+
+void TestOutOfMemory::refusedBySystem(TableView* table, QByteArray const& slot, std::int64_t headroom,
+                                      BoxAnswers const& boxes)
+{
+    int const selected = table->getModel()->numSelectedCells();
+    bool called = false;
+    {
+        MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 50);
+        AddressSpaceLimit limit(headroom);
+        QVERIFY(limit.active());
+        called =
+            QMetaObject::invokeMethod(window.data(), slot.constData(), Qt::DirectConnection, Q_ARG(QString, QString()));
+        limit.lift();
+        MemoryGuard::setAvailableBytesForTesting(-1);
+    }
+    QVERIFY(called);
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("Not enough memory to ")), qPrintable(boxes.texts[0]));
+    QVERIFY(boxes.texts[0].contains(QStringLiteral("Nothing was changed.")));
+    QCOMPARE(table->getUndoStack()->count(), 0);
+    QCOMPARE(table->getModel()->numSelectedCells(), selected);
+}
+
+void TestOutOfMemory::oneCellGoesThrough(TableView* table, QByteArray const& slot, BoxAnswers const& boxes)
+{
+    qsizetype const told = boxes.texts.size();
+    table->setMainCellAsSelection(Range(0, 0, RangeIndexType::MODEL));
+    QVERIFY(
+        QMetaObject::invokeMethod(window.data(), slot.constData(), Qt::DirectConnection, Q_ARG(QString, QString())));
+    QCOMPARE(table->getUndoStack()->count(), 1);
+    QCOMPARE(boxes.texts.size(), told);
+}
+
 void TestOutOfMemory::cellShiftRefusedBySystem_data()
 {
     QTest::addColumn<QByteArray>("slot");
@@ -270,50 +327,21 @@ void TestOutOfMemory::cellShiftRefusedBySystem()
     const QString file = path(QStringLiteral("rows.csv"));
     QVERIFY(writeFile(file, bytes));
     BoxAnswers boxes;
-    window->settings.setValue(SettingType::MIN_FILE_SIZE_FOR_READ_ONLY_QUERY, 1 << 30);
-    QVERIFY(window->openFiles({file}));
-    TableView* table = access(*window).current_table_view();
+    TableView* table = openLoaded(file);
     QVERIFY(table);
-    if (table->isLoading()) {
-        QSignalSpy loaded(table, &TableView::loadFinishedSignal);
-        QVERIFY(loaded.wait(60'000));
-    }
     // The step as it lists and reads each line on the window's thread; a
     // large shift otherwise goes as a rewrite of the stored rows beside the
     // window, whose thread allocates from a heap of its own.
     ViewTestAccess::setManyCellsThreshold(*table, std::numeric_limits<std::int64_t>::max());
     table->selectEntireTable();
-    TableModel* model = table->getModel();
-    int const selected = model->numSelectedCells();
-    QVERIFY(selected >= 2 * rows);
-
-    bool called = false;
-    {
-        // The weighing lets the step go on; the system refuses it.
-        MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 50);
-        AddressSpaceLimit limit(headroom);
-        QVERIFY(limit.active());
-        called =
-            QMetaObject::invokeMethod(window.data(), slot.constData(), Qt::DirectConnection, Q_ARG(QString, QString()));
-        limit.lift();
-        MemoryGuard::setAvailableBytesForTesting(-1);
-    }
-    QVERIFY(called);
-    QCOMPARE(boxes.texts.size(), 1);
-    QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("Not enough memory to ")), qPrintable(boxes.texts[0]));
-    QVERIFY(boxes.texts[0].contains(QStringLiteral("Nothing was changed.")));
-    QCOMPARE(table->getUndoStack()->count(), 0);
-    QCOMPARE(model->numSelectedCells(), selected);
+    QVERIFY(table->getModel()->numSelectedCells() >= 2 * rows);
+    refusedBySystem(table, slot, headroom, boxes);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(cellText(table, 0, 0), QStringLiteral("0"));
     QCOMPARE(cellText(table, 0, 1), QStringLiteral("x"));
     QCOMPARE(cellText(table, rows - 1, 1), QStringLiteral("x"));
-
-    // The program goes on: the same step on one cell goes through.
-    table->setMainCellAsSelection(Range(0, 0, RangeIndexType::MODEL));
-    QVERIFY(
-        QMetaObject::invokeMethod(window.data(), slot.constData(), Qt::DirectConnection, Q_ARG(QString, QString())));
-    QCOMPARE(table->getUndoStack()->count(), 1);
-    QCOMPARE(boxes.texts.size(), 1);
+    oneCellGoesThrough(table, slot, boxes);
 }
 
 void TestOutOfMemory::cellShiftRewriteRefusedBySystem_data()
@@ -347,47 +375,19 @@ void TestOutOfMemory::cellShiftRewriteRefusedBySystem()
     bytes.clear();
     bytes.squeeze();
     BoxAnswers boxes;
-    window->settings.setValue(SettingType::MIN_FILE_SIZE_FOR_READ_ONLY_QUERY, 1 << 30);
-    QVERIFY(window->openFiles({file}));
-    TableView* table = access(*window).current_table_view();
+    TableView* table = openLoaded(file);
     QVERIFY(table);
-    if (table->isLoading()) {
-        QSignalSpy loaded(table, &TableView::loadFinishedSignal);
-        QVERIFY(loaded.wait(60'000));
-    }
     // Every shift goes as a rewrite of the stored rows.
     ViewTestAccess::setManyCellsThreshold(*table, 1);
-    TableModel* model = table->getModel();
     table->setMainCellAsSelection(Range(0, 0, RangeIndexType::MODEL));
     QVERIFY(window->commandSelectEntireColumns());
-    int const selected = model->numSelectedCells();
-
-    bool called = false;
-    {
-        MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 50);
-        AddressSpaceLimit limit(headroom);
-        QVERIFY(limit.active());
-        called =
-            QMetaObject::invokeMethod(window.data(), slot.constData(), Qt::DirectConnection, Q_ARG(QString, QString()));
-        limit.lift();
-        MemoryGuard::setAvailableBytesForTesting(-1);
-    }
-    QVERIFY(called);
-    QCOMPARE(boxes.texts.size(), 1);
-    QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("Not enough memory to ")), qPrintable(boxes.texts[0]));
-    QVERIFY(boxes.texts[0].contains(QStringLiteral("Nothing was changed.")));
-    QCOMPARE(table->getUndoStack()->count(), 0);
-    QCOMPARE(model->numSelectedCells(), selected);
+    refusedBySystem(table, slot, headroom, boxes);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(cellText(table, 0, 0), QStringLiteral("0"));
     QCOMPARE(cellText(table, rows, 0), QStringLiteral("b"));
-    QCOMPARE(model->columnCountModel(), 2);
-
-    // The program goes on: the same step on one small cell goes through.
-    table->setMainCellAsSelection(Range(0, 0, RangeIndexType::MODEL));
-    QVERIFY(
-        QMetaObject::invokeMethod(window.data(), slot.constData(), Qt::DirectConnection, Q_ARG(QString, QString())));
-    QCOMPARE(table->getUndoStack()->count(), 1);
-    QCOMPARE(boxes.texts.size(), 1);
+    QCOMPARE(table->getModel()->columnCountModel(), 2);
+    oneCellGoesThrough(table, slot, boxes);
 }
 
 // A read-only table made editable, whose file its sample tells to fit and

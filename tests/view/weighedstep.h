@@ -1,0 +1,132 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include <QtCore/QStringList>
+#include <QtTest/QTest>
+
+#include "memoryguard.h"
+#include "msgbox.h"
+#include "peakresident.h"
+#include "tableopsfixture.h"
+
+// The messages shown while it lives, each answered with Ok.
+struct ToldMessages {
+    QStringList texts;
+    ToldMessages()
+    {
+        MsgBox::setAnswerer([this](MsgBox& box) {
+            texts << box.text();
+            return box.button(QMessageBox::Ok);
+        });
+    }
+    ~ToldMessages() { MsgBox::setAnswerer({}); }
+    ToldMessages(ToldMessages const&) = delete;
+    ToldMessages& operator=(ToldMessages const&) = delete;
+};
+
+namespace WeighedStep {
+
+// What a step weighed against what it took: its peak growth over the table
+// prepared for it, and the largest figure it weighed (negative: none).
+struct Measured {
+    std::int64_t peak = 0;
+    std::int64_t weighed = -1;
+};
+
+// How a measured peak is read: it must be over `least` bytes (a smaller one
+// would not tell the step from the heap's noise), and the step takes up to
+// `unweighed` bytes beside what it weighs (its command, helper threads).
+struct Bounds {
+    std::int64_t least = 0;
+    std::int64_t unweighed = 0;
+};
+
+using Prepare = std::function<bool(TableOpsFixture&)>;
+using Step = std::function<void(TableView&)>;
+
+// Runs step once over a table made by prepare and measures what it takes:
+// one undo step, its peak growth over `least`. Reports a failure at the
+// caller's file and line and answers false.
+inline bool measure(Prepare const& prepare, Step const& step, Bounds bounds, Measured& measured, char const* file,
+                    int line)
+{
+    TableOpsFixture fx;
+    if (!QTest::qVerify(prepare(fx), "prepare(fx)", "the table could not be made", file, line))
+        return false;
+    MemoryGuard::keepWeighingsForTesting(true);
+    {
+        PeakResident watch;
+        step(fx.view());
+        measured.peak = watch.grownBytes();
+    }
+    measured.weighed = MemoryGuard::weighingsForTesting().largest;
+    MemoryGuard::keepWeighingsForTesting(false);
+    if (!QTest::qCompare(fx.stack().count(), 1, "undo steps after the measured step", "expected", file, line))
+        return false;
+    return QTest::qVerify(measured.peak > bounds.least, "peak > least",
+                          qPrintable(QStringLiteral("peak %1 KiB, weighed %2 KiB, at least %3 KiB expected")
+                                         .arg(measured.peak / 1024)
+                                         .arg(measured.weighed / 1024)
+                                         .arg(bounds.least / 1024)),
+                          file, line);
+}
+
+// The figure a step weighs covers what it takes and not much more: measured
+// once, then run again over fresh tables; with room for a little less than
+// its peak (less what it does not weigh, with the guard's margin) it is
+// refused with one memory message and changes nothing, with room for twice
+// its peak it goes through as one undo step with nothing said.
+inline bool nearThePeak(Prepare const& prepare, Step const& step, Bounds bounds, char const* file, int line)
+{
+    Measured measured;
+    if (!measure(prepare, step, bounds, measured, file, line))
+        return false;
+    std::int64_t const peak = measured.peak;
+    ToldMessages told;
+    for (std::int64_t const room :
+         {MemoryGuard::withMargin(peak - bounds.unweighed) - 1, MemoryGuard::withMargin(2 * peak)}) {
+        bool const fits = room > MemoryGuard::withMargin(peak);
+        told.texts.clear();
+        TableOpsFixture fx;
+        if (!QTest::qVerify(prepare(fx), "prepare(fx)", "the table could not be made", file, line))
+            return false;
+        QStringList const before = fx.cells();
+        MemoryGuard::setAvailableBytesForTesting(room);
+        step(fx.view());
+        MemoryGuard::setAvailableBytesForTesting(-1);
+        QString const seen = QStringLiteral("room for %1 peak %2 KiB (weighed %3 KiB): %4 steps, messages: %5")
+                                 .arg(fits ? "twice the" : "less than the")
+                                 .arg(peak / 1024)
+                                 .arg(measured.weighed / 1024)
+                                 .arg(fx.stack().count())
+                                 .arg(told.texts.join(QStringLiteral(" | ")));
+        if (!QTest::qVerify(fx.stack().count() == (fits ? 1 : 0), "steps == (fits ? 1 : 0)", qPrintable(seen), file,
+                            line))
+            return false;
+        if (!QTest::qVerify(told.texts.size() == (fits ? 0 : 1), "messages == (fits ? 0 : 1)", qPrintable(seen),
+                            file, line))
+            return false;
+        if (fits)
+            continue;
+        QString const& text = told.texts.front();
+        if (!QTest::qVerify(text.startsWith(QStringLiteral("Not enough memory to "))
+                                && text.contains(QStringLiteral("Nothing was changed.")),
+                            "a memory message", qPrintable(seen), file, line))
+            return false;
+        if (!QTest::qCompare(fx.cells(), before, "cells after the refusal", "cells before", file, line))
+            return false;
+    }
+    return true;
+}
+
+} // namespace WeighedStep
+
+// Checks WeighedStep::nearThePeak at the test's own line and ends the test
+// function when it failed (the check has reported why).
+#define CHECK_WEIGHED_NEAR_THE_PEAK(prepare, step, bounds)                                                             \
+    do {                                                                                                               \
+        if (!WeighedStep::nearThePeak((prepare), (step), (bounds), __FILE__, __LINE__))                                \
+            return;                                                                                                    \
+    } while (false)
