@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -28,7 +29,6 @@
 #include "clipboardoffer.h"
 #include "memoryguard.h"
 #include "msgbox.h"
-#include "offthreadstep.h"
 #include "pastecommand.h"
 #include "pastedcells.h"
 #include "pastedtables.h"
@@ -401,6 +401,29 @@ std::int64_t blockWriteBytes(TableView& view, PastedCells const& block)
     return block.texts().byteSize() + std::int64_t(rows) * (kept + 2 * width + row_overhead);
 }
 
+// A pasted text of at least this many bytes is read into cells beside the
+// window.
+constexpr qsizetype kReadBesideWindowBytes = 4 << 20;
+
+// Runs read, which turns `bytes` of pasted text into cells, beside the
+// window with the wait shown and a way to stop it when the text is large
+// (the table kept from edits meanwhile), and at once otherwise. False when
+// the user stopped it: the paste then ends, what was read dropped, nothing
+// written.
+bool readPastedText(TableModel& model, qsizetype bytes, std::function<void()> const& read)
+{
+    if (bytes < kReadBesideWindowBytes) {
+        read();
+        return true;
+    }
+    std::atomic<bool> stop {false};
+    model.runStoppableReadingStep(QStringLiteral("Reading the pasted cells..."), stop, [&] {
+        if (!stop.load())
+            read();
+    });
+    return !stop.load();
+}
+
 void pasteBlock(TableView& view, PastedCells block, PasteWeight& weight)
 {
     if (block.isEmpty())
@@ -521,44 +544,49 @@ void TableView::pasteCells()
     TableModel::PasteForms forms;
     // The HTML table of data whose text gave no cells: its text taken (and
     // weighed first, where it is made) and its cells counted and weighed
-    // before they are read.
+    // before they are read, beside the window when the text is large. A
+    // stop there ends the paste.
+    bool stopped = false;
     auto readHtmlTable = [&](QMimeData const& data, TableModel::PasteForms const& text_forms) {
         QMimeData html_mime;
-        if (data.hasFormat(html_type)) {
+        QByteArray html;
+        bool const has_html = data.hasFormat(html_type);
+        if (has_html) {
+            // The clipboard's data is taken on the window's thread.
             std::int64_t const html_made = takenBytes(data, {html_type});
             if (html_made > 0)
                 weight.takeOrThrow(html_made);
-            QByteArray const html = data.data(html_type);
+            html = data.data(html_type);
             if (html_made < 0)
                 weight.holds(weight.held() + html.size());
-            if (Utilities::containsHtmlTable(html))
-                weight.takeOrThrow(cellsBytes(Utilities::measureHtmlTableByteArray(html)));
             html_mime.setData(html_type, html);
-        } else if (QByteArrayView const text = withoutTrailingLineEnds(text_forms.text);
-                   Utilities::containsHtmlTable(text)) {
-            weight.takeOrThrow(cellsBytes(Utilities::measureHtmlTableByteArray(text)));
         }
-        TableModel::readPastedHtmlTable(&html_mime, text_forms, block, true);
+        QByteArrayView const text = has_html ? QByteArrayView(html) : withoutTrailingLineEnds(text_forms.text);
+        stopped = !readPastedText(*table_model, text.size(), [&] {
+            if (Utilities::containsHtmlTable(text))
+                weight.takeOrThrow(cellsBytes(Utilities::measureHtmlTableByteArray(text)));
+            TableModel::readPastedHtmlTable(&html_mime, text_forms, block, true);
+        });
+        if (stopped)
+            block.clear();
     };
     bool const read = runUnlessOutOfMemory(paste_action, [&] {
         forms = TableModel::takePasteForms(mime);
         if (made < 0)
             weight.holds(weight.held() + forms.bytes());
-        // A large text is parsed beside the window.
-        constexpr qsizetype off_thread_bytes = 4 << 20;
-        auto parse = [&] {
+        stopped = !readPastedText(*table_model, forms.bytes(), [&] {
             weight.takeOrThrow(cellsBytes(formsSize(forms)));
             TableModel::readPasteForms(forms, block);
-        };
-        if (forms.bytes() >= off_thread_bytes)
-            OffThreadStep::run(QStringLiteral("Reading the pasted cells..."), parse);
-        else
-            parse();
+        });
+        if (stopped) {
+            block.clear();
+            return;
+        }
         // The clipboard may have changed hands while the text was parsed.
         if (block.isEmpty() && (!own_text || taken.html || !taken.offersHtml))
             readHtmlTable(*mime, forms);
     });
-    if (!read)
+    if (!read || stopped)
         return;
     if (block.isEmpty() && own_text && !taken.html && taken.offersHtml) {
         // The holder's text gave no cells: its HTML is taken, once, and
@@ -570,7 +598,8 @@ void TableView::pasteCells()
         QMimeData html_mime;
         html_mime.setData(html->html ? html_type : plain_type, std::exchange(html->text, QByteArray()));
         if (!runUnlessOutOfMemory(paste_action,
-                                  [&] { readHtmlTable(html_mime, TableModel::takePasteForms(&html_mime)); }))
+                                  [&] { readHtmlTable(html_mime, TableModel::takePasteForms(&html_mime)); })
+            || stopped)
             return;
     }
     // The texts taken go before the cells are written. An item list's
@@ -596,13 +625,21 @@ void TableView::pasteCellsWithFormat(QString const& format, QString const& delim
         return;
     PastedCells block;
     PasteWeight weight;
+    // A large text is read beside the window; stopped, the paste ends.
+    bool stopped = false;
+    auto read = [&](QByteArray const& bytes, bool from_html) {
+        stopped = !readPastedText(*table_model, bytes.size(),
+                                  [&] { readFormattedText(format, delimiter, bytes, from_html, block, weight); });
+        if (stopped)
+            block.clear();
+    };
     // The reading weighs its cells, and what it holds beside them, before it
     // makes them.
     bool const parsed = runUnlessOutOfMemory(paste_action, [&] {
         if (offer->state == ClipboardOffer::Taken::State::Text) {
             QByteArray const bytes = std::exchange(offer->text, QByteArray());
             weight.holds(bytes.size());
-            readFormattedText(format, delimiter, bytes, offer->html, block, weight);
+            read(bytes, offer->html);
             return;
         }
         // Qt asks the clipboard's holder which forms it offers, and takes
@@ -620,9 +657,9 @@ void TableView::pasteCellsWithFormat(QString const& format, QString const& delim
         const QByteArray bytes = from_html ? mime->data(html_type) : TableTexts::clipboardTextBytes(*mime);
         if (made < 0)
             weight.holds(bytes.size());
-        readFormattedText(format, delimiter, bytes, from_html, block, weight);
+        read(bytes, from_html);
     });
-    if (!parsed)
+    if (!parsed || stopped)
         return;
     // The text went once its cells were read.
     weight.holds(cellsBytes(block));
