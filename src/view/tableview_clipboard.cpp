@@ -215,6 +215,34 @@ std::int64_t takenBytes(QMimeData const& mime, std::initializer_list<QString> fo
     return bytes;
 }
 
+// The texts that the program's own clipboard data holds as texts for the
+// formats, shared, not converted: a paste makes them UTF-8 where it reads
+// them, beside the window for a large one. Empty for another program's data
+// and where a format is held as bytes or missing.
+QStringList storedTexts(QMimeData const& mime, std::initializer_list<QString> formats)
+{
+    QStringList texts;
+    if (mime.metaObject() != &QMimeData::staticMetaObject)
+        return texts;
+    for (QString const& format : formats) {
+        if (!mime.hasFormat(format))
+            continue;
+        QVariant const value = StoredMime::stored(mime, format);
+        if (value.metaType().id() == QMetaType::QString)
+            texts << value.toString();
+    }
+    return texts;
+}
+
+// What making the texts UTF-8 takes, as takenBytes counts it.
+std::int64_t madeBytes(QStringList const& texts)
+{
+    std::int64_t bytes = 0;
+    for (QString const& text : texts)
+        bytes += 2 * utf8Bytes(text);
+    return bytes;
+}
+
 const QString list_type = QStringLiteral("application/x-qabstractitemmodeldatalist");
 const QString csv_type = QStringLiteral("text/csv");
 const QString plain_type = QStringLiteral("text/plain");
@@ -551,8 +579,10 @@ void TableView::pasteCells()
         QMimeData html_mime;
         QByteArray html;
         bool const has_html = data.hasFormat(html_type);
-        if (has_html) {
-            // The clipboard's data is taken on the window's thread.
+        // The clipboard's data is taken on the window's thread; the
+        // program's own text is made UTF-8 where it is read.
+        QStringList const own_html = has_html ? storedTexts(data, {html_type}) : QStringList();
+        if (has_html && own_html.isEmpty()) {
             std::int64_t const html_made = takenBytes(data, {html_type});
             if (html_made > 0)
                 weight.takeOrThrow(html_made);
@@ -561,8 +591,16 @@ void TableView::pasteCells()
                 weight.holds(weight.held() + html.size());
             html_mime.setData(html_type, html);
         }
-        QByteArrayView const text = has_html ? QByteArrayView(html) : withoutTrailingLineEnds(text_forms.text);
-        stopped = !readPastedText(*table_model, text.size(), [&] {
+        qsizetype const size = !own_html.isEmpty() ? own_html.front().size()
+            : has_html                             ? html.size()
+                                                   : withoutTrailingLineEnds(text_forms.text).size();
+        stopped = !readPastedText(*table_model, size, [&] {
+            if (!own_html.isEmpty()) {
+                weight.takeOrThrow(madeBytes(own_html));
+                html = own_html.front().toUtf8();
+                html_mime.setData(html_type, html);
+            }
+            QByteArrayView const text = has_html ? QByteArrayView(html) : withoutTrailingLineEnds(text_forms.text);
             if (Utilities::containsHtmlTable(text))
                 weight.takeOrThrow(cellsBytes(Utilities::measureHtmlTableByteArray(text)));
             TableModel::readPastedHtmlTable(&html_mime, text_forms, block, true);
@@ -648,7 +686,22 @@ void TableView::pasteCellsWithFormat(QString const& format, QString const& delim
         if (!mime)
             return;
         bool const from_html = html && mime->hasHtml();
-        // What taking the text makes (the program's own text made UTF-8),
+        // The program's own text, held as a text, is made UTF-8 where it is
+        // read, weighed first.
+        QStringList const own = from_html      ? storedTexts(*mime, {html_type})
+            : mime->hasFormat(plain_utf8_type) ? QStringList()
+                                               : storedTexts(*mime, {plain_type});
+        if (!own.isEmpty() && (from_html || !own.front().isEmpty())) {
+            stopped = !readPastedText(*table_model, own.front().size(), [&] {
+                weight.takeOrThrow(madeBytes(own));
+                QByteArray const bytes = own.front().toUtf8();
+                readFormattedText(format, delimiter, bytes, from_html, block, weight);
+            });
+            if (stopped)
+                block.clear();
+            return;
+        }
+        // What taking the text makes (another program's text, or bytes),
         // weighed before it is made.
         std::int64_t const made =
             from_html ? takenBytes(*mime, {html_type}) : takenBytes(*mime, {plain_type, plain_utf8_type});
