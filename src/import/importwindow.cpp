@@ -356,6 +356,7 @@ void ImportWindow::setup()
     connect(m_download, &UrlDownload::downloadFailedSignal, this, &ImportWindow::onDownloadFailed);
     connect(m_download, &UrlDownload::downloadOutOfMemorySignal, this, &ImportWindow::onDownloadOutOfMemory);
     connect(m_download, &UrlDownload::downloadProgressSignal, this, &ImportWindow::onDownloadProgress);
+    connect(m_download, &UrlDownload::downloadStoppedSignal, m_downloadRow, &QWidget::hide);
     connect(m_cancelDownloadButton, &QPushButton::clicked, this, &ImportWindow::onCancelDownloadClicked);
 
     connect(m_localFilesButton, SIGNAL(clicked()), this, SLOT(onLocalFilesButtonClicked()));

@@ -1,6 +1,8 @@
 #include "urldownload.h"
 
 #include <algorithm>
+#include <atomic>
+#include <utility>
 
 #include <QtCore/QHash>
 #include <QtCore/QTimer>
@@ -11,6 +13,7 @@
 #include "fileimportwidget.h"
 #include "heaptrim.h"
 #include "memoryguard.h"
+#include "offthreadstep.h"
 #include "sourcetext.h"
 
 namespace {
@@ -90,6 +93,8 @@ constexpr qint64 reply_buffer_bytes = qint64(1) << 20;
 // The buffer grows by at least this much, and a quarter of what it holds, at
 // a time: each step is weighed, and few steps are taken.
 constexpr qint64 least_growth = qint64(64) << 10;
+// A document of at least this many bytes is decoded beside the window.
+constexpr qint64 kOffThreadDecodeBytes = qint64(8) << 20;
 
 bool isWebScheme(QUrl const& url)
 {
@@ -263,11 +268,27 @@ void UrlDownload::collect()
     m_idleTimer->stop();
     m_deadlineTimer->stop();
     QString const source = reply->url().toString();
-    QString const text = SourceText::decode(downloadBuffer);
-    downloadBuffer = QByteArray();
     reply->disconnect(this);
     reply->deleteLater();
     reply = nullptr;
+    // A large document is decoded beside the window, with the wait shown
+    // and a way to stop it that drops what arrived: no tab, nothing kept.
+    QByteArray const bytes = std::exchange(downloadBuffer, QByteArray());
+    QString text;
+    std::atomic<bool> stop {false};
+    auto const decode = [&] {
+        if (!stop.load())
+            text = SourceText::decode(bytes);
+    };
+    if (bytes.size() >= kOffThreadDecodeBytes)
+        OffThreadStep::run(QStringLiteral("Reading the document..."), decode, &stop);
+    else
+        decode();
+    if (stop.load()) {
+        HeapTrim::schedule();
+        emit downloadStoppedSignal();
+        return;
+    }
     emit downloadFinishedSignal(text, source);
 }
 

@@ -64,6 +64,8 @@ signals:
     // A download stopped because its document would not fit in memory;
     // what had arrived is freed.
     void downloadOutOfMemorySignal();
+    // A download whose decoding the user stopped: what arrived is dropped.
+    void downloadStoppedSignal();
     // Bytes received so far, and of how many (-1 while the server has not
     // said).
     void downloadProgressSignal(qint64 received, qint64 total);

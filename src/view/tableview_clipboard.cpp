@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -28,7 +29,6 @@
 #include "clipboardoffer.h"
 #include "memoryguard.h"
 #include "msgbox.h"
-#include "offthreadstep.h"
 #include "pastecommand.h"
 #include "pastedcells.h"
 #include "pastedtables.h"
@@ -212,6 +212,34 @@ std::int64_t takenBytes(QMimeData const& mime, std::initializer_list<QString> fo
         if (value.metaType().id() == QMetaType::QString)
             bytes += 2 * utf8Bytes(value.toString());
     }
+    return bytes;
+}
+
+// The texts that the program's own clipboard data holds as texts for the
+// formats, shared, not converted: a paste makes them UTF-8 where it reads
+// them, beside the window for a large one. Empty for another program's data
+// and where a format is held as bytes or missing.
+QStringList storedTexts(QMimeData const& mime, std::initializer_list<QString> formats)
+{
+    QStringList texts;
+    if (mime.metaObject() != &QMimeData::staticMetaObject)
+        return texts;
+    for (QString const& format : formats) {
+        if (!mime.hasFormat(format))
+            continue;
+        QVariant const value = StoredMime::stored(mime, format);
+        if (value.metaType().id() == QMetaType::QString)
+            texts << value.toString();
+    }
+    return texts;
+}
+
+// What making the texts UTF-8 takes, as takenBytes counts it.
+std::int64_t madeBytes(QStringList const& texts)
+{
+    std::int64_t bytes = 0;
+    for (QString const& text : texts)
+        bytes += 2 * utf8Bytes(text);
     return bytes;
 }
 
@@ -401,6 +429,29 @@ std::int64_t blockWriteBytes(TableView& view, PastedCells const& block)
     return block.texts().byteSize() + std::int64_t(rows) * (kept + 2 * width + row_overhead);
 }
 
+// A pasted text of at least this many bytes is read into cells beside the
+// window.
+constexpr qsizetype kReadBesideWindowBytes = 4 << 20;
+
+// Runs read, which turns `bytes` of pasted text into cells, beside the
+// window with the wait shown and a way to stop it when the text is large
+// (the table kept from edits meanwhile), and at once otherwise. False when
+// the user stopped it: the paste then ends, what was read dropped, nothing
+// written.
+bool readPastedText(TableModel& model, qsizetype bytes, std::function<void()> const& read)
+{
+    if (bytes < kReadBesideWindowBytes) {
+        read();
+        return true;
+    }
+    std::atomic<bool> stop {false};
+    model.runStoppableReadingStep(QStringLiteral("Reading the pasted cells..."), stop, [&] {
+        if (!stop.load())
+            read();
+    });
+    return !stop.load();
+}
+
 void pasteBlock(TableView& view, PastedCells block, PasteWeight& weight)
 {
     if (block.isEmpty())
@@ -521,44 +572,59 @@ void TableView::pasteCells()
     TableModel::PasteForms forms;
     // The HTML table of data whose text gave no cells: its text taken (and
     // weighed first, where it is made) and its cells counted and weighed
-    // before they are read.
+    // before they are read, beside the window when the text is large. A
+    // stop there ends the paste.
+    bool stopped = false;
     auto readHtmlTable = [&](QMimeData const& data, TableModel::PasteForms const& text_forms) {
         QMimeData html_mime;
-        if (data.hasFormat(html_type)) {
+        QByteArray html;
+        bool const has_html = data.hasFormat(html_type);
+        // The clipboard's data is taken on the window's thread; the
+        // program's own text is made UTF-8 where it is read.
+        QStringList const own_html = has_html ? storedTexts(data, {html_type}) : QStringList();
+        if (has_html && own_html.isEmpty()) {
             std::int64_t const html_made = takenBytes(data, {html_type});
             if (html_made > 0)
                 weight.takeOrThrow(html_made);
-            QByteArray const html = data.data(html_type);
+            html = data.data(html_type);
             if (html_made < 0)
                 weight.holds(weight.held() + html.size());
-            if (Utilities::containsHtmlTable(html))
-                weight.takeOrThrow(cellsBytes(Utilities::measureHtmlTableByteArray(html)));
             html_mime.setData(html_type, html);
-        } else if (QByteArrayView const text = withoutTrailingLineEnds(text_forms.text);
-                   Utilities::containsHtmlTable(text)) {
-            weight.takeOrThrow(cellsBytes(Utilities::measureHtmlTableByteArray(text)));
         }
-        TableModel::readPastedHtmlTable(&html_mime, text_forms, block, true);
+        qsizetype const size = !own_html.isEmpty() ? own_html.front().size()
+            : has_html                             ? html.size()
+                                                   : withoutTrailingLineEnds(text_forms.text).size();
+        stopped = !readPastedText(*table_model, size, [&] {
+            if (!own_html.isEmpty()) {
+                weight.takeOrThrow(madeBytes(own_html));
+                html = own_html.front().toUtf8();
+                html_mime.setData(html_type, html);
+            }
+            QByteArrayView const text = has_html ? QByteArrayView(html) : withoutTrailingLineEnds(text_forms.text);
+            if (Utilities::containsHtmlTable(text))
+                weight.takeOrThrow(cellsBytes(Utilities::measureHtmlTableByteArray(text)));
+            TableModel::readPastedHtmlTable(&html_mime, text_forms, block, true);
+        });
+        if (stopped)
+            block.clear();
     };
     bool const read = runUnlessOutOfMemory(paste_action, [&] {
         forms = TableModel::takePasteForms(mime);
         if (made < 0)
             weight.holds(weight.held() + forms.bytes());
-        // A large text is parsed beside the window.
-        constexpr qsizetype off_thread_bytes = 4 << 20;
-        auto parse = [&] {
+        stopped = !readPastedText(*table_model, forms.bytes(), [&] {
             weight.takeOrThrow(cellsBytes(formsSize(forms)));
             TableModel::readPasteForms(forms, block);
-        };
-        if (forms.bytes() >= off_thread_bytes)
-            OffThreadStep::run(QStringLiteral("Reading the pasted cells..."), parse);
-        else
-            parse();
+        });
+        if (stopped) {
+            block.clear();
+            return;
+        }
         // The clipboard may have changed hands while the text was parsed.
         if (block.isEmpty() && (!own_text || taken.html || !taken.offersHtml))
             readHtmlTable(*mime, forms);
     });
-    if (!read)
+    if (!read || stopped)
         return;
     if (block.isEmpty() && own_text && !taken.html && taken.offersHtml) {
         // The holder's text gave no cells: its HTML is taken, once, and
@@ -570,7 +636,8 @@ void TableView::pasteCells()
         QMimeData html_mime;
         html_mime.setData(html->html ? html_type : plain_type, std::exchange(html->text, QByteArray()));
         if (!runUnlessOutOfMemory(paste_action,
-                                  [&] { readHtmlTable(html_mime, TableModel::takePasteForms(&html_mime)); }))
+                                  [&] { readHtmlTable(html_mime, TableModel::takePasteForms(&html_mime)); })
+            || stopped)
             return;
     }
     // The texts taken go before the cells are written. An item list's
@@ -596,13 +663,21 @@ void TableView::pasteCellsWithFormat(QString const& format, QString const& delim
         return;
     PastedCells block;
     PasteWeight weight;
+    // A large text is read beside the window; stopped, the paste ends.
+    bool stopped = false;
+    auto read = [&](QByteArray const& bytes, bool from_html) {
+        stopped = !readPastedText(*table_model, bytes.size(),
+                                  [&] { readFormattedText(format, delimiter, bytes, from_html, block, weight); });
+        if (stopped)
+            block.clear();
+    };
     // The reading weighs its cells, and what it holds beside them, before it
     // makes them.
     bool const parsed = runUnlessOutOfMemory(paste_action, [&] {
         if (offer->state == ClipboardOffer::Taken::State::Text) {
             QByteArray const bytes = std::exchange(offer->text, QByteArray());
             weight.holds(bytes.size());
-            readFormattedText(format, delimiter, bytes, offer->html, block, weight);
+            read(bytes, offer->html);
             return;
         }
         // Qt asks the clipboard's holder which forms it offers, and takes
@@ -611,7 +686,22 @@ void TableView::pasteCellsWithFormat(QString const& format, QString const& delim
         if (!mime)
             return;
         bool const from_html = html && mime->hasHtml();
-        // What taking the text makes (the program's own text made UTF-8),
+        // The program's own text, held as a text, is made UTF-8 where it is
+        // read, weighed first.
+        QStringList const own = from_html      ? storedTexts(*mime, {html_type})
+            : mime->hasFormat(plain_utf8_type) ? QStringList()
+                                               : storedTexts(*mime, {plain_type});
+        if (!own.isEmpty() && (from_html || !own.front().isEmpty())) {
+            stopped = !readPastedText(*table_model, own.front().size(), [&] {
+                weight.takeOrThrow(madeBytes(own));
+                QByteArray const bytes = own.front().toUtf8();
+                readFormattedText(format, delimiter, bytes, from_html, block, weight);
+            });
+            if (stopped)
+                block.clear();
+            return;
+        }
+        // What taking the text makes (another program's text, or bytes),
         // weighed before it is made.
         std::int64_t const made =
             from_html ? takenBytes(*mime, {html_type}) : takenBytes(*mime, {plain_type, plain_utf8_type});
@@ -620,9 +710,9 @@ void TableView::pasteCellsWithFormat(QString const& format, QString const& delim
         const QByteArray bytes = from_html ? mime->data(html_type) : TableTexts::clipboardTextBytes(*mime);
         if (made < 0)
             weight.holds(bytes.size());
-        readFormattedText(format, delimiter, bytes, from_html, block, weight);
+        read(bytes, from_html);
     });
-    if (!parsed)
+    if (!parsed || stopped)
         return;
     // The text went once its cells were read.
     weight.holds(cellsBytes(block));

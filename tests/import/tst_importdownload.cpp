@@ -17,6 +17,9 @@
 #include "importtestutil.h"
 #include "memoryguard.h"
 #include "urldownload.h"
+#include "userinputhold.h"
+#include "waitbeginhook.h"
+#include "waitprogress.h"
 
 using ImportTestUtil::BoxRecorder;
 using ImportTestUtil::tabTitles;
@@ -298,6 +301,54 @@ private slots:
         QTRY_VERIFY(*disconnected);
         QVERIFY(!bar->isVisibleTo(window.get()));
         QCOMPARE(window->tabWidget()->count(), 0);
+    }
+
+    // A document of many megabytes is decoded beside the window once it
+    // has arrived: the user's input is held and the wait shown under its
+    // label with a way to stop it, and the tab holds the whole text. A stop
+    // there makes no tab and tells nothing.
+    void largeDocumentDecodedBesideTheWindow_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("decoded") << false;
+        QTest::newRow("stopped") << true;
+    }
+    void largeDocumentDecodedBesideTheWindow()
+    {
+        QFETCH(bool, stopped);
+        QByteArray body = "[";
+        for (int i = 0; body.size() < (12 << 20); ++i)
+            body += (i > 0 ? ",\n" : "") + QByteArray("{\"id\": ") + QByteArray::number(i) + ", \"name\": \"\u00e9"
+                + QByteArray::number(i) + "\"}";
+        body += "]\n";
+        LoopbackServer server([&](QTcpSocket* socket, QByteArray const&) { respond(socket, body); });
+        auto window = makeWindow();
+        BoxRecorder boxes;
+        bool holding = false;
+        bool stoppable = false;
+        QString label;
+        WaitBeginHook hook([&] {
+            holding = UserInputHold::isHolding();
+            stoppable = WaitProgress::isStoppable();
+            label = WaitProgress::label();
+            if (stopped)
+                WaitProgress::stop();
+        });
+        window->openUrl(server.url(QStringLiteral("/large.json")));
+        QTRY_VERIFY_WITH_TIMEOUT(hook.ran(), 30'000);
+        QVERIFY(holding);
+        QVERIFY(stoppable);
+        QCOMPARE(label, QStringLiteral("Reading the document..."));
+        if (stopped) {
+            QTest::qWait(200);
+            QCOMPARE(window->tabWidget()->count(), 0);
+            QVERIFY(boxes.texts.isEmpty());
+            QVERIFY(!window->findChild<QWidget*>(QStringLiteral("downloadRow"))->isVisibleTo(window.get()));
+            return;
+        }
+        QTRY_COMPARE(window->tabWidget()->count(), 1);
+        QCOMPARE(window->wholeText(window->tabAt(0)), QString::fromUtf8(body));
+        QVERIFY(boxes.texts.isEmpty());
     }
 
     // Cancel stops a running download at once: no tab, no box, and the

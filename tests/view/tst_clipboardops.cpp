@@ -58,6 +58,10 @@ private slots:
     void offeredTextFitsToRead_data();
     void offeredTextFitsToRead();
     void largeTextIsReadBesideTheWindow();
+    void largePasteIsReadBesideTheWindow_data();
+    void largePasteIsReadBesideTheWindow();
+    void stoppedPasteChangesNothing_data();
+    void stoppedPasteChangesNothing();
     void copyOfManyCellsIsBuiltBesideTheWindow_data();
     void copyOfManyCellsIsBuiltBesideTheWindow();
     void stoppedCopyChangesNothing_data();
@@ -873,6 +877,120 @@ void TestClipboardOps::largeTextIsReadBesideTheWindow()
     QCOMPARE(fx.cell(0, 1), QString::fromLatin1(second));
     QCOMPARE(fx.cell(1, 0), QStringLiteral("z"));
     QCOMPARE(fx.cell(1, 1), QStringLiteral("d"));
+}
+
+namespace {
+
+// The first cell of each row of a large paste: past the size from which a
+// paste reads its text beside the window in four rows, with an ampersand
+// the HTML table gives as an entity.
+QString longPastedCell(int row)
+{
+    return QStringLiteral("r%1").arg(row) + QString(1'100'000, QLatin1Char('x')) + QStringLiteral("&");
+}
+
+// Four rows of a long cell and "ü" with the row's number, as the text of a
+// paste: "plain" tab-separated (Ctrl+V), "html" a table offered as HTML
+// alone (Ctrl+V), else the format of a paste special (a Markdown table's
+// first row stands over its separator line; "Straight Text": the long cells
+// alone, one a line).
+QByteArray largePasteText(QString const& format)
+{
+    QByteArray text;
+    bool const html = format == QLatin1String("html") || format == QLatin1String("HTML");
+    if (html)
+        text = "html:<table>\n";
+    for (int row = 0; row < 4; ++row) {
+        QByteArray cell = longPastedCell(row).toUtf8();
+        QByteArray const second = "\xc3\xbc" + QByteArray::number(row);
+        if (html)
+            text += "<tr><td>" + cell.replace("&", "&amp;") + "</td><td>" + second + "</td></tr>\n";
+        else if (format == QLatin1String("plain"))
+            text += cell + '\t' + second + '\n';
+        else if (format == QLatin1String("Markdown"))
+            text += "| " + cell + " | " + second + " |\n" + (row == 0 ? "| --- | --- |\n" : "");
+        else if (format == QLatin1String("Delimiter"))
+            text += cell + ',' + second + '\n';
+        else
+            text += cell + '\n';
+    }
+    if (html)
+        text += "</table>\n";
+    return text;
+}
+
+void runLargePaste(TableOpsFixture& fx, QString const& format)
+{
+    if (format == QLatin1String("plain") || format == QLatin1String("html"))
+        fx.view().pasteCells();
+    else
+        fx.view().pasteCellsWithFormat(format, format == QLatin1String("Delimiter") ? QStringLiteral(",") : QString());
+}
+
+void addLargePasteRows()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("Ctrl+V, text") << QStringLiteral("plain");
+    QTest::newRow("Ctrl+V, HTML alone") << QStringLiteral("html");
+    for (char const* format : {"HTML", "Markdown", "Delimiter", "Straight Text"})
+        QTest::newRow((QByteArray("paste special ") + format).constData()) << QString::fromLatin1(format);
+}
+
+} // namespace
+
+void TestClipboardOps::largePasteIsReadBesideTheWindow_data()
+{
+    addLargePasteRows();
+}
+
+void TestClipboardOps::largePasteIsReadBesideTheWindow()
+{
+    // Megabytes of a paste's text, in every form a paste reads, are read
+    // into cells on a thread of their own while the window waits, the table
+    // kept from edits and not yet written; the cells are those of the text,
+    // and undo and redo take the paste back and again.
+    QFETCH(QString, format);
+    TableOpsFixture fx;
+    QVERIFY(fx.load(".,.\n.,.\n"));
+    QStringList const before = fx.cells();
+    putOnClipboard(largePasteText(format));
+    QStringList at_wait;
+    bool busy_at_wait = false;
+    WaitBeginHook hook([&] {
+        at_wait = fx.cells();
+        busy_at_wait = fx.model().isWorkerJobRunning();
+    });
+    CHECK_ONE_STEP(fx, 1, runLargePaste(fx, format));
+    QVERIFY(hook.ran());
+    QVERIFY(busy_at_wait);
+    QCOMPARE(at_wait, before);
+    bool const straight = format == QLatin1String("Straight Text");
+    for (int row = 0; row < 4; ++row) {
+        QCOMPARE(fx.cell(row, 0), longPastedCell(row));
+        QString const second =
+            straight ? (row < 2 ? QStringLiteral(".") : QString()) : QStringLiteral("\u00fc%1").arg(row);
+        QCOMPARE(fx.cell(row, 1), second);
+    }
+}
+
+void TestClipboardOps::stoppedPasteChangesNothing_data()
+{
+    addLargePasteRows();
+}
+
+void TestClipboardOps::stoppedPasteChangesNothing()
+{
+    // Stopped while its text is read beside the window, a paste writes
+    // nothing and leaves no step: cells, selection and undo stack as they
+    // were.
+    QFETCH(QString, format);
+    TableOpsFixture fx;
+    QVERIFY(fx.load(".,.\n.,.\n"));
+    fx.select(QStringLiteral("c1.1*"));
+    putOnClipboard(largePasteText(format));
+    WaitBeginHook hook([] { WaitProgress::stop(); });
+    CHECK_ONE_STEP(fx, 0, runLargePaste(fx, format));
+    QVERIFY(hook.ran());
 }
 
 void TestClipboardOps::copyOfManyCellsIsBuiltBesideTheWindow_data()
