@@ -1,5 +1,7 @@
 #include <malloc.h>
 
+#include <vector>
+
 #include <QtTest/QtTest>
 
 #include "memoryguard.h"
@@ -313,9 +315,12 @@ void TestDuplicateLines::weighedFigureNearThePeak()
     QVERIFY2(peak > (std::int64_t(4) << 20), qPrintable(QStringLiteral("peak %1 KiB").arg(peak / 1024)));
     // What the search holds at the least, however low a measure reads: the
     // key of every line at once (each cell's bytes and four bytes of its
-    // length) in a list of strings.
-    std::int64_t const lines = op.contains(QLatin1String("Rows")) ? rows : cols;
-    std::int64_t const keys = std::int64_t(csv.size()) + 3 * std::int64_t(rows) * cols + lines * 32;
+    // length) in a list of strings, and for columns the copy of the last
+    // column read (an entry for each row).
+    bool const by_rows = op.contains(QLatin1String("Rows"));
+    std::int64_t const lines = by_rows ? rows : cols;
+    std::int64_t const copy = by_rows ? 0 : std::int64_t(rows) * std::int64_t(sizeof(std::vector<char>));
+    std::int64_t const keys = std::int64_t(csv.size()) + 3 * std::int64_t(rows) * cols + lines * 32 + copy;
     peak = std::max(peak, keys);
     QStringList told;
     MsgBox::setAnswerer([&told](MsgBox& box) {
