@@ -7,6 +7,8 @@
 #include "tableview.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include "removecommands.h"
 #include "tablemodel.h"
@@ -20,14 +22,32 @@ namespace {
 // holding "a" and "bc"). On a large table the search runs beside the window,
 // which shows its progress and can stop it: a stopped search answers
 // nothing (false), and the step then changes nothing.
+// What the search for repeated lines holds at its height, weighed before
+// any key is built. A row's key (its cells' lengths and bytes) sits beside
+// its entry in the set that groups the keys: about 220 bytes for a row of
+// ten short cells measured. A column's key holds four bytes of length and
+// the bytes of each of its cells, as the table's rows hold them on average;
+// beside the keys built so far lies the copy of the column being read: for
+// each of its cells an entry in a list grown by doubling, a view of it and
+// its own heap block, and the lists of the rows counted.
+std::int64_t repeatedLinesBytes(TableModel const& model, bool rows, std::int64_t count, std::int64_t across)
+{
+    if (rows)
+        return count * (across * 24 + 96);
+    std::int64_t const cols = model.columnCountModel();
+    std::int64_t const row_bytes = TableView::sampledRowBytes(model);
+    std::int64_t const cell_bytes = cols > 0 && row_bytes > 0 ? (row_bytes + cols - 1) / cols : 20;
+    constexpr std::int64_t key_header = 64;
+    constexpr std::int64_t copied_cell =
+        3 * std::int64_t(sizeof(std::vector<char>)) + std::int64_t(sizeof(std::string_view)) + 64 + 8;
+    return count * (across * (4 + cell_bytes) + key_header) + across * copied_cell;
+}
+
 bool repeatedLines(TableModel& model, bool rows, bool selected_only, std::vector<int>& repeats)
 {
     int const count = rows ? model.rowCountModel() : model.columnCountModel();
-    // A key for each line holds its cells' lengths and bytes, beside the
-    // set that groups them: about 220 bytes for a row of ten short cells
-    // measured. Weighed before any is built.
     int const across_count = rows ? model.columnCountModel() : model.rowCountModel();
-    TableView::weighCellStep(count, std::int64_t(across_count) * 24 + 96);
+    TableView::weighCellStep(1, repeatedLinesBytes(model, rows, std::max(count, 0), std::max(across_count, 0)));
 
     RepeatedLinesRequest request;
     request.rows = rows;

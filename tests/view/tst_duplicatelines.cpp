@@ -1,5 +1,12 @@
+#include <malloc.h>
+
+#include <vector>
+
 #include <QtTest/QtTest>
 
+#include "memoryguard.h"
+#include "msgbox.h"
+#include "peakresident.h"
 #include "tableopssetup.h"
 #include "workerjobwatch.h"
 
@@ -10,6 +17,10 @@ class TestDuplicateLines : public QObject {
     Q_OBJECT
 
 private slots:
+    // Every thread allocates from one heap: what a search on the worker
+    // freed is then handed to the next step, not kept aside in the worker's
+    // own heap where the next step's measure would find it already resident.
+    void initTestCase() { mallopt(M_ARENA_MAX, 1); }
     void remove_data();
     void remove();
     void select_data();
@@ -18,6 +29,8 @@ private slots:
     void largeTableOnWorker();
     void stopChangesNothing_data();
     void stopChangesNothing();
+    void weighedFigureNearThePeak_data();
+    void weighedFigureNearThePeak();
 };
 
 namespace {
@@ -252,6 +265,92 @@ void TestDuplicateLines::stopChangesNothing()
     WorkerJobWatch const watch(fx.view(), true);
     CHECK_ONE_STEP(fx, 0, runDuplicatesOperation(fx.view(), op));
     QCOMPARE(watch.escapes(), 1);
+}
+
+void TestDuplicateLines::weighedFigureNearThePeak_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cols");
+    QTest::newRow("remove columns") << "removeCols" << 60'000 << 10;
+    QTest::newRow("select columns") << "selectCols" << 60'000 << 10;
+    QTest::newRow("remove columns by the selected rows") << "removeColsBySelected" << 60'000 << 10;
+    QTest::newRow("select columns by the selected rows") << "selectColsBySelected" << 60'000 << 10;
+    QTest::newRow("select rows") << "selectRows" << 40'000 << 10;
+}
+
+// The figure a search for repeated lines weighs covers what it takes and not
+// much more: with room for a little less than its measured peak (and the
+// guard's margin) it is refused with the memory message and changes nothing,
+// with room for twice that peak it goes through. The whole table selected.
+void TestDuplicateLines::weighedFigureNearThePeak()
+{
+    QFETCH(QString, op);
+    QFETCH(int, rows);
+    QFETCH(int, cols);
+    if (!PeakResident().active())
+        QSKIP("the resident high-water mark cannot be set back here");
+    QByteArray const csv = generatedTable(rows, cols);
+    // Large blocks always come fresh from the system, so that blocks an
+    // earlier run freed do not hide the step's growth. The highest of three
+    // runs: memory that lingers from the load or an earlier run and that
+    // the step takes over makes a single measure read low now and then.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    std::int64_t peak = 0;
+    std::int64_t weighed = 0;
+    for (int run = 0; run < 3; ++run) {
+        TableOpsFixture fx;
+        QVERIFY(fx.load(csv));
+        fx.view().selectEntireTable();
+        // What earlier tables left to be deleted goes first: freed during
+        // the step, it would hide the step's growth.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        MemoryGuard::keepWeighingsForTesting(true);
+        PeakResident measure;
+        runDuplicatesOperation(fx.view(), op);
+        peak = std::max(peak, measure.grownBytes());
+        weighed = std::max(weighed, MemoryGuard::weighingsForTesting().largest);
+        MemoryGuard::keepWeighingsForTesting(false);
+    }
+    QVERIFY2(peak > (std::int64_t(4) << 20), qPrintable(QStringLiteral("peak %1 KiB").arg(peak / 1024)));
+    // What the search holds at the least, however low a measure reads: the
+    // key of every line at once (each cell's bytes and four bytes of its
+    // length) in a list of strings, and for columns the copy of the last
+    // column read (an entry for each row).
+    bool const by_rows = op.contains(QLatin1String("Rows"));
+    std::int64_t const lines = by_rows ? rows : cols;
+    std::int64_t const copy = by_rows ? 0 : std::int64_t(rows) * std::int64_t(sizeof(std::vector<char>));
+    std::int64_t const keys = std::int64_t(csv.size()) + 3 * std::int64_t(rows) * cols + lines * 32 + copy;
+    peak = std::max(peak, keys);
+    QStringList told;
+    MsgBox::setAnswerer([&told](MsgBox& box) {
+        told << box.text();
+        return box.button(QMessageBox::Ok);
+    });
+    for (std::int64_t const room : {MemoryGuard::withMargin(peak) - 1, MemoryGuard::withMargin(2 * peak)}) {
+        bool const fits = room > MemoryGuard::withMargin(peak);
+        told.clear();
+        TableOpsFixture fx;
+        QVERIFY(fx.load(csv));
+        fx.view().selectEntireTable();
+        QString const selected = fx.selection();
+        MemoryGuard::setAvailableBytesForTesting(room);
+        runDuplicatesOperation(fx.view(), op);
+        MemoryGuard::setAvailableBytesForTesting(-1);
+        QVERIFY2(told.size() == (fits ? 0 : 1),
+                 qPrintable(QStringLiteral("room for %1 peak %2 KiB (weighed %3 KiB), messages: %4")
+                                .arg(fits ? "twice the" : "less than the")
+                                .arg(peak / 1024)
+                                .arg(weighed / 1024)
+                                .arg(told.join(QStringLiteral(" | ")))));
+        if (!fits) {
+            QCOMPARE(fx.stack().count(), 0);
+            QCOMPARE(fx.selection(), selected);
+        } else if (op.startsWith(QLatin1String("remove"))) {
+            QCOMPARE(fx.stack().count(), 1);
+        }
+    }
+    MsgBox::setAnswerer({});
 }
 
 QTEST_MAIN(TestDuplicateLines)
