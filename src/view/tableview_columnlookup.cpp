@@ -216,12 +216,14 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
         // the table anew.
         std::int64_t const span = std::int64_t(last_written) - first_written + 1;
         std::int64_t const all_cells = span * std::int64_t(source_value_cols.size());
-        // Rows made whole for the insert leave the written rows to the
-        // rewrite below.
-        std::int64_t const widened_rows = insert_columns ? std::int64_t(rows) - (inserts_whole ? span : 0) : 0;
-        std::int64_t const widened = widened_rows
-            * (TableView::sampledRowBytes(*table_model) + kWidenedRowBytes
-               + std::int64_t(source_value_cols.size()) * kInsertedCellBytes);
+        // Every row widened, whether the insert makes the rows the values
+        // leave alone or they are made with the written ones (the written
+        // rows hold the values' bytes and new cells beside what the
+        // rewrite's figure below counts).
+        std::int64_t const widened = insert_columns ? std::int64_t(rows)
+                * (TableView::sampledRowBytes(*table_model) + kWidenedRowBytes
+                   + std::int64_t(source_value_cols.size()) * kInsertedCellBytes)
+                                                    : 0;
         // Values written over the table's own columns or into new ones go in
         // as its stored rows made anew: the written rows are built here, and
         // the step swaps them with the table's, keeping no old values.
