@@ -8,6 +8,8 @@
 //   insert_s=… insert_undo_s=… loaded_mb=… peak_rss_mb=…
 //   overwrite_hold_s=… overwrite_undo_hold_s=… overwrite_redo_hold_s=…
 //   insert_hold_s=… insert_undo_hold_s=… insert_redo_hold_s=…
+//   end_insert_hold_s=… end_insert_undo_hold_s=… end_insert_redo_hold_s=…
+//   past_hold_s=… past_undo_hold_s=… past_redo_hold_s=…
 // overwrite_s and insert_s: one call of TableView::columnLookup, which
 // builds and pushes its undo step; loaded_mb: the resident size with both
 // tables loaded, before the first lookup; overwrite_peak_rss_mb and
@@ -15,7 +17,10 @@
 // whole run, both tables included. The holds: the longest time the event
 // loop went without turning during the overwrite (the values are read beside
 // the window, the write of its step is the hold), its undo and a redo, and
-// the same of the lookup into a new column.
+// the same of the lookup into a new column. The end_insert holds: the same
+// of a lookup into a new column after the table's last; past: of values
+// written into the empty column after the table (each undone before the
+// next, the undo stack emptied).
 // usage: column_lookup FILE (a file written by make-csv)
 
 #include <cstdio>
@@ -118,13 +123,43 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the insert made %d columns of %d\n", columns, source.columnCountRaw());
         return 1;
     }
+    view.undo();
+    stack.clear();
+
+    // The lookup, its undo and its redo into columns at and after the
+    // table's end; each undone afterwards.
+    struct Holds {
+        double push = 0;
+        double undo = 0;
+        double redo = 0;
+    };
+    auto holdsOf = [&](bool insert) {
+        Holds holds;
+        int const end = view.getModel()->columnCountModel();
+        watch.start();
+        view.columnLookup(&source, key_column, {email_column}, key_column, end, insert, QString());
+        holds.push = watch.stop();
+        watch.start();
+        view.undo();
+        holds.undo = watch.stop();
+        watch.start();
+        view.redo();
+        holds.redo = watch.stop();
+        view.undo();
+        stack.clear();
+        return holds;
+    };
+    Holds const end_insert = holdsOf(true);
+    Holds const past = holdsOf(false);
 
     std::printf("rows=%d overwrite_s=%.3f overwrite_undo_s=%.3f overwrite_peak_rss_mb=%.1f insert_s=%.3f "
                 "insert_undo_s=%.3f loaded_mb=%.1f peak_rss_mb=%.1f overwrite_hold_s=%.3f "
                 "overwrite_undo_hold_s=%.3f overwrite_redo_hold_s=%.3f insert_hold_s=%.3f insert_undo_hold_s=%.3f "
-                "insert_redo_hold_s=%.3f\n",
+                "insert_redo_hold_s=%.3f end_insert_hold_s=%.3f end_insert_undo_hold_s=%.3f "
+                "end_insert_redo_hold_s=%.3f past_hold_s=%.3f past_undo_hold_s=%.3f past_redo_hold_s=%.3f\n",
                 source.rowCountModel(), overwrite_s, overwrite_undo_s, overwrite_peak_mb, insert_s, insert_undo_s,
                 loaded_mb, Bench::peakRssMb(), overwrite_hold_s, overwrite_undo_hold_s, overwrite_redo_hold_s,
-                insert_hold_s, insert_undo_hold_s, insert_redo_hold_s);
+                insert_hold_s, insert_undo_hold_s, insert_redo_hold_s, end_insert.push, end_insert.undo,
+                end_insert.redo, past.push, past.undo, past.redo);
     return 0;
 }

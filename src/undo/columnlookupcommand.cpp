@@ -33,7 +33,7 @@ ColumnLookupCommand::ColumnLookupCommand(TableModel* model, RangeVector cells, R
 }
 
 ColumnLookupCommand::ColumnLookupCommand(TableModel* model, HeldRows rows, int first, int count, bool insert,
-                                         RangeVector selection)
+                                         RangeVector selection, bool whole)
     : TableUndoCommand(model, true)
     , insert(insert)
     , lookupSelection(std::move(selection))
@@ -43,7 +43,11 @@ ColumnLookupCommand::ColumnLookupCommand(TableModel* model, HeldRows rows, int f
         RangeVector at_first {Range(first, RangeType::COLUMN, RangeIndexType::RAW)};
         insertChild = std::make_unique<InsertColsCommand>(model, at_first, count, true, false);
     }
-    swap = std::make_unique<HeldRowsSwap>(std::move(rows));
+    if (insertChild && whole)
+        insertChild->holdColumnRows(std::move(rows));
+    else
+        swap = std::make_unique<HeldRowsSwap>(std::move(rows));
+    insertTakesRows = insertChild && whole;
     writtenColumns = RangeVector {Range(first, RangeType::COLUMN, RangeIndexType::MODEL)};
     writtenColumns.front().end_col = first + count - 1;
 }
@@ -54,12 +58,21 @@ void ColumnLookupCommand::redo()
 {
     if (insertChild)
         insertChild->redo();
+    if (insertTakesRows) {
+        // The values came with the rows the insert swaps in: an insert
+        // that took other rows (the table replaced meanwhile) wrote none.
+        if (!insertChild->holdsColumnRows()) {
+            insertChild->undo();
+            setObsolete(true);
+            return;
+        }
+    }
     if (valueChild)
         valueChild->redo();
-    if (!swap)
+    if (!swap && !insertTakesRows)
         return;
     // The rows were made for the table with its new columns in.
-    if (!swap->exchange(*model, true)) {
+    if (swap && !swap->exchange(*model, true)) {
         setObsolete(true);
         return;
     }

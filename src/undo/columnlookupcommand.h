@@ -26,8 +26,12 @@ public:
     // in, with insert: count columns at model column first), made beside
     // the window: redo inserts any columns and swaps the rows in, undo swaps
     // them out again and takes the columns away. The written columns are
-    // fitted as a write of their cells fits them.
-    ColumnLookupCommand(TableModel* model, HeldRows rows, int first, int count, bool insert, RangeVector selection);
+    // fitted as a write of their cells fits them. With whole (and insert),
+    // the rows are every stored row that the insert and the values change
+    // (ColumnRowsSwap::completeRows): the insert swaps them in and out
+    // itself, and no row is rebuilt on the window's thread.
+    ColumnLookupCommand(TableModel* model, HeldRows rows, int first, int count, bool insert, RangeVector selection,
+                        bool whole = false);
     ~ColumnLookupCommand() override;
 
     void undo() override;
@@ -38,6 +42,8 @@ private:
     std::unique_ptr<SetModelDataCommand> valueChild;
     std::unique_ptr<HeldRowsSwap> swap;
     bool insert;
+    // The insert swaps in the rows with the values written.
+    bool insertTakesRows = false;
     RangeVector lookupSelection;
     // The new columns, fitted after the swap.
     RangeVector writtenColumns;

@@ -37,6 +37,21 @@ public:
     // Builds the rows of plan for the table as it stands, beside the window
     // (stoppable through stop there; none kept when stopped or refused).
     RewriteOutcome build(TableModel& model, ColumnRowPlan const& plan, std::atomic<bool>* stop);
+    // Adds to rows, made for the table as it stands with an insert of
+    // addedCols columns (plan) already in (TableData::rewriteModelCells over
+    // the rows it writes, reading the cells from the new columns on where
+    // they move from), the row plan makes at every other place: rows then
+    // hold the whole table after the insert and what it writes, for the
+    // insert to swap in (hold). Reads under the table's read lock, from any
+    // thread. Unsupported, rows as they were, where the table is not stored
+    // row by row as the model shows it or rows keeps any row in part or
+    // grows the table; Stopped once stop is set and OutOfMemory when the
+    // system refuses the memory (rows then to be dropped).
+    static RewriteOutcome completeRows(TableModel const& model, ColumnRowPlan const& plan, int addedCols,
+                                       HeldRows& rows, std::atomic<bool> const* stop);
+    // Holds rows, built for the table as it stands (as build or
+    // completeRows builds them), for the next run.
+    void hold(HeldRows rows);
     // Whether rows are held for the next run.
     bool ready() const { return isReady; }
     // Runs change, a change of whole columns of model, with the held rows

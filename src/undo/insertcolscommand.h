@@ -19,6 +19,13 @@ public:
     // On a large table, builds the new stored rows beside the window before
     // the first redo, which then swaps them in (see LineInsertion).
     RewriteOutcome buildColumnRows(std::atomic<bool>* stop) { return insertion.buildColumnRows(stop, false); }
+    // The stored rows the next redo swaps in, built for the table as it
+    // stands: the new columns empty, or as another step fills them (see
+    // ColumnRowsSwap::completeRows).
+    void holdColumnRows(HeldRows rows) { insertion.holdColumnRows(std::move(rows)); }
+    // Whether the last redo took the rows it was given (and holds the other
+    // side's for the undo).
+    bool holdsColumnRows() const { return insertion.holdsColumnRows(); }
 
     // The index an old column takes after the redo, plus the offset.
     int computeNewCol(int old, int offset) const;

@@ -39,6 +39,12 @@ public:
     // small table or one the one pass does not take, and then nothing is
     // held. Stopped through stop, nothing held.
     RewriteOutcome buildColumnRows(std::atomic<bool>* stop, bool copies);
+    // Holds rows, built for the table as it stands (ColumnRowsSwap::hold),
+    // for the next redo's one-pass insert to swap in.
+    void holdColumnRows(HeldRows rows) { columnRows.hold(std::move(rows)); }
+    // Whether the stored rows of the other side are held: after a redo, that
+    // the insert took the rows it was given.
+    bool holdsColumnRows() const { return columnRows.ready(); }
     // Removes the blocks and installs the filter list before: in one pass
     // when the redo put them in in one, otherwise block by block, the first
     // point first.

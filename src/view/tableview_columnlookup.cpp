@@ -12,6 +12,7 @@
 
 #include "backgrounddisposal.h"
 #include "columnlookupcommand.h"
+#include "columnrowsswap.h"
 #include "heaptrim.h"
 #include "heldrows.h"
 #include "memoryguard.h"
@@ -120,11 +121,21 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
     int const value_cols = int(source_value_cols.size());
     int const table_cols = table_model->columnCountModel();
     bool const rewrites = !insert_columns && std::int64_t(value_col) + value_cols <= table_cols;
-    // New columns within the table, of a table that conceals no column: the
-    // rows are made as they read once the columns are in, each cell from the
-    // new columns on taking the bytes of the cell it moves on from.
+    // New columns within the table or at its end, of a table that conceals
+    // no column: the rows are made as they read once the columns are in,
+    // each cell from the new columns on taking the bytes of the cell it
+    // moves on from.
     bool const rewrites_inserted =
-        insert_columns && value_col < table_cols && table_model->tableData.numConcealedCols(false) == 0;
+        insert_columns && value_col <= table_cols && table_model->tableData.numConcealedCols(false) == 0;
+    // Where the insert takes its columns in one pass over the stored rows,
+    // every row it changes is made here too, those that take values as they
+    // read after the step: the insert then swaps them in, and no row is
+    // rebuilt on the window's thread.
+    std::vector<int> raw_points;
+    std::vector<int> raw_sources;
+    bool const inserts_whole =
+        rewrites_inserted && table_model->columnBlocksRaw({value_col}, value_cols, {}, raw_points, raw_sources);
+    bool whole = false;
     // Reading the keys and values costs about a microsecond a row: from
     // the rows of a large table on, the build runs beside the window with
     // progress and Cancel. It reads both tables and writes only `cells`;
@@ -205,6 +216,10 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
         // the table anew.
         std::int64_t const span = std::int64_t(last_written) - first_written + 1;
         std::int64_t const all_cells = span * std::int64_t(source_value_cols.size());
+        // Every row widened, whether the insert makes the rows the values
+        // leave alone or they are made with the written ones (the written
+        // rows hold the values' bytes and new cells beside what the
+        // rewrite's figure below counts).
         std::int64_t const widened = insert_columns ? std::int64_t(rows)
                 * (TableView::sampledRowBytes(*table_model) + kWidenedRowBytes
                    + std::int64_t(source_value_cols.size()) * kInsertedCellBytes)
@@ -305,6 +320,16 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
             return Built::TooLarge;
         if (outcome != RewriteOutcome::Built)
             return Built::Cells;
+        if (inserts_whole) {
+            RewriteOutcome const completed =
+                ColumnRowsSwap::completeRows(*table_model, ColumnRowPlan::insertBlocks(raw_points, value_cols, {}),
+                                             value_cols, held, beside ? &stop : nullptr);
+            if (completed == RewriteOutcome::Stopped)
+                return Built::Stopped;
+            if (completed == RewriteOutcome::OutOfMemory)
+                return Built::TooLarge;
+            whole = completed == RewriteOutcome::Built;
+        }
         return Built::Rows;
     };
 
@@ -343,7 +368,7 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
         // The values are in the rows: they go back beside the window.
         BackgroundDisposal::dispose(std::move(cells));
         pushUndoCommand(new ColumnLookupCommand(table_model, std::move(held), value_col, value_cols, rewrites_inserted,
-                                                table_model->selection));
+                                                table_model->selection, whole));
         return;
     }
     pushUndoCommand(

@@ -35,20 +35,25 @@ private slots:
 
 // A lookup into a large table reads its keys and values beside the window,
 // with progress and Cancel, and pushes one step; stopped, it changes
-// nothing.
+// nothing. New columns go in before the value column or after the table's
+// last.
 void TestColumnLookupOp::largeTableBesideTheWindow_data()
 {
     QTest::addColumn<bool>("insert");
+    QTest::addColumn<int>("value_col");
     QTest::addColumn<bool>("stopped");
-    QTest::newRow("overwrite") << false << false;
-    QTest::newRow("insert") << true << false;
-    QTest::newRow("overwrite stopped") << false << true;
-    QTest::newRow("insert stopped") << true << true;
+    QTest::newRow("overwrite") << false << 1 << false;
+    QTest::newRow("insert") << true << 1 << false;
+    QTest::newRow("insert at the end") << true << 2 << false;
+    QTest::newRow("overwrite stopped") << false << 1 << true;
+    QTest::newRow("insert stopped") << true << 1 << true;
+    QTest::newRow("insert at the end stopped") << true << 2 << true;
 }
 
 void TestColumnLookupOp::largeTableBesideTheWindow()
 {
     QFETCH(bool, insert);
+    QFETCH(int, value_col);
     QFETCH(bool, stopped);
     int const rows = TableData::kOffThreadRows;
     QByteArray csv = "key,val\n";
@@ -61,28 +66,35 @@ void TestColumnLookupOp::largeTableBesideTheWindow()
     QStringList const before = f.cells();
     if (stopped) {
         WaitBeginHook stop([] { WaitProgress::stop(); });
-        CHECK_ONE_STEP(f, 0, f.view().columnLookup(source.get(), 0, {1}, 0, 1, insert, QString()));
+        CHECK_ONE_STEP(f, 0, f.view().columnLookup(source.get(), 0, {1}, 0, value_col, insert, QString()));
         QVERIFY(stop.ran());
         QCOMPARE(f.cells(), before);
+        QCOMPARE(f.model().columnCountRaw(), 2);
         return;
     }
-    StepTurn const seen =
-        firstTurnDuring(f.model(), [&] { f.view().columnLookup(source.get(), 0, {1}, 0, 1, insert, QString()); });
+    StepTurn const seen = firstTurnDuring(
+        f.model(), [&] { f.view().columnLookup(source.get(), 0, {1}, 0, value_col, insert, QString()); });
     QVERIFY(seen.during);
     QVERIFY(seen.busy);
     QVERIFY(seen.holding);
     QVERIFY(seen.stoppable);
     QCOMPARE(seen.progress, QStringLiteral("Looking up values..."));
     QCOMPARE(f.stack().count(), 1);
-    QCOMPARE(f.cell(3, 1), QStringLiteral("three"));
-    QCOMPARE(f.cell(30, 1), QStringLiteral("thirty"));
-    QCOMPARE(f.cell(4, 1), QStringLiteral("four"));
-    QCOMPARE(f.cell(5, 1), insert ? QString() : QStringLiteral("v5"));
-    QCOMPARE(f.cell(5, insert ? 2 : 1), QStringLiteral("v5"));
+    QCOMPARE(f.cell(3, value_col), QStringLiteral("three"));
+    QCOMPARE(f.cell(30, value_col), QStringLiteral("thirty"));
+    QCOMPARE(f.cell(4, value_col), QStringLiteral("four"));
+    QCOMPARE(f.cell(5, value_col), insert ? QString() : QStringLiteral("v5"));
+    // The column of the table's values, moved on by a column put before it.
+    int const values_now = insert && value_col == 1 ? 2 : 1;
+    QCOMPARE(f.cell(5, values_now), QStringLiteral("v5"));
+    QCOMPARE(f.cell(rows - 1, values_now), QStringLiteral("v%1").arg(rows - 1));
+    QCOMPARE(f.model().columnCountRaw(), insert ? 3 : 2);
     f.view().undo();
     QCOMPARE(f.cells(), before);
+    QCOMPARE(f.model().columnCountRaw(), 2);
     f.view().redo();
-    QCOMPARE(f.cell(30, 1), QStringLiteral("thirty"));
+    QCOMPARE(f.cell(30, value_col), QStringLiteral("thirty"));
+    QCOMPARE(f.cell(rows - 1, values_now), QStringLiteral("v%1").arg(rows - 1));
 }
 
 // The values written over the table's own columns or into new ones, on
