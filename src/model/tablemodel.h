@@ -655,8 +655,20 @@ public:
     // read-only table) makes it moot. For large selections, so that the GUI
     // thread never walks them.
     void updateStatusBarStatsInBackground();
+    // Where requestSelectionStats computes the sum and mean.
+    enum class StatsRequest { AtOnce, Beside };
+    // The sum and mean of the selection as the status bar asks for them: of
+    // fewer than `threshold` cells (numSelectedCells) as
+    // updateStatusBarStats, the signal emitted before the return (AtOnce);
+    // of more as updateStatusBarStatsInBackground (Beside). A list of many
+    // ranges is walked once for its count and its rectangles together.
+    StatsRequest requestSelectionStats(int threshold);
     // The number of the latest statistics request; any thread.
     quint64 statsGeneration() const { return statsRequestGeneration.load(); }
+    // Grows by one with each announcement of a changed selection: the
+    // context, change and size signals of one change are one announcement.
+    // A listener of several asks for what follows from a change once.
+    quint64 selectionRevision() const { return selectionRevisionNumber; }
     bool isWorkerJobRunning() const { return runningWorkerJobs.load() > 0; }
     // Whether a worker job moves the stored rows now: it holds the table's
     // write lock, so that nothing may read the table (cells, header numbers)
@@ -1258,6 +1270,11 @@ private:
     // The raw lines raw_at..raw_at+count-1 that are stored.
     std::vector<int> rawLinesOfRawRange(Qt::Orientation orientation, int raw_at, int count) const;
     void removeExtraneousLines(Qt::Orientation orientation, bool& changed);
+    // The cells of a range that numSelectedCells counts, in a table of rows
+    // x cols.
+    static qint64 cellsCountedIn(Range const& range, int rows, int cols);
+    // Hands a statistics request's rectangles to the worker.
+    void sendSelectionStats(TableModelWorker::SharedStatsSelection shape, quint64 generation);
     // getEdgeIndexesOfSortedColumns, telling whether every sort ran.
     std::vector<int> sortRowsAndFindEdges(std::vector<int> cols, bool include_end_index, bool& completed);
     // On the GUI thread after the edge-index job: the model's raw row
@@ -1338,6 +1355,7 @@ private:
     quint64 workerJobGeneration = 0;
     // Read by the statistics job on the worker thread to give up early.
     std::atomic<quint64> statsRequestGeneration {0};
+    quint64 selectionRevisionNumber = 0;
     // Set to stop the find job under way; read by it on the worker thread.
     std::atomic<bool> findCancel {false};
     bool findJobRunning = false;
