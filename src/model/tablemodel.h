@@ -385,11 +385,22 @@ public:
         Range mainCell;
         RangeSize size;
         SelectionLookup lookup;
+        // Optional (prepareSelectionStats): the rectangles and the count of
+        // cells that the status bar's sum asks of the list, in a table of
+        // statsRows x statsCols lines as numSelectedCells counts them.
+        TableModelWorker::SharedStatsSelection stats;
+        qint64 statsCells = 0;
+        int statsRows = -1;
+        int statsCols = -1;
     };
     // What setSelection(RangeVector&&, ...) makes of ranges, with main_cell
     // standing for the main cell as it is; reads the table only, so that a
     // step may run it beside the window while the table is busy.
     PreparedSelection prepareSelection(RangeVector&& ranges, Range main_cell) const;
+    // Adds to a prepared selection what the status bar's sum asks of it, so
+    // that a list of millions of ranges is not walked again on the window's
+    // thread when it is installed; reads only the table's size.
+    void prepareSelectionStats(PreparedSelection& prepared) const;
     // Makes a prepared selection the selection and tells what setSelection
     // tells, in moves only: a list of a million ranges takes no time here.
     void installSelection(PreparedSelection&& prepared, bool reset_shift);
@@ -401,8 +412,8 @@ public:
     // selection of so many ranges weighs before it builds it.
     static std::int64_t selectionBytes(std::int64_t ranges);
     // When set (by tests), told on the thread doing it the number of ranges
-    // of each selection put in order or given its lookup: shows where the
-    // work on a large selection runs.
+    // of each selection put in order, given its lookup or walked for the
+    // status bar's sum: shows where the work on a large selection runs.
     static std::atomic<void (*)(std::size_t)> selectionWorkWatch;
     void setMainCell(Range& cell);
     // Appended unchanged; no selectionChangedSignal.
@@ -1356,6 +1367,13 @@ private:
     // Read by the statistics job on the worker thread to give up early.
     std::atomic<quint64> statsRequestGeneration {0};
     quint64 selectionRevisionNumber = 0;
+    // A prepared selection's statistics, taken by the first request for the
+    // selection they were prepared for (its revision), dropped by any other.
+    TableModelWorker::SharedStatsSelection handedStats;
+    quint64 handedStatsRevision = 0;
+    qint64 handedStatsCells = 0;
+    int handedStatsRows = -1;
+    int handedStatsCols = -1;
     // Set to stop the find job under way; read by it on the worker thread.
     std::atomic<bool> findCancel {false};
     bool findJobRunning = false;

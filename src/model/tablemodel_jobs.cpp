@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <tuple>
+#include <utility>
 
 #include <QtCore/QEventLoop>
 
@@ -380,6 +381,21 @@ void TableModel::sendSelectionStats(TableModelWorker::SharedStatsSelection shape
 
 TableModel::StatsRequest TableModel::requestSelectionStats(int threshold)
 {
+    // The statistics prepared with the selection beside the window, if this
+    // is the selection they were prepared for, in a table of the same size.
+    if (TableModelWorker::SharedStatsSelection handed = std::exchange(handedStats, {}); handed
+        && handedStatsRevision == selectionRevisionNumber && handedStatsRows == std::max(rowCount(), rowCountModel())
+        && handedStatsCols == std::max(columnCount(), columnCountModel())) {
+        const quint64 generation = ++statsRequestGeneration;
+        if (handedStatsCells < threshold) {
+            if (!readOnly)
+                emit updateStatsLabelSignal(TableModelWorker::selectionSumMeanText(tableData, *handed));
+            return StatsRequest::AtOnce;
+        }
+        if (!readOnly)
+            sendSelectionStats(std::move(handed), generation);
+        return StatsRequest::Beside;
+    }
     // A list of fewer ranges than the threshold is counted first: a walk of
     // it costs nothing, and a few ranges may hold millions of cells.
     if (selection.size() < std::size_t(std::max(threshold, 0))) {
@@ -395,6 +411,8 @@ TableModel::StatsRequest TableModel::requestSelectionStats(int threshold)
     // walk, weighed as the background request weighs them, the rectangles
     // first and each range's exclusions as they are met.
     const quint64 generation = ++statsRequestGeneration;
+    if (auto* watch = selectionWorkWatch.load())
+        watch(selection.size());
     std::int64_t const room = MemoryGuard::availableBytes();
     std::int64_t bytes = TableModelWorker::statsRangesBytes(std::int64_t(selection.size()));
     int const rows = std::max(rowCount(), rowCountModel());

@@ -568,6 +568,23 @@ TableModel::PreparedSelection TableModel::prepareSelection(RangeVector&& ranges,
     return prepared;
 }
 
+void TableModel::prepareSelectionStats(PreparedSelection& prepared) const
+{
+    int const rows = std::max(rowCount(), rowCountModel());
+    int const cols = std::max(columnCount(), columnCountModel());
+    auto shape = std::make_shared<TableModelWorker::StatsSelection>();
+    shape->rects.reserve(prepared.ranges.size());
+    qint64 cells = 0;
+    for (Range const& range : prepared.ranges) {
+        cells += cellsCountedIn(range, rows, cols);
+        shape->add(range);
+    }
+    prepared.stats = std::move(shape);
+    prepared.statsCells = cells;
+    prepared.statsRows = rows;
+    prepared.statsCols = cols;
+}
+
 void TableModel::installSelection(PreparedSelection&& prepared, bool reset_shift)
 {
     RangeVector previous = std::move(selection);
@@ -579,6 +596,11 @@ void TableModel::installSelection(PreparedSelection&& prepared, bool reset_shift
     if (reset_shift)
         resetShiftSelectInfo();
     ++selectionRevisionNumber;
+    handedStats = std::move(prepared.stats);
+    handedStatsRevision = selectionRevisionNumber;
+    handedStatsCells = prepared.statsCells;
+    handedStatsRows = prepared.statsRows;
+    handedStatsCols = prepared.statsCols;
     emitMultiSelectionContext();
     onMainCellChanged();
     emit selectionChangedSignal();

@@ -1,5 +1,8 @@
+#include <atomic>
+
 #include <QtCore/QLocale>
 #include <QtCore/QPointer>
+#include <QtCore/QThread>
 #include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
@@ -10,6 +13,23 @@
 #include "windowtestutil.h"
 
 using namespace WindowTest;
+
+namespace {
+
+// The most ranges of one selection walked on the window's thread, as the
+// model's watch tells.
+std::atomic<std::size_t> largest_on_window {0};
+
+void noteSelectionWork(std::size_t ranges)
+{
+    if (QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
+    std::size_t seen = largest_on_window.load();
+    while (ranges > seen && !largest_on_window.compare_exchange_weak(seen, ranges)) {
+    }
+}
+
+} // namespace
 
 // The status bar: the texts of its labels, where the sum and mean are
 // computed, which results may reach the label, and the label clicks.
@@ -37,6 +57,7 @@ private slots:
     void olderRequestNeverShows();
     void oneStatsRequestPerChange_data();
     void oneStatsRequestPerChange();
+    void matchesSummedFromWhatWasPrepared();
     void otherTablesResultIsDropped();
     void tabSwitchUpdatesEveryLabel();
     void lineEndingLabelRunsCommand();
@@ -429,6 +450,38 @@ void TestStatusBar::oneStatsRequestPerChange()
     QTRY_COMPARE_WITH_TIMEOUT(label->text(), expected, 10000);
     settled();
     QCOMPARE(label->text(), expected);
+}
+
+// The cells of tens of thousands of matches selected: the sum is worked out
+// from the rectangles prepared with the selection beside the window, whose
+// thread walks none of the list.
+void TestStatusBar::matchesSummedFromWhatWasPrepared()
+{
+    QStringList lines;
+    for (int row = 0; row < TableData::kOffThreadRows; ++row)
+        lines << QStringLiteral("%1|x%1").arg(row);
+    TableView* view = addTableOf(lines);
+    TableModel* model = view->getModel();
+    FindReplaceQuery query;
+    query.mode = FindReplaceQuery::FIND_QUERY;
+    query.find_text = QStringLiteral("1");
+    std::vector<FindResult> results = view->findAll(query);
+    std::size_t const matches = results.size();
+    QVERIFY2(matches > 20000, qPrintable(QString::number(matches)));
+
+    quint64 const before = model->statsGeneration();
+    largest_on_window = 0;
+    TableModel::selectionWorkWatch = &noteSelectionWork;
+    bool const selected = view->selectFindResults(std::move(results));
+    TableModel::selectionWorkWatch = nullptr;
+    QVERIFY(selected);
+    QVERIFY2(largest_on_window < matches,
+             qPrintable(QStringLiteral("%1 ranges walked on the window's thread").arg(largest_on_window.load())));
+    QCOMPARE(model->statsGeneration() - before, quint64(1));
+    QVERIFY(model->selection.size() >= std::size_t(MainWindow::stats_thread_threshold));
+    QString const expected = model->getSelectionSumMeanStr();
+    QVERIFY2(!expected.startsWith(QStringLiteral("Sum: 0")), qPrintable(expected));
+    QTRY_COMPARE_WITH_TIMEOUT(access(*window).stats_label()->text(), expected, 10000);
 }
 
 void TestStatusBar::otherTablesResultIsDropped()
