@@ -385,11 +385,22 @@ public:
         Range mainCell;
         RangeSize size;
         SelectionLookup lookup;
+        // Optional (prepareSelectionStats): the rectangles and the count of
+        // cells that the status bar's sum asks of the list, in a table of
+        // statsRows x statsCols lines as numSelectedCells counts them.
+        TableModelWorker::SharedStatsSelection stats;
+        qint64 statsCells = 0;
+        int statsRows = -1;
+        int statsCols = -1;
     };
     // What setSelection(RangeVector&&, ...) makes of ranges, with main_cell
     // standing for the main cell as it is; reads the table only, so that a
     // step may run it beside the window while the table is busy.
     PreparedSelection prepareSelection(RangeVector&& ranges, Range main_cell) const;
+    // Adds to a prepared selection what the status bar's sum asks of it, so
+    // that a list of millions of ranges is not walked again on the window's
+    // thread when it is installed; reads only the table's size.
+    void prepareSelectionStats(PreparedSelection& prepared) const;
     // Makes a prepared selection the selection and tells what setSelection
     // tells, in moves only: a list of a million ranges takes no time here.
     void installSelection(PreparedSelection&& prepared, bool reset_shift);
@@ -401,8 +412,8 @@ public:
     // selection of so many ranges weighs before it builds it.
     static std::int64_t selectionBytes(std::int64_t ranges);
     // When set (by tests), told on the thread doing it the number of ranges
-    // of each selection put in order or given its lookup: shows where the
-    // work on a large selection runs.
+    // of each selection put in order, given its lookup or walked for the
+    // status bar's sum: shows where the work on a large selection runs.
     static std::atomic<void (*)(std::size_t)> selectionWorkWatch;
     void setMainCell(Range& cell);
     // Appended unchanged; no selectionChangedSignal.
@@ -655,8 +666,20 @@ public:
     // read-only table) makes it moot. For large selections, so that the GUI
     // thread never walks them.
     void updateStatusBarStatsInBackground();
+    // Where requestSelectionStats computes the sum and mean.
+    enum class StatsRequest { AtOnce, Beside };
+    // The sum and mean of the selection as the status bar asks for them: of
+    // fewer than `threshold` cells (numSelectedCells) as
+    // updateStatusBarStats, the signal emitted before the return (AtOnce);
+    // of more as updateStatusBarStatsInBackground (Beside). A list of many
+    // ranges is walked once for its count and its rectangles together.
+    StatsRequest requestSelectionStats(int threshold);
     // The number of the latest statistics request; any thread.
     quint64 statsGeneration() const { return statsRequestGeneration.load(); }
+    // Grows by one with each announcement of a changed selection: the
+    // context, change and size signals of one change are one announcement.
+    // A listener of several asks for what follows from a change once.
+    quint64 selectionRevision() const { return selectionRevisionNumber; }
     bool isWorkerJobRunning() const { return runningWorkerJobs.load() > 0; }
     // Whether a worker job moves the stored rows now: it holds the table's
     // write lock, so that nothing may read the table (cells, header numbers)
@@ -1258,6 +1281,11 @@ private:
     // The raw lines raw_at..raw_at+count-1 that are stored.
     std::vector<int> rawLinesOfRawRange(Qt::Orientation orientation, int raw_at, int count) const;
     void removeExtraneousLines(Qt::Orientation orientation, bool& changed);
+    // The cells of a range that numSelectedCells counts, in a table of rows
+    // x cols.
+    static qint64 cellsCountedIn(Range const& range, int rows, int cols);
+    // Hands a statistics request's rectangles to the worker.
+    void sendSelectionStats(TableModelWorker::SharedStatsSelection shape, quint64 generation);
     // getEdgeIndexesOfSortedColumns, telling whether every sort ran.
     std::vector<int> sortRowsAndFindEdges(std::vector<int> cols, bool include_end_index, bool& completed);
     // On the GUI thread after the edge-index job: the model's raw row
@@ -1338,6 +1366,14 @@ private:
     quint64 workerJobGeneration = 0;
     // Read by the statistics job on the worker thread to give up early.
     std::atomic<quint64> statsRequestGeneration {0};
+    quint64 selectionRevisionNumber = 0;
+    // A prepared selection's statistics, taken by the first request for the
+    // selection they were prepared for (its revision), dropped by any other.
+    TableModelWorker::SharedStatsSelection handedStats;
+    quint64 handedStatsRevision = 0;
+    qint64 handedStatsCells = 0;
+    int handedStatsRows = -1;
+    int handedStatsCols = -1;
     // Set to stop the find job under way; read by it on the worker thread.
     std::atomic<bool> findCancel {false};
     bool findJobRunning = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <tuple>
+#include <utility>
 
 #include <QtCore/QEventLoop>
 
@@ -369,8 +370,103 @@ void TableModel::updateStatusBarStatsInBackground()
         HeapTrim::schedule();
         return;
     }
+    sendSelectionStats(std::move(shape), generation);
+}
+
+void TableModel::sendSelectionStats(TableModelWorker::SharedStatsSelection shape, quint64 generation)
+{
     ThreadHandoff::release(worker);
     emit selectionStatsSignal(std::move(shape), generation, &tableData, &statsRequestGeneration);
+}
+
+TableModel::StatsRequest TableModel::requestSelectionStats(int threshold)
+{
+    // The statistics prepared with the selection beside the window, if this
+    // is the selection they were prepared for, in a table of the same size.
+    if (TableModelWorker::SharedStatsSelection handed = std::exchange(handedStats, {}); handed
+        && handedStatsRevision == selectionRevisionNumber && handedStatsRows == std::max(rowCount(), rowCountModel())
+        && handedStatsCols == std::max(columnCount(), columnCountModel())) {
+        const quint64 generation = ++statsRequestGeneration;
+        if (handedStatsCells < threshold) {
+            if (!readOnly)
+                emit updateStatsLabelSignal(TableModelWorker::selectionSumMeanText(tableData, *handed));
+            return StatsRequest::AtOnce;
+        }
+        if (!readOnly)
+            sendSelectionStats(std::move(handed), generation);
+        return StatsRequest::Beside;
+    }
+    // A list of fewer ranges than the threshold is counted first: a walk of
+    // it costs nothing, and a few ranges may hold millions of cells.
+    if (selection.size() < std::size_t(std::max(threshold, 0))) {
+        if (numSelectedCells() < threshold) {
+            updateStatusBarStats();
+            return StatsRequest::AtOnce;
+        }
+        updateStatusBarStatsInBackground();
+        return StatsRequest::Beside;
+    }
+    // A list of many ranges (the cells of millions of matches) takes a good
+    // part of a second to walk: its count and its rectangles come from one
+    // walk, weighed as the background request weighs them, the rectangles
+    // first and each range's exclusions as they are met.
+    const quint64 generation = ++statsRequestGeneration;
+    if (auto* watch = selectionWorkWatch.load())
+        watch(selection.size());
+    std::int64_t const room = MemoryGuard::availableBytes();
+    std::int64_t bytes = TableModelWorker::statsRangesBytes(std::int64_t(selection.size()));
+    int const rows = std::max(rowCount(), rowCountModel());
+    int const cols = std::max(columnCount(), columnCountModel());
+    qint64 cells = 0;
+    std::shared_ptr<TableModelWorker::StatsSelection> shape;
+    bool weighed = MemoryGuard::fits(bytes, room);
+    try {
+        if (weighed) {
+            shape = std::make_shared<TableModelWorker::StatsSelection>();
+            shape->rects.reserve(selection.size());
+        }
+        for (Range const& range : selection) {
+            cells += cellsCountedIn(range, rows, cols);
+            if (!weighed)
+                continue;
+            if (std::int64_t const cut = TableModelWorker::statsExclusionBytes(range); cut > 0) {
+                bytes += cut;
+                weighed = MemoryGuard::fits(bytes, room);
+                if (!weighed) {
+                    shape.reset();
+                    continue;
+                }
+            }
+            shape->add(range);
+        }
+    } catch (std::bad_alloc const&) {
+        // The walk stopped short: counted again, as a request with no room
+        // for the rectangles.
+        shape.reset();
+        HeapTrim::schedule();
+        if (numSelectedCells() < threshold) {
+            updateStatusBarStats();
+            return StatsRequest::AtOnce;
+        }
+        return StatsRequest::Beside;
+    }
+    if (cells < threshold) {
+        // As updateStatusBarStats, which walks its own rectangles when there
+        // was no room for these.
+        if (!shape) {
+            updateStatusBarStats();
+            return StatsRequest::AtOnce;
+        }
+        if (!readOnly)
+            emit updateStatsLabelSignal(TableModelWorker::selectionSumMeanText(tableData, *shape));
+        return StatsRequest::AtOnce;
+    }
+    // A selection whose rectangles would not fit beside it gets no sum: the
+    // status bar keeps its dots.
+    if (readOnly || !shape)
+        return StatsRequest::Beside;
+    sendSelectionStats(std::move(shape), generation);
+    return StatsRequest::Beside;
 }
 
 void TableModel::onSelectionStatsFinished(QString stats_str, quint64 generation)
@@ -472,6 +568,7 @@ void TableModel::removeExtraneousLines(Qt::Orientation orientation, bool& change
         changed = mainCell.row != old_main.row || mainCell.col != old_main.col;
         if (changed)
             onMainCellChanged();
+        ++selectionRevisionNumber;
         emit selectionChangedSignal();
         return;
     }
@@ -480,5 +577,6 @@ void TableModel::removeExtraneousLines(Qt::Orientation orientation, bool& change
     setSelection(cell);
     changed = true;
     onMainCellChanged();
+    ++selectionRevisionNumber;
     emit selectionChangedSignal();
 }

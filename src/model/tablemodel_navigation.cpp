@@ -427,6 +427,7 @@ void TableModel::moveSelectionRelative(int rows, int cols)
     mainCell.col += cols;
     selectionLookup.rebuild(selection);
     onMainCellChanged();
+    ++selectionRevisionNumber;
     emit selectionChangedSignal();
 }
 
@@ -470,6 +471,7 @@ bool TableModel::setPendingSelectionCorner(Range const& corner, bool start)
         pendingMovingCorner.row = -1;
         pendingMovingCorner.col = -1;
         pendingAnchorCorner = corner;
+        ++selectionRevisionNumber;
         emit selectionSizeChangedSignal(getSelectionSize());
         return true;
     }
@@ -489,6 +491,7 @@ bool TableModel::setPendingSelectionCorner(Range const& corner, bool start)
         size.rect_rows = dr + 1;
         size.rect_cols = dc + 1;
     }
+    ++selectionRevisionNumber;
     emit selectionSizeChangedSignal(size);
     return true;
 }

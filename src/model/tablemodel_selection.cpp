@@ -493,6 +493,7 @@ void TableModel::setSelection(Range& range)
     takeMainCellFrom(m);
     selection = RangeVector {m};
     sanitizeSelection();
+    ++selectionRevisionNumber;
     emit removeContextSignal(Context::MULTI_SELECTION);
     emitSelectionSignals();
 }
@@ -503,6 +504,7 @@ void TableModel::setSelection(Range& cell, RangeVector& ranges)
     mainCell = getModelRange(cell);
     selection = getModelRange(ranges);
     sanitizeSelection();
+    ++selectionRevisionNumber;
     emitMultiSelectionContext();
     emitSelectionSignals();
 }
@@ -542,6 +544,7 @@ void TableModel::setSelection(RangeVector&& ranges, bool reset_shift)
     freeReplacedSelection(std::move(previous));
     if (reset_shift)
         resetShiftSelectInfo();
+    ++selectionRevisionNumber;
     emitMultiSelectionContext();
     emitSelectionSignals();
 }
@@ -565,6 +568,23 @@ TableModel::PreparedSelection TableModel::prepareSelection(RangeVector&& ranges,
     return prepared;
 }
 
+void TableModel::prepareSelectionStats(PreparedSelection& prepared) const
+{
+    int const rows = std::max(rowCount(), rowCountModel());
+    int const cols = std::max(columnCount(), columnCountModel());
+    auto shape = std::make_shared<TableModelWorker::StatsSelection>();
+    shape->rects.reserve(prepared.ranges.size());
+    qint64 cells = 0;
+    for (Range const& range : prepared.ranges) {
+        cells += cellsCountedIn(range, rows, cols);
+        shape->add(range);
+    }
+    prepared.stats = std::move(shape);
+    prepared.statsCells = cells;
+    prepared.statsRows = rows;
+    prepared.statsCols = cols;
+}
+
 void TableModel::installSelection(PreparedSelection&& prepared, bool reset_shift)
 {
     RangeVector previous = std::move(selection);
@@ -575,6 +595,12 @@ void TableModel::installSelection(PreparedSelection&& prepared, bool reset_shift
     freeReplacedSelection(std::move(previous));
     if (reset_shift)
         resetShiftSelectInfo();
+    ++selectionRevisionNumber;
+    handedStats = std::move(prepared.stats);
+    handedStatsRevision = selectionRevisionNumber;
+    handedStatsCells = prepared.statsCells;
+    handedStatsRows = prepared.statsRows;
+    handedStatsCols = prepared.statsCols;
     emitMultiSelectionContext();
     onMainCellChanged();
     emit selectionChangedSignal();
@@ -607,6 +633,7 @@ bool TableModel::addCellToSelection(Range range)
     resetShiftSelectInfo();
     selection.push_back(std::move(range));
     sanitizeSelection();
+    ++selectionRevisionNumber;
     emitMultiSelectionContext();
     emit selectionSizeChangedSignal(getSelectionSize());
     return true;
@@ -619,6 +646,7 @@ bool TableModel::addCellsToSelection(RangeVector ranges)
     for (Range& r : ranges)
         selection.push_back(std::move(r));
     sanitizeSelection();
+    ++selectionRevisionNumber;
     emitMultiSelectionContext();
     emit selectionSizeChangedSignal(getSelectionSize());
     return true;
@@ -631,6 +659,7 @@ void TableModel::clearSelection(Range cell)
     selection = RangeVector {mainCell};
     selectionLookup.rebuild(selection);
     onMainCellChanged();
+    ++selectionRevisionNumber;
     emit selectionChangedSignal();
 }
 
@@ -788,6 +817,23 @@ bool TableModel::isSelectionMultiCell() const
     return selection.size() > 1 || (selection.size() == 1 && selection.front().type != RangeType::CELL);
 }
 
+qint64 TableModel::cellsCountedIn(Range const& r, int rows, int cols)
+{
+    switch (r.type) {
+    case RangeType::CELL:
+        return 1;
+    case RangeType::ROW:
+        return std::max(lastColIn(r, cols) + 1 - r.col, 0);
+    case RangeType::COLUMN:
+        return std::max(lastRowIn(r, rows) + 1 - r.row, 0);
+    case RangeType::TABLE:
+        return blockCellCount(r, rows, cols);
+    case RangeType::INVALID:
+        break;
+    }
+    return 0;
+}
+
 int TableModel::numSelectedCells()
 {
     // The cells a step over the selection reaches: the lines shown (the
@@ -800,24 +846,8 @@ int TableModel::numSelectedCells()
     int const rows = std::max(rowCount(), rowCountModel());
     int const cols = std::max(columnCount(), columnCountModel());
     qint64 total = 0;
-    for (Range const& r : selection) {
-        switch (r.type) {
-        case RangeType::CELL:
-            total += 1;
-            break;
-        case RangeType::ROW:
-            total += std::max(lastColIn(r, cols) + 1 - r.col, 0);
-            break;
-        case RangeType::COLUMN:
-            total += std::max(lastRowIn(r, rows) + 1 - r.row, 0);
-            break;
-        case RangeType::TABLE:
-            total += blockCellCount(r, rows, cols);
-            break;
-        case RangeType::INVALID:
-            break;
-        }
-    }
+    for (Range const& r : selection)
+        total += cellsCountedIn(r, rows, cols);
     return int(std::clamp<qint64>(total, INT_MIN, INT_MAX));
 }
 

@@ -162,65 +162,79 @@ void TableModelWorker::shareCancelPointers(std::shared_ptr<bool> cancel_flag, st
     m_sorter->setCancelPointers(std::move(cancel_flag), std::move(cancel_mutex));
 }
 
+void TableModelWorker::StatsSelection::add(Range const& range)
+{
+    Rect rect;
+    Exclusions cut;
+    switch (range.type) {
+    case RangeType::CELL:
+        rect = {range.row, range.row, range.col, range.col, -1};
+        break;
+    case RangeType::ROW:
+        rect = {range.row, range.row, range.col, range.end_col, -1};
+        cut.cols = range.excluded_cols;
+        break;
+    case RangeType::COLUMN:
+        rect = {range.row, range.end_row, range.col, range.col, -1};
+        cut.rows = range.excluded_rows;
+        break;
+    case RangeType::TABLE:
+        rect = {range.row, range.end_row, range.col, range.end_col, -1};
+        // The lists run in parallel: -1 on one side cuts out a whole line.
+        for (std::size_t i = 0; i < range.excluded_rows.size() && i < range.excluded_cols.size(); ++i) {
+            int const er = range.excluded_rows[i];
+            int const ec = range.excluded_cols[i];
+            if (er == -1)
+                cut.cols.push_back(ec);
+            else if (ec == -1)
+                cut.rows.push_back(er);
+            else
+                cut.cells.emplace_back(er, ec);
+        }
+        break;
+    case RangeType::INVALID:
+        return;
+    }
+    if (!cut.rows.empty() || !cut.cols.empty() || !cut.cells.empty()) {
+        sortUnique(cut.rows);
+        sortUnique(cut.cols);
+        std::sort(cut.cells.begin(), cut.cells.end());
+        rect.exclusions = int(exclusions.size());
+        exclusions.push_back(std::move(cut));
+    }
+    rects.push_back(rect);
+}
+
 TableModelWorker::StatsSelection TableModelWorker::statsSelectionOf(RangeVector const& selection)
 {
     StatsSelection out;
     out.rects.reserve(selection.size());
-    for (Range const& range : selection) {
-        StatsSelection::Rect rect;
-        StatsSelection::Exclusions exclusions;
-        switch (range.type) {
-        case RangeType::CELL:
-            rect = {range.row, range.row, range.col, range.col, -1};
-            break;
-        case RangeType::ROW:
-            rect = {range.row, range.row, range.col, range.end_col, -1};
-            exclusions.cols = range.excluded_cols;
-            break;
-        case RangeType::COLUMN:
-            rect = {range.row, range.end_row, range.col, range.col, -1};
-            exclusions.rows = range.excluded_rows;
-            break;
-        case RangeType::TABLE:
-            rect = {range.row, range.end_row, range.col, range.end_col, -1};
-            // The lists run in parallel: -1 on one side cuts out a whole line.
-            for (std::size_t i = 0; i < range.excluded_rows.size() && i < range.excluded_cols.size(); ++i) {
-                int const er = range.excluded_rows[i];
-                int const ec = range.excluded_cols[i];
-                if (er == -1)
-                    exclusions.cols.push_back(ec);
-                else if (ec == -1)
-                    exclusions.rows.push_back(er);
-                else
-                    exclusions.cells.emplace_back(er, ec);
-            }
-            break;
-        case RangeType::INVALID:
-            continue;
-        }
-        if (!exclusions.rows.empty() || !exclusions.cols.empty() || !exclusions.cells.empty()) {
-            sortUnique(exclusions.rows);
-            sortUnique(exclusions.cols);
-            std::sort(exclusions.cells.begin(), exclusions.cells.end());
-            rect.exclusions = int(out.exclusions.size());
-            out.exclusions.push_back(std::move(exclusions));
-        }
-        out.rects.push_back(rect);
-    }
+    for (Range const& range : selection)
+        out.add(range);
     return out;
+}
+
+std::int64_t TableModelWorker::statsExclusionBytes(Range const& range)
+{
+    if (range.excluded_rows.empty() && range.excluded_cols.empty())
+        return 0;
+    return std::int64_t(sizeof(StatsSelection::Exclusions))
+        + std::int64_t(range.excluded_rows.size() + range.excluded_cols.size()) * std::int64_t(sizeof(int) * 2);
+}
+
+std::int64_t TableModelWorker::statsRangesBytes(std::int64_t ranges)
+{
+    // The list the request keeps, and the clipped copy that each pass of the
+    // sum walks, with the pointers of the spans it holds open at a time.
+    return std::max<std::int64_t>(ranges, 0) * std::int64_t(sizeof(StatsSelection::Rect) + 2 * sizeof(Span));
 }
 
 std::int64_t TableModelWorker::statsSelectionBytes(RangeVector const& selection)
 {
     std::int64_t bytes = 0;
-    for (Range const& range : selection) {
-        if (!range.excluded_rows.empty() || !range.excluded_cols.empty())
-            bytes += std::int64_t(sizeof(StatsSelection::Exclusions))
-                + std::int64_t(range.excluded_rows.size() + range.excluded_cols.size()) * std::int64_t(sizeof(int) * 2);
-    }
-    // The list the request keeps, and the clipped copy that each pass of the
-    // sum walks, with the pointers of the spans it holds open at a time.
-    return bytes + std::int64_t(selection.size()) * std::int64_t(sizeof(StatsSelection::Rect) + 2 * sizeof(Span));
+    for (Range const& range : selection)
+        bytes += statsExclusionBytes(range);
+    return bytes + statsRangesBytes(std::int64_t(selection.size()));
 }
 
 QString TableModelWorker::selectionSumMeanText(TableData const& table, RangeVector const& selection,

@@ -134,11 +134,17 @@ public:
         };
         std::vector<Rect> rects;
         std::vector<Exclusions> exclusions;
+        // Appends the range's rectangle, and its exclusions if it has any;
+        // an invalid range adds nothing.
+        void add(Range const& range);
     };
     using SharedStatsSelection = std::shared_ptr<StatsSelection const>;
     static StatsSelection statsSelectionOf(RangeVector const& selection);
-    // About the memory a statistics job of the selection holds at its height.
+    // About the memory a statistics job of the selection holds at its height:
+    // statsRangesBytes of its size and statsExclusionBytes of each range.
     static std::int64_t statsSelectionBytes(RangeVector const& selection);
+    static std::int64_t statsRangesBytes(std::int64_t ranges);
+    static std::int64_t statsExclusionBytes(Range const& range);
     static QString selectionSumMeanText(TableData const& table, StatsSelection const& selection,
                                         std::function<bool()> const& superseded = {});
 

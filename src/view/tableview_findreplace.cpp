@@ -253,7 +253,8 @@ bool TableView::selectFindResults(std::vector<FindResult> results)
     claim.update(held, held);
     return runUnlessOutOfMemory(action, [&] {
         // Put in order, sized and its lookup built as the setter does it,
-        // so that the window's thread only moves it in.
+        // and the rectangles of the status bar's sum made, so that the
+        // window's thread only moves it in.
         Range const main_cell = table_model->mainCell;
         TableModel::PreparedSelection prepared;
         table_model->runReadingStep(
@@ -262,6 +263,7 @@ bool TableView::selectFindResults(std::vector<FindResult> results)
                 RangeVector ranges = cellsOfMatches(*table_model, results);
                 std::vector<FindResult>().swap(results);
                 prepared = table_model->prepareSelection(std::move(ranges), main_cell);
+                table_model->prepareSelectionStats(prepared);
             },
             matches);
         table_model->installSelection(std::move(prepared), true);

@@ -510,6 +510,16 @@ public:
     void updateStatsLabel();
     static constexpr int stats_thread_threshold = 5000;
 
+private:
+    // updateStatsLabel unless the shown table's selection, as the model
+    // last announced it, is the one already asked for: one change tells of
+    // itself by its context and by two signals.
+    void updateStatsLabelOfSelection();
+    // updateStatusBar's labels, without the statistics.
+    void updateFileLabels();
+    QPointer<TableModel> stats_asked_model;
+    quint64 stats_asked_revision = 0;
+
 public slots:
     void onTableSizeChanged(int num_raw_rows, int num_raw_cols, int num_model_rows, int num_model_cols);
     void onSelectionSizeChanged(RangeSize selection_size);

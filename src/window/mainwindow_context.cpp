@@ -37,7 +37,12 @@ void MainWindow::setContext()
     settings.setValue(SettingType::SHOW_EDITOR_PANE, (window_context & Context::EDITOR_PANE) != Context::NONE);
     if (file_metadata_widget)
         file_metadata_widget->setContext(window_context);
-    updateStatusBar();
+    // A change of the selection changes the context too, before it tells of
+    // itself: its sum is asked for once.
+    if (!current_table_view || !mode_label)
+        return;
+    updateFileLabels();
+    updateStatsLabelOfSelection();
 }
 
 void MainWindow::setActiveTable(TableView* table_view)

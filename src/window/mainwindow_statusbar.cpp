@@ -39,6 +39,14 @@ void MainWindow::updateStatusBar()
 {
     if (!current_table_view || !mode_label)
         return;
+    updateFileLabels();
+    updateStatsLabel();
+}
+
+void MainWindow::updateFileLabels()
+{
+    if (!current_table_view || !mode_label)
+        return;
     TableView* view = current_table_view;
     TableModel* model = view->getModel();
 
@@ -63,8 +71,6 @@ void MainWindow::updateStatusBar()
 
     filters_label->setText(QStringLiteral("Filters: ") + (model ? filterItemsText(model) : QStringLiteral("none")));
     filters_label->adjustSize();
-
-    updateStatsLabel();
 }
 
 QString MainWindow::filterItemsText(TableModel* model) const
@@ -168,7 +174,7 @@ void MainWindow::onSelectionSizeChanged(RangeSize size)
         text = QStringLiteral("Selected: %1 x %2").arg(size.rect_rows).arg(size.rect_cols);
     if (selection_size_label)
         selection_size_label->setText(text);
-    updateStatsLabel();
+    updateStatsLabelOfSelection();
 }
 
 void MainWindow::onSelectionChanged(TableView* table_view)
@@ -176,7 +182,7 @@ void MainWindow::onSelectionChanged(TableView* table_view)
     if (current_pane_view && current_pane_view->activeTable() && current_pane_view->launcher
         && current_pane_view->launcher_wants_selection)
         lookupHighlightSelection(table_view);
-    updateStatsLabel();
+    updateStatsLabelOfSelection();
 }
 
 void MainWindow::onMainCellChanged(Range main_cell)
@@ -208,23 +214,34 @@ void MainWindow::updateStatsLabel()
         return;
     TableView* table = current_pane_view ? current_pane_view->activeTable() : nullptr;
     TableModel* model = table ? table->getModel() : nullptr;
+    stats_asked_model = nullptr;
     if ((window_context & Context::READ_ONLY) != Context::NONE) {
         stats_label->setText(QStringLiteral("Sum: -      Mean: -"));
         return;
     }
     if (!model)
         return;
-    // Counted from the selection's ranges; a count beyond int comes back
-    // clamped, never negative, and counts as large.
-    if (model->numSelectedCells() < stats_thread_threshold) {
-        model->updateStatusBarStats();
+    stats_asked_model = model;
+    stats_asked_revision = model->selectionRevision();
+    // Below stats_thread_threshold cells the text is there when the call
+    // returns. Otherwise the model's own worker computes it: one computation
+    // at a time, each request numbered, an older or superseded result
+    // dropped before it is announced.
+    if (model->requestSelectionStats(stats_thread_threshold) == TableModel::StatsRequest::Beside)
+        stats_label->setText(QStringLiteral("Sum: ...    Mean: ..."));
+}
+
+void MainWindow::updateStatsLabelOfSelection()
+{
+    TableView* table = current_pane_view ? current_pane_view->activeTable() : nullptr;
+    TableModel* model = table ? table->getModel() : nullptr;
+    // A selection of millions of ranges takes a good part of a second to
+    // walk for its sum: a change's further signals ask nothing more. A
+    // read-only table shows no sum, and nothing was asked of it.
+    if (model && stats_asked_model == model && model->selectionRevision() == stats_asked_revision
+        && (window_context & Context::READ_ONLY) == Context::NONE)
         return;
-    }
-    stats_label->setText(QStringLiteral("Sum: ...    Mean: ..."));
-    // The model's own worker computes it: one computation at a time, each
-    // request numbered, an older or superseded result dropped before it is
-    // announced.
-    model->updateStatusBarStatsInBackground();
+    updateStatsLabel();
 }
 
 void MainWindow::onStatsLabelUpdated(QString text)

@@ -1,5 +1,8 @@
+#include <atomic>
+
 #include <QtCore/QLocale>
 #include <QtCore/QPointer>
+#include <QtCore/QThread>
 #include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
@@ -10,6 +13,23 @@
 #include "windowtestutil.h"
 
 using namespace WindowTest;
+
+namespace {
+
+// The most ranges of one selection walked on the window's thread, as the
+// model's watch tells.
+std::atomic<std::size_t> largest_on_window {0};
+
+void noteSelectionWork(std::size_t ranges)
+{
+    if (QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
+    std::size_t seen = largest_on_window.load();
+    while (ranges > seen && !largest_on_window.compare_exchange_weak(seen, ranges)) {
+    }
+}
+
+} // namespace
 
 // The status bar: the texts of its labels, where the sum and mean are
 // computed, which results may reach the label, and the label clicks.
@@ -35,6 +55,9 @@ private slots:
     void statsWhereComputed_data();
     void statsWhereComputed();
     void olderRequestNeverShows();
+    void oneStatsRequestPerChange_data();
+    void oneStatsRequestPerChange();
+    void matchesSummedFromWhatWasPrepared();
     void otherTablesResultIsDropped();
     void tabSwitchUpdatesEveryLabel();
     void lineEndingLabelRunsCommand();
@@ -43,6 +66,8 @@ private slots:
 private:
     // A rows x cols table of "1" cells in the window's pane, made active.
     TableView* addNumberTable(int rows, int cols);
+    // A table of the lines (cells separated by "|") in the same way.
+    TableView* addTableOf(QStringList const& lines);
     // Selects the block from (0, 0) of the active table's model and reports
     // the new size, as the pane's relay does.
     void selectBlock(TableView* view, int rows, int cols);
@@ -73,6 +98,11 @@ TableView* TestStatusBar::addNumberTable(int rows, int cols)
     const QString line = QStringList(cols, QStringLiteral("1")).join(u'|');
     for (int row = 0; row < rows; ++row)
         lines << line;
+    return addTableOf(lines);
+}
+
+TableView* TestStatusBar::addTableOf(QStringList const& lines)
+{
     auto* view = new TableView;
     view->resize(640, 480);
     view->setModel(FilledModel::make(lines).release());
@@ -319,6 +349,139 @@ void TestStatusBar::olderRequestNeverShows()
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toString(), newest);
     QCOMPARE(access(*window).stats_label()->text(), newest);
+}
+
+void TestStatusBar::oneStatsRequestPerChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("cells");
+    QTest::addColumn<bool>("beside");
+    QTest::newRow("block, at once") << "block" << 40 << false;
+    QTest::newRow("block, beside") << "block" << 9000 << true;
+    QTest::newRow("cells, at once") << "cells" << 39 << false;
+    QTest::newRow("cells, beside") << "cells" << 9000 << true;
+    QTest::newRow("cells and a block with a cut, beside") << "cut" << 9000 << true;
+    QTest::newRow("prepared cells, beside") << "prepared" << 9000 << true;
+    QTest::newRow("a cell added to many") << "add" << 9000 << true;
+    QTest::newRow("many cleared to one") << "clear" << 9000 << false;
+}
+
+// One change of the selection tells of itself by two signals (its change
+// and its size), and a list of millions of ranges takes long to walk for
+// its sum: the sum is asked for once a change, and the label shows the sum
+// of the selection as it is, at once or after the placeholder.
+void TestStatusBar::oneStatsRequestPerChange()
+{
+    QFETCH(QString, change);
+    QFETCH(int, cells);
+    QFETCH(bool, beside);
+    int const rows = 3000;
+    int const cols = 4;
+    // Different numbers, some cells not numbers at all.
+    QStringList lines;
+    for (int row = 0; row < rows; ++row) {
+        QStringList line;
+        for (int col = 0; col < cols; ++col)
+            line << ((row + col) % 7 == 3 ? QStringLiteral("x%1").arg(row) : QString::number(row * 3 + col * 0.5));
+        lines << line.join(u'|');
+    }
+    TableModel* model = addTableOf(lines)->getModel();
+    QLabel* label = access(*window).stats_label();
+
+    // Three cells of each row from the top, in row order.
+    auto scattered = [&](int count) {
+        RangeVector ranges;
+        for (int i = 0; i < count; ++i)
+            ranges.push_back(Range(i / 3, i % 3 == 2 ? 3 : i % 3, RangeIndexType::MODEL));
+        ranges.front().has_main_cell = true;
+        return ranges;
+    };
+    auto settled = [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isWorkerJobRunning(), 10000);
+        QCoreApplication::processEvents();
+    };
+    if (change == QLatin1String("add") || change == QLatin1String("clear")) {
+        model->setSelection(scattered(cells), true);
+        settled();
+    }
+
+    quint64 const before = model->statsGeneration();
+    if (change == QLatin1String("block")) {
+        Range block(RangeType::TABLE, RangeIndexType::MODEL);
+        block.row = 0;
+        block.col = 0;
+        block.end_row = cells / cols - 1;
+        block.end_col = cols - 1;
+        block.main_cell_row = 0;
+        block.main_cell_col = 0;
+        model->setSelection(block);
+    } else if (change == QLatin1String("cells")) {
+        model->setSelection(scattered(cells), true);
+    } else if (change == QLatin1String("cut")) {
+        RangeVector ranges = scattered(cells);
+        Range block(RangeType::TABLE, RangeIndexType::MODEL);
+        block.row = 0;
+        block.col = 2;
+        block.end_row = 99;
+        block.end_col = 2;
+        // Cell (5, 2) and row 7 cut out.
+        block.excluded_rows = {5, 7};
+        block.excluded_cols = {2, -1};
+        ranges.push_back(block);
+        model->setSelection(std::move(ranges), true);
+    } else if (change == QLatin1String("prepared")) {
+        model->installSelection(model->prepareSelection(scattered(cells), model->mainCell), true);
+    } else if (change == QLatin1String("add")) {
+        model->addCellToSelection(Range(rows - 1, 2, RangeIndexType::MODEL));
+    } else {
+        model->clearSelection(Range(2, 2, RangeIndexType::MODEL));
+    }
+    QCOMPARE(model->statsGeneration() - before, quint64(1));
+    // A list of cells stays one range a cell: long to walk.
+    if (beside && change != QLatin1String("block"))
+        QVERIFY(model->selection.size() >= std::size_t(MainWindow::stats_thread_threshold));
+    QString const expected = model->getSelectionSumMeanStr();
+    QVERIFY2(expected.startsWith(QStringLiteral("Sum: ")) && !expected.startsWith(QStringLiteral("Sum: 0")),
+             qPrintable(expected));
+    if (beside)
+        QCOMPARE(label->text(), QStringLiteral("Sum: ...    Mean: ..."));
+    else
+        QCOMPARE(label->text(), expected);
+    QTRY_COMPARE_WITH_TIMEOUT(label->text(), expected, 10000);
+    settled();
+    QCOMPARE(label->text(), expected);
+}
+
+// The cells of tens of thousands of matches selected: the sum is worked out
+// from the rectangles prepared with the selection beside the window, whose
+// thread walks none of the list.
+void TestStatusBar::matchesSummedFromWhatWasPrepared()
+{
+    QStringList lines;
+    for (int row = 0; row < TableData::kOffThreadRows; ++row)
+        lines << QStringLiteral("%1|x%1").arg(row);
+    TableView* view = addTableOf(lines);
+    TableModel* model = view->getModel();
+    FindReplaceQuery query;
+    query.mode = FindReplaceQuery::FIND_QUERY;
+    query.find_text = QStringLiteral("1");
+    std::vector<FindResult> results = view->findAll(query);
+    std::size_t const matches = results.size();
+    QVERIFY2(matches > 20000, qPrintable(QString::number(matches)));
+
+    quint64 const before = model->statsGeneration();
+    largest_on_window = 0;
+    TableModel::selectionWorkWatch = &noteSelectionWork;
+    bool const selected = view->selectFindResults(std::move(results));
+    TableModel::selectionWorkWatch = nullptr;
+    QVERIFY(selected);
+    QVERIFY2(largest_on_window < matches,
+             qPrintable(QStringLiteral("%1 ranges walked on the window's thread").arg(largest_on_window.load())));
+    QCOMPARE(model->statsGeneration() - before, quint64(1));
+    QVERIFY(model->selection.size() >= std::size_t(MainWindow::stats_thread_threshold));
+    QString const expected = model->getSelectionSumMeanStr();
+    QVERIFY2(!expected.startsWith(QStringLiteral("Sum: 0")), qPrintable(expected));
+    QTRY_COMPARE_WITH_TIMEOUT(access(*window).stats_label()->text(), expected, 10000);
 }
 
 void TestStatusBar::otherTablesResultIsDropped()
