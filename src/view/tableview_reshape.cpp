@@ -26,9 +26,12 @@ namespace {
 
 // What a view that shows the table makes anew for each line of the longer
 // side when the table turns: its header's record of the line (its size and
-// how it is sized, eight bytes), moved to a longer list as the lines come
-// (about eight bytes a line measured for each view).
-constexpr std::int64_t kTransposedLineBytes = 10;
+// how it is sized, eight bytes), moved to a longer list as the lines come,
+// with what the view keeps beside it (eight to twelve bytes a line measured
+// for each view); and three eighths of a mebibyte for the views' layout as
+// they turn, whatever the table's size, which counts on a short table.
+constexpr std::int64_t kTransposedLineBytes = 13;
+constexpr std::int64_t kTransposedLayoutBytes = std::int64_t(3) << 17;
 
 // A bounded block of rows x cols from (row, col) carrying the grid.
 Range blockWith(int row, int col, std::vector<std::vector<QVariant>> grid, int rows, int cols)
@@ -872,12 +875,12 @@ void TableView::transposeTable()
     // side.
     std::int64_t views = 1;
     for (FrozenTableView const* strip : frozenStrips()) {
-        if (strip && strip->model() == table_model)
+        if (strip && strip->model())
             ++views;
     }
     runUnlessOutOfMemory(QStringLiteral("transpose the table"), [&] {
-        weighCellStep(std::max(table_model->rowCountModel(), table_model->columnCountModel()),
-                      views * kTransposedLineBytes);
+        std::int64_t const lines = std::max(table_model->rowCountModel(), table_model->columnCountModel());
+        weighCellStep(1, kTransposedLayoutBytes + lines * views * kTransposedLineBytes);
         pushUndoCommand(new TransposeTableCommand(table_model, table_model->selection, true));
     });
 }
