@@ -951,6 +951,7 @@ std::int64_t TableModel::invertSelectionBytes(bool by_rows) const
     std::int64_t befores = 0;
     std::int64_t before_blocks = 0;
     std::int64_t blocks = 0;
+    std::int64_t whole_lines = 0;
     bool lines_selected = false;
     for (Range const& range : selection) {
         if (hasBoundedEnd(range)) {
@@ -974,6 +975,7 @@ std::int64_t TableModel::invertSelectionBytes(bool by_rows) const
             ++line_spans;
         } else if (range.type == (by_rows ? RangeType::ROW : RangeType::COLUMN)) {
             lines_selected = true;
+            ++whole_lines;
         } else if (range.type == RangeType::TABLE) {
             ++blocks;
             before_blocks += std::max(by_rows ? range.row : range.col, 0);
@@ -984,11 +986,12 @@ std::int64_t TableModel::invertSelectionBytes(bool by_rows) const
     std::int64_t const inverse =
         InversionInput::rangesMade(spans, line_spans, befores, lines_selected, lines, before_blocks);
     constexpr auto range_bytes = std::int64_t(sizeof(Range));
-    // The input's stretches and lists stay to the end; on top of them the
-    // inverse as it grows (twice its size while it moves) and as it is set,
-    // with the look-up of stretches merged across lines.
-    std::int64_t const input =
-        (spans + befores) * std::int64_t(sizeof(Span)) * 2 + (blocks + lines) * std::int64_t(sizeof(void*));
+    // The input's stretches and lists (a place for each selected line of the
+    // axis and each block, none for the lines of the table) stay to the end;
+    // on top of them the inverse as it grows (twice its size while it moves)
+    // and as it is set, with the look-up of stretches merged across lines.
+    std::int64_t const input = (spans + befores) * std::int64_t(sizeof(Span)) * 2
+        + whole_lines * std::int64_t(sizeof(int)) + blocks * std::int64_t(sizeof(void*));
     std::int64_t const merging = spans * 48;
     return input + merging + std::max(2 * inverse * range_bytes, selectionBytes(inverse));
 }

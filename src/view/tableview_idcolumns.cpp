@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 #include <QtCore/QRegularExpression>
 #include <QtGui/QUndoStack>
@@ -14,6 +15,7 @@
 #include "analysisstep.h"
 #include "insertcolscommand.h"
 #include "insertrowscommand.h"
+#include "memoryguard.h"
 #include "setmodeldatacommand.h"
 #include "tablemodel.h"
 
@@ -38,11 +40,15 @@ bool updateManyIds(TableView& view, int col, int first, int data_rows)
     // The column is read beside the window on a large table: the largest ID
     // and the places of the empty cells, which then take the next numbers
     // in row order in one rewrite of their rows. A stop changes nothing.
+    // The list of the empty cells grows as they are met, each growth
+    // weighed first with the old room it moves from: a column with few
+    // empty cells takes little.
     qint64 largest = -1;
     std::vector<int> empty;
     bool const read = AnalysisStep::run(
         *table_model, QStringLiteral("Reading the ID column..."),
         [&](std::atomic<bool> const& stop) {
+            MemoryGuard::Claim claim;
             TableData const& table = table_model->tableData;
             QReadLocker lock(&table.tableLock());
             for (int k = 0; k < data_rows; ++k) {
@@ -53,6 +59,14 @@ bool updateManyIds(TableView& view, int col, int first, int data_rows)
                 }
                 QString const text = table.getValueModelLocked(first + k, col).toString();
                 if (text.isEmpty()) {
+                    if (empty.size() == empty.capacity()) {
+                        std::size_t const grown =
+                            std::min(std::max<std::size_t>(2 * empty.capacity(), 1024), std::size_t(data_rows));
+                        auto const held = std::int64_t(empty.capacity() * sizeof(int));
+                        if (!claim.fits(held + std::int64_t(grown * sizeof(int)), held))
+                            throw std::bad_alloc();
+                        empty.reserve(grown);
+                    }
                     empty.push_back(k);
                     continue;
                 }
@@ -90,14 +104,11 @@ void TableView::updateIdColumn()
 {
     if (!table_model)
         return;
-    // A value or two for each row of the column until the step is built.
-    runUnlessOutOfMemory(QStringLiteral("change this column"), [&] {
-        // A long column goes as one rewrite of its rows, which holds the
-        // places of its empty cells and weighs its own rows.
-        int const rows = table_model->rowCountModel();
-        weighCellStep(rows, rows >= many_cells_threshold ? std::int64_t(sizeof(int)) : kCellByCellEditBytes);
-        updateIdColumnOf();
-    });
+    // A long column goes as one rewrite of the rows of its empty cells,
+    // which weighs their places as it lists them and then the rows it
+    // builds; cell by cell, a value or two for each row of the column until
+    // the step is built.
+    runUnlessOutOfMemory(QStringLiteral("change this column"), [&] { updateIdColumnOf(); });
 }
 
 void TableView::updateIdColumnOf()
@@ -109,6 +120,9 @@ void TableView::updateIdColumnOf()
     int const data_rows = std::max(table_model->rowCountModel() - first, 0);
     if (data_rows >= many_cells_threshold && updateManyIds(*this, col, first, data_rows))
         return;
+    // The column's old values, their copy that takes the numbers and the
+    // undo step's copy of both: half as much again as a plain edit's cells.
+    weighCellStep(data_rows, kCellByCellEditBytes * 3 / 2);
     Range column(col, RangeType::COLUMN, RangeIndexType::MODEL);
     column.row = first;
     column.end_row = first + data_rows - 1;

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "celllines.h"
+#include "frozentableview.h"
 #include "heldrows.h"
 #include "rewriterowscommand.h"
 #include "setmodeldatacommand.h"
@@ -23,11 +24,14 @@
 
 namespace {
 
-// What the view makes anew for each line of the longer side when the table
-// turns: its header section, its size and the records that follow them, with
-// the old ones still held while the new are made (about 55 to 67 bytes a line
-// measured).
-constexpr std::int64_t kTransposedLineBytes = 96;
+// What a view that shows the table makes anew for each line of the longer
+// side when the table turns: its header's record of the line (its size and
+// how it is sized, eight bytes), moved to a longer list as the lines come,
+// with what the view keeps beside it (eight to twelve bytes a line measured
+// for each view); and three eighths of a mebibyte for the views' layout as
+// they turn, whatever the table's size, which counts on a short table.
+constexpr std::int64_t kTransposedLineBytes = 13;
+constexpr std::int64_t kTransposedLayoutBytes = std::int64_t(3) << 17;
 
 // A bounded block of rows x cols from (row, col) carrying the grid.
 Range blockWith(int row, int col, std::vector<std::vector<QVariant>> grid, int rows, int cols)
@@ -866,10 +870,17 @@ void TableView::transposeTable()
     if (!table_model)
         return;
     // The cells stay where they are stored, but every row becomes a column
-    // of the view and the other way round: the headers, the lines' sizes and
-    // the view's own records of them are made anew for the longer side.
+    // of the view and the other way round: the grid and each frozen strip
+    // that shows the table make their header's records anew for the longer
+    // side.
+    std::int64_t views = 1;
+    for (FrozenTableView const* strip : frozenStrips()) {
+        if (strip && strip->model())
+            ++views;
+    }
     runUnlessOutOfMemory(QStringLiteral("transpose the table"), [&] {
-        weighCellStep(std::max(table_model->rowCountModel(), table_model->columnCountModel()), kTransposedLineBytes);
+        std::int64_t const lines = std::max(table_model->rowCountModel(), table_model->columnCountModel());
+        weighCellStep(1, kTransposedLayoutBytes + lines * views * kTransposedLineBytes);
         pushUndoCommand(new TransposeTableCommand(table_model, table_model->selection, true));
     });
 }

@@ -36,6 +36,8 @@ private slots:
     void refusedBeforeLoading();
     void refusalKeepsTheTable_data();
     void refusalKeepsTheTable();
+    void reloadWeighsWhatItAdds_data();
+    void reloadWeighsWhatItAdds();
     void allocationFailureEndsTheLoad_data();
     void allocationFailureEndsTheLoad();
     void weighedByTheWholeFile_data();
@@ -239,6 +241,51 @@ void TestLoadMemory::refusalKeepsTheTable()
     QCOMPARE(table.getValueRaw(rows - 1, 3).toString(), last);
     if (!readOnly)
         QCOMPARE(second, QStringLiteral("unsaved"));
+}
+
+void TestLoadMemory::reloadWeighsWhatItAdds_data()
+{
+    QTest::addColumn<bool>("threaded");
+    // The room, in eighths of what a fresh load of the file claims.
+    QTest::addColumn<int>("eighths");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("direct, a quarter of a fresh load") << false << 2 << true;
+    QTest::newRow("threaded, a quarter of a fresh load") << true << 2 << true;
+    QTest::newRow("direct, no room") << false << 0 << false;
+    QTest::newRow("threaded, no room") << true << 0 << false;
+}
+
+// A table read again frees its cells before the new ones come, and grows by
+// a few mebibytes (three measured for this file, whose fresh load claims
+// about 190): the reload weighs what it adds beyond them, so that with room
+// for a quarter of a fresh load it goes through, and with none it is refused
+// and the table kept.
+void TestLoadMemory::reloadWeighsWhatItAdds()
+{
+    QFETCH(bool, threaded);
+    QFETCH(int, eighths);
+    QFETCH(bool, fits);
+    auto const editable = TableData::DataContainerType::EDITABLE;
+    TableData table;
+    load(table, m_file, false, editable);
+    QVERIFY(table.isLoadComplete());
+    int const rows = table.numRawRows(true);
+    QString const read = table.getValueRaw(1, 1).toString();
+    QVERIFY(table.setValueRaw(1, 1, QStringLiteral("unsaved"), true));
+    QSignalSpy finished(&table, &TableData::loadFinishedSignal);
+    QSignalSpy failed(&table, &TableData::loadFailedSignal);
+    MemoryGuard::setAvailableBytesForTesting(fileClaim() * eighths / 8);
+    bool const refused = table.refuseLoadThatCannotFit(m_file, editable);
+    if (!refused) {
+        load(table, m_file, threaded, editable);
+        QVERIFY(finished.count() == 1 || failed.count() == 1 || finished.wait(60'000));
+    }
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    QVERIFY2(refused != fits, qPrintable(refused ? table.getLastLoadError() : QStringLiteral("went on")));
+    QCOMPARE(failed.count(), 0);
+    QVERIFY(table.isLoadComplete());
+    QCOMPARE(table.numRawRows(true), rows);
+    QCOMPARE(table.getValueRaw(1, 1).toString(), fits ? read : QStringLiteral("unsaved"));
 }
 
 void TestLoadMemory::allocationFailureEndsTheLoad_data()

@@ -3,6 +3,8 @@
 
 #include "../common/stepturn.h"
 #include "../common/waitbeginhook.h"
+#include "memoryguard.h"
+#include "msgbox.h"
 #include "tableopsfixture.h"
 
 // ID columns: which label marks the column, how its empty cells are
@@ -18,6 +20,8 @@ private slots:
     void update();
     void updateWithoutIdColumn();
     void longColumnBesideTheWindow();
+    void longColumnWeighsTheCellsItNumbers_data();
+    void longColumnWeighsTheCellsItNumbers();
     void add_data();
     void add();
 };
@@ -121,6 +125,51 @@ void TestIdColumns::longColumnBesideTheWindow()
     QCOMPARE(f.cell(rows - 1, 1), QString::number(rows - 1));
     f.view().undo();
     QCOMPARE(f.cells(), before);
+}
+
+void TestIdColumns::longColumnWeighsTheCellsItNumbers_data()
+{
+    // Every how many rows a cell is empty (0: none).
+    QTest::addColumn<int>("emptyEvery");
+    QTest::addColumn<bool>("fits");
+    // The texts of the ID cells of rows 100,000, 200,000 and 300,000 after.
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("nothing empty") << 0 << true << QStringList {"100000", "200000", "300000"};
+    QTest::newRow("a few empty") << 100'000 << true << QStringList {"300000", "300001", "300002"};
+    QTest::newRow("every other empty") << 2 << false << QStringList {"", "", ""};
+}
+
+// A long ID column numbers its empty cells with room for what numbering them
+// takes: with a little room an update that numbers none or a few goes
+// through, one that numbers half the column is refused with the memory
+// message and changes nothing.
+void TestIdColumns::longColumnWeighsTheCellsItNumbers()
+{
+    QFETCH(int, emptyEvery);
+    QFETCH(bool, fits);
+    QFETCH(QStringList, texts);
+    constexpr int rows = 300'000;
+    QByteArray csv = "name,id\n";
+    for (int row = 1; row <= rows; ++row)
+        csv += "n," + (emptyEvery > 0 && row % emptyEvery == 0 ? QByteArray() : QByteArray::number(row)) + '\n';
+    TableOpsFixture f;
+    QVERIFY(f.load(csv));
+    f.view().setNumberOfHeaderRows(1, false);
+    QStringList told;
+    MsgBox::setAnswerer([&told](MsgBox& box) {
+        told << box.text();
+        return box.button(QMessageBox::Ok);
+    });
+    MemoryGuard::setAvailableBytesForTesting(256 << 10);
+    f.view().updateIdColumn();
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    MsgBox::setAnswerer({});
+    QVERIFY2(f.stack().count() == (fits ? 1 : 0),
+             qPrintable(QStringLiteral("%1 steps, messages: %2").arg(f.stack().count()).arg(told.join(u'|'))));
+    QCOMPARE(told.size(), fits ? 0 : 1);
+    if (!fits)
+        QVERIFY2(told.at(0).startsWith(QStringLiteral("Not enough memory")), qPrintable(told.at(0)));
+    QCOMPARE((QStringList {f.cell(100'000, 1), f.cell(200'000, 1), f.cell(300'000, 1)}), texts);
 }
 
 void TestIdColumns::add_data()

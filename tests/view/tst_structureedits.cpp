@@ -83,6 +83,8 @@ void runEdit(TableView& view, QString const& op)
         view.duplicateColumns(false, n);
     else if (name == QLatin1String("duplicateColsBefore"))
         view.duplicateColumns(true, n);
+    else if (name == QLatin1String("transposeTable"))
+        view.transposeTable();
     else
         QFAIL(qPrintable(QStringLiteral("unknown edit ") + op));
 }
@@ -315,22 +317,26 @@ void TestStructureEdits::weighedFigureNearThePeak_data()
     QTest::addColumn<bool>("scattered");
     // Whether a column step builds its rows first (as on a large table).
     QTest::addColumn<bool>("builtFirst");
+    QTest::addColumn<int>("rows");
     for (char const* op : {"insertRowsBefore:1", "insertRowsBefore:3", "duplicateRows:1", "duplicateRows:3",
                            "insertColsBefore:1", "insertColsBefore:3", "duplicateCols:1", "duplicateCols:3"}) {
         QTest::newRow(qPrintable(QString::fromLatin1(op) + QStringLiteral(" whole")))
-            << QString::fromLatin1(op) << false << false;
+            << QString::fromLatin1(op) << false << false << 40'000;
         QTest::newRow(qPrintable(QString::fromLatin1(op) + QStringLiteral(" blocks")))
-            << QString::fromLatin1(op) << true << false;
+            << QString::fromLatin1(op) << true << false << 40'000;
     }
     for (char const* op : {"insertColsBefore:1", "insertColsBefore:3", "duplicateCols:1", "duplicateCols:3",
                            "removeCols", "moveCols:1", "moveColsTo:0"}) {
         QTest::newRow(qPrintable(QString::fromLatin1(op) + QStringLiteral(" blocks, rows built first")))
-            << QString::fromLatin1(op) << true << true;
+            << QString::fromLatin1(op) << true << true << 40'000;
     }
     for (char const* op : {"insertColsBefore:1", "duplicateCols:3"}) {
         QTest::newRow(qPrintable(QString::fromLatin1(op) + QStringLiteral(" whole, rows built first")))
-            << QString::fromLatin1(op) << false << true;
+            << QString::fromLatin1(op) << false << true << 40'000;
     }
+    // A turned table makes the view's records anew for every line of its
+    // longer side: few bytes a line, so many lines.
+    QTest::newRow("transposeTable whole") << QStringLiteral("transposeTable") << false << false << 600'000;
 }
 
 void TestStructureEdits::weighedFigureNearThePeak()
@@ -338,8 +344,8 @@ void TestStructureEdits::weighedFigureNearThePeak()
     QFETCH(QString, op);
     QFETCH(bool, scattered);
     QFETCH(bool, builtFirst);
-    int const rows = 40'000;
-    QByteArray const csv = generatedTable(rows, 10);
+    QFETCH(int, rows);
+    QByteArray const csv = generatedTable(rows, rows > 100'000 ? 2 : 10);
     ColumnRowsSwap::setRowsFrom(builtFirst ? 0 : TableData::kOffThreadRows);
     auto prepare = [&](TableOpsFixture& fx) {
         if (!fx.load(csv))

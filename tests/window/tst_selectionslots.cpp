@@ -48,6 +48,8 @@ private slots:
     void stepOverManyScatteredCellsIsWeighed();
     void inversionWeighsWhatItBuilds_data();
     void inversionWeighsWhatItBuilds();
+    void inversionOfFewRangesNeedsLittleRoom_data();
+    void inversionOfFewRangesNeedsLittleRoom();
 
 private:
     // A rows x cols grid in the window, shown at a fixed size.
@@ -553,6 +555,49 @@ void TestSelectionSlots::inversionWeighsWhatItBuilds()
     QCOMPARE(model->selection.size(), before.size());
     QVERIFY(model->isCellSelected(0, 0));
     QVERIFY2(growth < (std::int64_t(1) << 20), qPrintable(QStringLiteral("grew by %1 KiB").arg(growth / 1024)));
+}
+
+void TestSelectionSlots::inversionOfFewRangesNeedsLittleRoom_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<QString>("selection");
+    // A cell the inverse selects, and one it leaves.
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("leftRow");
+    QTest::addColumn<int>("leftCol");
+    QTest::newRow("by rows, the first half of the rows") << "commandInvertSelectionByRowsHeaderExcluded"
+                                                         << "t0.0-99999.2*0.0" << 150000 << 1 << 5 << 1;
+    QTest::newRow("by rows, a block of the middle") << "commandInvertSelectionByRowsHeaderExcluded"
+                                                    << "t50000.1-149999.1*50000.1" << 150000 << 1 << 60000 << 1;
+    QTest::newRow("by columns, the first two columns") << "commandInvertSelectionByColumnsHeaderExcluded"
+                                                       << "t0.0-199999.1*0.0" << 150000 << 2 << 150000 << 1;
+    QTest::newRow("by rows, a lone cell") << "commandInvertSelectionByRowsHeaderExcluded"
+                                          << "c100000.1*" << 150000 << 1 << 100000 << 1;
+}
+
+// An inversion on a long table whose inverse is a few ranges needs room for
+// those ranges, not for a record of every line: with a little room it goes
+// through.
+void TestSelectionSlots::inversionOfFewRangesNeedsLittleRoom()
+{
+    QFETCH(QString, slot);
+    QFETCH(QString, selection);
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(int, leftRow);
+    QFETCH(int, leftCol);
+    TableView* table = shownTable(FilledModel::gridLines(200'000, 3));
+    QVERIFY(table);
+    TableModel* model = table->getModel();
+    SlotTest::select(table, selection);
+    SaveTest::BoxAnswers boxes;
+    MemoryGuard::setAvailableBytesForTesting(256 << 10);
+    callSlot(*window, slot.toLatin1().constData());
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(QStringLiteral(" | "))));
+    QVERIFY(model->isCellSelected(row, col));
+    QVERIFY(!model->isCellSelected(leftRow, leftCol));
 }
 
 QTEST_MAIN(TestSelectionSlots)
