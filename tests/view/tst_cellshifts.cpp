@@ -30,6 +30,8 @@ private slots:
     void dropThatCannotMoveIsRefused_data();
     void dropThatCannotMoveIsRefused();
     void removeCellsOfAGivenList();
+    void mainCellPastTheData_data();
+    void mainCellPastTheData();
     void cleanup();
     void tooLittleRoomRefusedBeforeBuilding_data();
     void tooLittleRoomRefusedBeforeBuilding();
@@ -286,6 +288,51 @@ void TestCellShifts::removeCellsOfAGivenList()
     CHECK_ONE_STEP(fx, 1, fx.view().removeCells(false, false, cells));
     QCOMPARE(fx.cells(), (QStringList {"0|1|2|3|4", "5|6|7|8|9", "v|w|x|y|z", "b|e|||"}));
     QCOMPARE(fx.selection(), QStringLiteral("c0.0*"));
+}
+
+void TestCellShifts::mainCellPastTheData_data()
+{
+    QTest::addColumn<QString>("op");
+    // The cells after the step.
+    QTest::addColumn<QStringList>("cells");
+    // Column 0 and, in the empty lines after the data, a block with a cell
+    // cut out that holds the main cell: the block has no cell of the data
+    // to move, and the main cell goes with it.
+    QTest::newRow("move to a place") << "moveTo:-1.4" << QStringList {"|b|c|a", "|e|f|d", "|h|i|g"};
+    QTest::newRow("duplicate to a place") << "dupTo:-1.4" << QStringList {"a|b|c|a", "d|e|f|d", "g|h|i|g"};
+    QTest::newRow("drop of dragged cells") << "drop:3.4" << QStringList {"|b|c|a", "|e|f|d", "|h|i|g"};
+}
+
+// A move or duplicate to a place whose main cell lies in a block that has
+// no cell of the data to move marks the first of the places moved as the
+// main cell: the step is done, undone and redone, and no main cell falls
+// before the table.
+void TestCellShifts::mainCellPastTheData()
+{
+    QFETCH(QString, op);
+    QFETCH(QStringList, cells);
+    // After the step the places reached, after its undo the places moved,
+    // each with its first cell as the main cell.
+    QString const after = QStringLiteral("k0.3*0");
+    QString const undone = QStringLiteral("k0.0*0");
+
+    TableOpsFixture fx;
+    QVERIFY(fx.load(QByteArray("a,b,c\nd,e,f\ng,h,i\n")));
+    fx.view().setNumBufferRows(2);
+    fx.view().setNumBufferCols(2);
+    fx.select(QStringLiteral("k0.0 t3.1-4.2/x4.1*0.0"));
+    QStringList const before = fx.cells();
+    int const count = fx.stack().count();
+    runShift(fx.view(), op);
+    QCOMPARE(fx.stack().count(), count + 1);
+    QCOMPARE(fx.cells(), cells);
+    QCOMPARE(fx.selection(), after);
+    fx.view().undo();
+    QCOMPARE(fx.cells(), before);
+    QCOMPARE(fx.selection(), undone);
+    fx.view().redo();
+    QCOMPARE(fx.cells(), cells);
+    QCOMPARE(fx.selection(), after);
 }
 
 void TestCellShifts::cleanup()
@@ -570,13 +617,7 @@ void TestCellShifts::rewriteMatchesCellByCell()
         ViewTestAccess::setManyCellsThreshold(by_rows.view(), 0);
         QString const where =
             QStringLiteral("round %1: %2").arg(round).arg(QString::fromLatin1(csv.toPercentEncoding()));
-        // The cell-by-cell move of a few selections (or its undo) leaves no
-        // main cell and throws: nothing to compare with.
-        try {
-            runShift(by_cells.view(), op);
-        } catch (std::runtime_error const&) {
-            continue;
-        }
+        runShift(by_cells.view(), op);
         runShift(by_rows.view(), op);
         QCOMPARE(by_rows.stack().count(), by_cells.stack().count());
         if (by_rows.stack().count() == 0)
@@ -586,21 +627,14 @@ void TestCellShifts::rewriteMatchesCellByCell()
         // cell-by-cell redo leaves it.
         QList<QByteArray> const done = storedBytes(by_rows.model());
         QString const done_selection = selectedCells(by_rows.model());
-        bool compared = true;
-        for (int pass = 0; pass < 3 && compared; ++pass) {
-            try {
-                if (pass == 1)
-                    by_cells.view().undo();
-                else if (pass == 2)
-                    by_cells.view().redo();
-            } catch (std::runtime_error const&) {
-                compared = false;
-                break;
-            }
-            if (pass == 1)
+        for (int pass = 0; pass < 3; ++pass) {
+            if (pass == 1) {
+                by_cells.view().undo();
                 by_rows.view().undo();
-            else if (pass == 2)
+            } else if (pass == 2) {
+                by_cells.view().redo();
                 by_rows.view().redo();
+            }
             QList<QByteArray> const cells = storedBytes(by_rows.model());
             if (cells != storedBytes(by_cells.model()) && (pass < 2 || cells != done))
                 QFAIL(qPrintable(where + QStringLiteral(" pass %1: cells differ").arg(pass)));
