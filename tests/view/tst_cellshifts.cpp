@@ -565,16 +565,26 @@ void TestCellShifts::rewriteMatchesCellByCell_data()
     QTest::addColumn<int>("buffer");
     // Rows whose first cell holds no "a" concealed by a filter.
     QTest::addColumn<bool>("filtered");
+    // Whether some rounds of a step to a place go as a rewrite: on a table
+    // that conceals lines, only those that read and write within the data.
+    QTest::addColumn<bool>("rewrites");
+    auto const to_place = [](QLatin1String op) {
+        return op.startsWith(QLatin1String("moveTo")) || op.startsWith(QLatin1String("dupTo"))
+            || op.startsWith(QLatin1String("drop"));
+    };
+    QList<QLatin1String> const within_data {QLatin1String("moveTo:0.0"), QLatin1String("dupTo:1.2"),
+                                            QLatin1String("dupTo:0.0")};
     for (char const* op :
          {"removeLeft", "removeUp",  "insertRight",        "insertDown", "restOfRows", "restOfCols",  "move:0.1",
           "move:0.-1",  "move:1.0",  "move:-1.0",          "dupUp",      "dupDown",    "dupLeft",     "dupRight",
           "joinAcross", "joinDown",  "joinAcrossMoveLeft", "moveTo:2.1", "moveTo:0.0", "moveTo:-1.7", "moveTo:9.-1",
           "drop:3.3",   "dupTo:1.2", "dupTo:0.0",          "dupTo:8.-1", "dupTo:-1.6"}) {
-        QTest::newRow(op) << QString::fromLatin1(op) << 0 << false;
+        bool const placed = to_place(QLatin1String(op));
+        QTest::newRow(op) << QString::fromLatin1(op) << 0 << false << placed;
         QTest::newRow(qPrintable(QStringLiteral("%1, buffer lines").arg(QLatin1String(op))))
-            << QString::fromLatin1(op) << 2 << false;
+            << QString::fromLatin1(op) << 2 << false << placed;
         QTest::newRow(qPrintable(QStringLiteral("%1, filtered").arg(QLatin1String(op))))
-            << QString::fromLatin1(op) << 1 << true;
+            << QString::fromLatin1(op) << 1 << true << (placed && within_data.contains(QLatin1String(op)));
     }
 }
 
@@ -591,6 +601,7 @@ void TestCellShifts::rewriteMatchesCellByCell()
     QFETCH(QString, op);
     QFETCH(int, buffer);
     QFETCH(bool, filtered);
+    QFETCH(bool, rewrites);
     std::mt19937 random(20261217);
     // Steps to a place that went as a rewrite.
     int rewritten = 0;
@@ -642,12 +653,12 @@ void TestCellShifts::rewriteMatchesCellByCell()
             if (pass < 2 || selected != done_selection)
                 QCOMPARE(selected, selectedCells(by_cells.model()));
         }
-        // A duplicate or a move to a place on a table that conceals lines
-        // goes cell by cell, and so does a duplicate to a place whose cells
-        // would land before the table.
+        // A duplicate by one step on a table that conceals lines goes cell
+        // by cell, and so does a duplicate to a place whose cells would land
+        // before the table.
         bool const to_place = op.startsWith(QLatin1String("moveTo")) || op.startsWith(QLatin1String("dupTo"))
             || op.startsWith(QLatin1String("drop"));
-        if ((op.startsWith(QLatin1String("dup")) || to_place) && filtered)
+        if (op.startsWith(QLatin1String("dup")) && !to_place && filtered)
             continue;
         // So do steps to a place that write a cell past the lines shown.
         if (to_place && !dynamic_cast<RewriteRowsCommand const*>(by_rows.stack().command(0)))
@@ -661,9 +672,7 @@ void TestCellShifts::rewriteMatchesCellByCell()
         QVERIFY(BackgroundDisposal::disposedCount() > disposed);
     }
     // The rounds compared the rewrite, not only the cell-by-cell way twice.
-    bool const to_place = op.startsWith(QLatin1String("moveTo")) || op.startsWith(QLatin1String("dupTo"))
-        || op.startsWith(QLatin1String("drop"));
-    if (to_place && !filtered)
+    if (rewrites)
         QVERIFY(rewritten > 0);
 }
 
