@@ -74,7 +74,14 @@
 // the command sweep's scattered selection, and "transpose-table-fit" run
 // with column fitting on, as the
 // program's settings have it by default; "row-heights-all" sets every row's
-// height. With --growth the operations run on two files, the second of four
+// height. "move-to-filtered" and "dup-to-filtered" move (duplicate) the
+// whole notes column one column right while a filter on it conceals the rows
+// whose notes hold no "a"; "move-to-turned" and "dup-to-turned" the notes row
+// of the turned table one row down; "move-to-past" and "dup-to-past" the notes
+// column to a column past those shown; "transpose-cells-past" and
+// "reshape-row-4-past" the notes column with a cell past the data;
+// "transpose-cells-filtered" and "reshape-col-4-filtered" the notes column
+// of the filtered table (both grow the table). With --growth the operations run on two files, the second of four
 // times the rows of the first (as make-csv writes them), one line each:
 //   growth op=… rows=… rows4=… cols=… cols4=… push_s=… push4_s=… push_ratio=… push_cpu_ratio=… undo_s=… undo4_s=…
 //   undo_ratio=… redo_s=… redo4_s=… redo_ratio=… hold4_s=…
@@ -115,6 +122,7 @@
 #include "benchutil.h"
 #include "benchview.h"
 #include "datetext.h"
+#include "filterdata.h"
 #include "quickedit.h"
 #include "rowarena.h"
 #include "tabledelegate.h"
@@ -331,6 +339,52 @@ void selectScatteredFitted(TableView& view)
     model.setSelection(ranges, true);
 }
 
+// A filter on the notes column that conceals the rows whose notes hold no
+// "a", the notes column selected whole again.
+void concealRowsWithoutA(TableView& view)
+{
+    TableModel& model = *view.getModel();
+    FilterData filter;
+    filter.range = Range(notes_column, RangeType::COLUMN, RangeIndexType::RAW);
+    filter.filter_string = QStringLiteral("*a*");
+    filter.convertFilterStrToRegexList();
+    model.setAndApplyFilterList({filter});
+    selectNotesColumn(model);
+}
+
+void showEveryRow(TableView& view)
+{
+    view.getModel()->setAndApplyFilterList({});
+}
+
+// The table turned, its notes row selected whole.
+void turnAndSelectNotesRow(TableView& view)
+{
+    view.transposeTable();
+    Range row(notes_column, RangeType::ROW, RangeIndexType::MODEL);
+    row.has_main_cell = true;
+    row.main_cell_index = 0;
+    RangeVector selection {row};
+    view.getModel()->setSelection(selection, true);
+}
+
+void turnBack(TableView& view)
+{
+    view.transposeTable();
+    view.clearUndoStack();
+}
+
+// The notes column and one cell in the first column past the data.
+void selectNotesAndACellPastTheData(TableView& view)
+{
+    TableModel& model = *view.getModel();
+    Range column(notes_column, RangeType::COLUMN, RangeIndexType::MODEL);
+    column.has_main_cell = true;
+    column.main_cell_index = 0;
+    RangeVector selection {column, Range(model.rowCountModel(), 0, RangeIndexType::MODEL)};
+    model.setSelection(selection, true);
+}
+
 // Untimed steps around an operation: before it, after the notes column is
 // selected, and after its undo.
 struct Preparation {
@@ -367,6 +421,14 @@ std::map<std::string, Preparation> const& preparations()
         {"reshape-row-4-scattered", {selectScatteredFitted, stopFitting}},
         {"reshape-col-4-scattered", {selectScatteredFitted, stopFitting}},
         {"row-heights-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"move-to-filtered", {concealRowsWithoutA, showEveryRow}},
+        {"dup-to-filtered", {concealRowsWithoutA, showEveryRow}},
+        {"move-to-turned", {turnAndSelectNotesRow, turnBack}},
+        {"dup-to-turned", {turnAndSelectNotesRow, turnBack}},
+        {"transpose-cells-past", {selectNotesAndACellPastTheData, {}}},
+        {"reshape-row-4-past", {selectNotesAndACellPastTheData, {}}},
+        {"transpose-cells-filtered", {concealRowsWithoutA, showEveryRow}},
+        {"reshape-col-4-filtered", {concealRowsWithoutA, showEveryRow}},
         {"transpose-table-fit", {[](TableView& view) { view.setAutoFitColWidth(true, false); }, stopFitting}},
         {"insert-cols-before-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         {"insert-cols-after-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
@@ -546,6 +608,24 @@ std::map<std::string, Operation> const& operations()
         {"transpose-cells-scattered", [](TableView& view) { view.transposeSelectedCells(); }},
         {"reshape-row-4-scattered", [](TableView& view) { view.reshapeSelectionRowWise(4); }},
         {"reshape-col-4-scattered", [](TableView& view) { view.reshapeSelectionColWise(4); }},
+        // The notes column moved or duplicated to the column after it on a
+        // table whose filter conceals lines, on a turned table (the notes
+        // row to the row after it), and to a column past the lines shown.
+        {"move-to-filtered", [](TableView& view) { view.moveCellContentsAbsolute(-1, notes_column + 1); }},
+        {"dup-to-filtered", [](TableView& view) { view.duplicateCellContentsAbsolute(-1, notes_column + 1); }},
+        {"move-to-turned", [](TableView& view) { view.moveCellContentsAbsolute(notes_column + 1, -1); }},
+        {"dup-to-turned", [](TableView& view) { view.duplicateCellContentsAbsolute(notes_column + 1, -1); }},
+        {"move-to-past",
+         [](TableView& view) { view.moveCellContentsAbsolute(-1, view.getModel()->columnCount() + 2); }},
+        {"dup-to-past",
+         [](TableView& view) { view.duplicateCellContentsAbsolute(-1, view.getModel()->columnCount() + 2); }},
+        // The notes column with a cell past the data, transposed or laid
+        // out four a row; the notes column of a filtered table transposed
+        // or laid out four a column (both grow the table).
+        {"transpose-cells-past", [](TableView& view) { view.transposeSelectedCells(); }},
+        {"reshape-row-4-past", [](TableView& view) { view.reshapeSelectionRowWise(4); }},
+        {"transpose-cells-filtered", [](TableView& view) { view.transposeSelectedCells(); }},
+        {"reshape-col-4-filtered", [](TableView& view) { view.reshapeSelectionColWise(4); }},
         // Every row of the table 30 pixels high.
         {"row-heights-all", [](TableView& view) { view.setRowHeights(30); }},
         // The table turned with its columns fitted.

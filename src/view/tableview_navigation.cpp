@@ -625,6 +625,17 @@ void TableView::makeFirstCellMainIfNoMain(RangeVector& ranges)
     if (ranges.empty())
         return;
     bool const marked = std::any_of(ranges.begin(), ranges.end(), [](Range const& r) { return r.has_main_cell; });
-    if (!marked)
-        ranges.front().has_main_cell = true;
+    if (marked)
+        return;
+    // A line or block marked as holding the main cell names it by its
+    // offset: its first cell. Left unset, the selection made of it would put
+    // the main cell before the table.
+    Range& first = ranges.front();
+    first.has_main_cell = true;
+    if (first.type == RangeType::ROW || first.type == RangeType::COLUMN) {
+        first.main_cell_index = 0;
+    } else if (first.type == RangeType::TABLE) {
+        first.main_cell_row = 0;
+        first.main_cell_col = 0;
+    }
 }

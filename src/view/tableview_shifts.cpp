@@ -1152,11 +1152,10 @@ std::pair<int, int> linesShownByMove(TableModel const& model, RangeVector const&
 // there) and pushed, selecting the moved places on redo and ranges on undo.
 MovedTo movedToByRewrite(TableView& view, TableModel& model, RangeVector const& ranges, int d_row, int d_col, bool move)
 {
-    // A table that conceals lines goes cell by cell: a cell written past its
-    // data there lands among the concealed lines as the display grows.
-    if (model.rowCountRaw() != model.rowCountModel() || model.columnCountRaw() != model.columnCountModel()
-        || model.tableData.isTransposed() || model.tableData.isReadOnly())
+    if (model.tableData.isTransposed() || model.tableData.isReadOnly())
         return MovedTo::CellByCell;
+    bool const conceals =
+        model.rowCountRaw() != model.rowCountModel() || model.columnCountRaw() != model.columnCountModel();
     std::int64_t const places = shownCellsIn(model, ranges);
     if (places < view.manyCellsThreshold())
         return MovedTo::CellByCell;
@@ -1182,6 +1181,14 @@ MovedTo movedToByRewrite(TableView& view, TableModel& model, RangeVector const& 
     if (bottom + d_row >= INT_MAX - 1 || right + d_col >= INT_MAX - 1)
         return MovedTo::CellByCell;
     if (!move && (top + d_row < 0 || left + d_col < 0))
+        return MovedTo::CellByCell;
+    // On a table that conceals lines, a cell read or written past its data
+    // goes cell by cell: written there, it lands among the concealed lines
+    // as the display grows. Within the data, the stored rows of the lines
+    // shown are rewritten, the concealed ones left as they are.
+    if (conceals
+        && (bottom >= model.rowCountModel() || right >= model.columnCountModel()
+            || bottom + d_row >= model.rowCountModel() || right + d_col >= model.columnCountModel()))
         return MovedTo::CellByCell;
     weighMovedToRewrite(model, ranges, d_row, d_col, move);
 

@@ -31,6 +31,8 @@ private slots:
     void dropThatCannotMoveIsRefused_data();
     void dropThatCannotMoveIsRefused();
     void removeCellsOfAGivenList();
+    void mainCellPastTheData_data();
+    void mainCellPastTheData();
     void cleanup();
     void tooLittleRoomRefusedBeforeBuilding_data();
     void tooLittleRoomRefusedBeforeBuilding();
@@ -289,6 +291,51 @@ void TestCellShifts::removeCellsOfAGivenList()
     QCOMPARE(fx.selection(), QStringLiteral("c0.0*"));
 }
 
+void TestCellShifts::mainCellPastTheData_data()
+{
+    QTest::addColumn<QString>("op");
+    // The cells after the step.
+    QTest::addColumn<QStringList>("cells");
+    // Column 0 and, in the empty lines after the data, a block with a cell
+    // cut out that holds the main cell: the block has no cell of the data
+    // to move, and the main cell goes with it.
+    QTest::newRow("move to a place") << "moveTo:-1.4" << QStringList {"|b|c|a", "|e|f|d", "|h|i|g"};
+    QTest::newRow("duplicate to a place") << "dupTo:-1.4" << QStringList {"a|b|c|a", "d|e|f|d", "g|h|i|g"};
+    QTest::newRow("drop of dragged cells") << "drop:3.4" << QStringList {"|b|c|a", "|e|f|d", "|h|i|g"};
+}
+
+// A move or duplicate to a place whose main cell lies in a block that has
+// no cell of the data to move marks the first of the places moved as the
+// main cell: the step is done, undone and redone, and no main cell falls
+// before the table.
+void TestCellShifts::mainCellPastTheData()
+{
+    QFETCH(QString, op);
+    QFETCH(QStringList, cells);
+    // After the step the places reached, after its undo the places moved,
+    // each with its first cell as the main cell.
+    QString const after = QStringLiteral("k0.3*0");
+    QString const undone = QStringLiteral("k0.0*0");
+
+    TableOpsFixture fx;
+    QVERIFY(fx.load(QByteArray("a,b,c\nd,e,f\ng,h,i\n")));
+    fx.view().setNumBufferRows(2);
+    fx.view().setNumBufferCols(2);
+    fx.select(QStringLiteral("k0.0 t3.1-4.2/x4.1*0.0"));
+    QStringList const before = fx.cells();
+    int const count = fx.stack().count();
+    runShift(fx.view(), op);
+    QCOMPARE(fx.stack().count(), count + 1);
+    QCOMPARE(fx.cells(), cells);
+    QCOMPARE(fx.selection(), after);
+    fx.view().undo();
+    QCOMPARE(fx.cells(), before);
+    QCOMPARE(fx.selection(), undone);
+    fx.view().redo();
+    QCOMPARE(fx.cells(), cells);
+    QCOMPARE(fx.selection(), after);
+}
+
 void TestCellShifts::cleanup()
 {
     MsgBox::setAnswerer({});
@@ -402,16 +449,26 @@ void TestCellShifts::rewriteMatchesCellByCell_data()
     QTest::addColumn<int>("buffer");
     // Rows whose first cell holds no "a" concealed by a filter.
     QTest::addColumn<bool>("filtered");
+    // Whether some rounds of a step to a place go as a rewrite: on a table
+    // that conceals lines, only those that read and write within the data.
+    QTest::addColumn<bool>("rewrites");
+    auto const to_place = [](QLatin1String op) {
+        return op.startsWith(QLatin1String("moveTo")) || op.startsWith(QLatin1String("dupTo"))
+            || op.startsWith(QLatin1String("drop"));
+    };
+    QList<QLatin1String> const within_data {QLatin1String("moveTo:0.0"), QLatin1String("dupTo:1.2"),
+                                            QLatin1String("dupTo:0.0")};
     for (char const* op :
          {"removeLeft", "removeUp",  "insertRight",        "insertDown", "restOfRows", "restOfCols",  "move:0.1",
           "move:0.-1",  "move:1.0",  "move:-1.0",          "dupUp",      "dupDown",    "dupLeft",     "dupRight",
           "joinAcross", "joinDown",  "joinAcrossMoveLeft", "moveTo:2.1", "moveTo:0.0", "moveTo:-1.7", "moveTo:9.-1",
           "drop:3.3",   "dupTo:1.2", "dupTo:0.0",          "dupTo:8.-1", "dupTo:-1.6"}) {
-        QTest::newRow(op) << QString::fromLatin1(op) << 0 << false;
+        bool const placed = to_place(QLatin1String(op));
+        QTest::newRow(op) << QString::fromLatin1(op) << 0 << false << placed;
         QTest::newRow(qPrintable(QStringLiteral("%1, buffer lines").arg(QLatin1String(op))))
-            << QString::fromLatin1(op) << 2 << false;
+            << QString::fromLatin1(op) << 2 << false << placed;
         QTest::newRow(qPrintable(QStringLiteral("%1, filtered").arg(QLatin1String(op))))
-            << QString::fromLatin1(op) << 1 << true;
+            << QString::fromLatin1(op) << 1 << true << (placed && within_data.contains(QLatin1String(op)));
     }
 }
 
@@ -428,6 +485,7 @@ void TestCellShifts::rewriteMatchesCellByCell()
     QFETCH(QString, op);
     QFETCH(int, buffer);
     QFETCH(bool, filtered);
+    QFETCH(bool, rewrites);
     std::mt19937 random(20261217);
     // Steps to a place that went as a rewrite.
     int rewritten = 0;
@@ -454,13 +512,7 @@ void TestCellShifts::rewriteMatchesCellByCell()
         ViewTestAccess::setManyCellsThreshold(by_rows.view(), 0);
         QString const where =
             QStringLiteral("round %1: %2").arg(round).arg(QString::fromLatin1(csv.toPercentEncoding()));
-        // The cell-by-cell move of a few selections (or its undo) leaves no
-        // main cell and throws: nothing to compare with.
-        try {
-            runShift(by_cells.view(), op);
-        } catch (std::runtime_error const&) {
-            continue;
-        }
+        runShift(by_cells.view(), op);
         runShift(by_rows.view(), op);
         QCOMPARE(by_rows.stack().count(), by_cells.stack().count());
         if (by_rows.stack().count() == 0)
@@ -470,21 +522,14 @@ void TestCellShifts::rewriteMatchesCellByCell()
         // cell-by-cell redo leaves it.
         QStringList const done = RandomTables::storedBytes(by_rows.model());
         QString const done_selection = selectedCells(by_rows.model());
-        bool compared = true;
-        for (int pass = 0; pass < 3 && compared; ++pass) {
-            try {
-                if (pass == 1)
-                    by_cells.view().undo();
-                else if (pass == 2)
-                    by_cells.view().redo();
-            } catch (std::runtime_error const&) {
-                compared = false;
-                break;
-            }
-            if (pass == 1)
+        for (int pass = 0; pass < 3; ++pass) {
+            if (pass == 1) {
+                by_cells.view().undo();
                 by_rows.view().undo();
-            else if (pass == 2)
+            } else if (pass == 2) {
+                by_cells.view().redo();
                 by_rows.view().redo();
+            }
             QStringList const cells = RandomTables::storedBytes(by_rows.model());
             if (cells != RandomTables::storedBytes(by_cells.model()) && (pass < 2 || cells != done))
                 QFAIL(qPrintable(where + QStringLiteral(" pass %1: cells differ").arg(pass)));
@@ -492,12 +537,12 @@ void TestCellShifts::rewriteMatchesCellByCell()
             if (pass < 2 || selected != done_selection)
                 QCOMPARE(selected, selectedCells(by_cells.model()));
         }
-        // A duplicate or a move to a place on a table that conceals lines
-        // goes cell by cell, and so does a duplicate to a place whose cells
-        // would land before the table.
+        // A duplicate by one step on a table that conceals lines goes cell
+        // by cell, and so does a duplicate to a place whose cells would land
+        // before the table.
         bool const to_place = op.startsWith(QLatin1String("moveTo")) || op.startsWith(QLatin1String("dupTo"))
             || op.startsWith(QLatin1String("drop"));
-        if ((op.startsWith(QLatin1String("dup")) || to_place) && filtered)
+        if (op.startsWith(QLatin1String("dup")) && !to_place && filtered)
             continue;
         // So do steps to a place that write a cell past the lines shown.
         if (to_place && !dynamic_cast<RewriteRowsCommand const*>(by_rows.stack().command(0)))
@@ -511,9 +556,7 @@ void TestCellShifts::rewriteMatchesCellByCell()
         QVERIFY(BackgroundDisposal::disposedCount() > disposed);
     }
     // The rounds compared the rewrite, not only the cell-by-cell way twice.
-    bool const to_place = op.startsWith(QLatin1String("moveTo")) || op.startsWith(QLatin1String("dupTo"))
-        || op.startsWith(QLatin1String("drop"));
-    if (to_place && !filtered)
+    if (rewrites)
         QVERIFY(rewritten > 0);
 }
 
