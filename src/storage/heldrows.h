@@ -70,6 +70,11 @@ struct CellRewrite {
     using MakeFromCells = std::function<Made(std::size_t band, int row, int col, TextOfCell const& text, QString& out,
                                              std::pair<int, int>& from)>;
     MakeFromCells makeFromCells;
+    // Whether a text that makeFromCells gives keeps the bytes of a cell that
+    // already reads as it; when not, the cell holds the text's own bytes
+    // unless it holds them already (undecodable bytes then go, as a write
+    // of the decoded text puts its own bytes in).
+    bool keepsBytesReadingAsText = true;
     // Heard between rows: once set, the build ends as Stopped, nothing kept.
     std::atomic<bool>* stop = nullptr;
     // The cells from this place in the walk on keep their texts; negative:

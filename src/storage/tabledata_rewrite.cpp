@@ -499,7 +499,8 @@ try {
                     } else if (!made.isEmpty()) {
                         // A cell whose bytes read as the text keeps them, as
                         // a write of the text keeps them.
-                        if (!before.empty() && Utilities::cellBytesToQString(before, m_encoding, m_codec) == made)
+                        if (rewrite.keepsBytesReadingAsText && !before.empty()
+                            && Utilities::cellBytesToQString(before, m_encoding, m_codec) == made)
                             continue;
                         if (writesUtf8) {
                             QByteArray const bytes = made.toUtf8();

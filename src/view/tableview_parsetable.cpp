@@ -1,31 +1,50 @@
 // Parsing the texts of selected cells as tables: each run of consecutive
 // selected rows in one column is one table text, and its parsed rows are
 // written back over the run's rows, spreading to the right over inserted or
-// existing columns. One undo macro: the column insertions, then one
-// SetModelDataCommand.
+// existing columns. One undo step. On a small table, a macro of the column
+// insertions and one SetModelDataCommand; on a large one, the texts are
+// parsed and the table's new rows built beside the window, and one
+// ParseTableCommand inserts the columns and swaps the rows in.
 
 #include "tableview.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <new>
 
 #include <QtGui/QUndoStack>
 
+#include "backgrounddisposal.h"
+#include "columnrowsswap.h"
+#include "heldrows.h"
 #include "insertcolscommand.h"
+#include "parsetablecommand.h"
 #include "pastedtables.h"
 #include "setmodeldatacommand.h"
 #include "storedtextcells.h"
 #include "tablemodel.h"
 #include "tabletexts.h"
+#include "waitprogress.h"
 
 namespace {
 
 // One run of consecutive selected rows of a column, and what its text parsed
-// into (relative to the parsed block's top-left cell).
+// into: row_count rows of col_count texts (relative to the parsed block's
+// top-left cell; rows the text parsed into beyond the run's are dropped,
+// short ones padded with empty texts).
 struct BlockInfo {
     int first_row = 0;
     int row_count = 0;
-    RangeVector cells;
+    std::vector<QString> grid;
     int col_count = 1;
+
+    QString const& text(int row, int col) const
+    {
+        static QString const none;
+        return col < col_count ? grid[std::size_t(row) * std::size_t(col_count) + std::size_t(col)] : none;
+    }
 };
 
 struct ColumnBlocks {
@@ -62,15 +81,249 @@ BlockInfo parseBlock(TableModel const& model, int col, int first_row, int row_co
             text += '\n';
         text += StoredTextCells::storedText(model, row, col).toUtf8();
     }
-    parseBlockText(text, format, delimiter, block.cells);
-    if (!block.cells.empty()) {
-        TableTexts::makeRelative(block.cells);
+    RangeVector cells;
+    parseBlockText(text, format, delimiter, cells);
+    if (!cells.empty()) {
+        TableTexts::makeRelative(cells);
         int last_col = 0;
-        for (Range const& cell : block.cells)
+        for (Range const& cell : cells)
             last_col = std::max(last_col, cell.col);
         block.col_count = last_col + 1;
     }
+    block.grid.resize(std::size_t(row_count) * std::size_t(block.col_count));
+    for (Range& cell : cells) {
+        if (cell.row >= row_count)
+            continue;
+        QVariant& value = cell.value;
+        // Parsers give bytes (UTF-8) or strings; cells hold strings.
+        block.grid[std::size_t(cell.row) * std::size_t(block.col_count) + std::size_t(cell.col)] =
+            value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray())
+            : value.isValid()                       ? value.toString()
+                                                    : QString();
+    }
     return block;
+}
+
+// The selected cells' columns, each split into runs of consecutive rows,
+// parsed; stopped (empty) once stopped(done cells) answers true.
+std::vector<ColumnBlocks> parseColumns(TableModel& model, QString const& format, QString const& delimiter,
+                                       std::function<bool(std::int64_t)> const& stopped)
+{
+    std::vector<RangeVector> groups;
+    RangeVector selection = model.selection;
+    model.getCellArrayByCols(groups, selection, false, false);
+
+    std::vector<ColumnBlocks> columns;
+    std::int64_t done = 0;
+    for (RangeVector& group : groups) {
+        if (group.empty())
+            continue;
+        ColumnBlocks& column = columns.emplace_back();
+        column.col = group.front().col;
+        std::size_t start = 0;
+        for (std::size_t i = 1; i <= group.size(); ++i) {
+            if (i < group.size() && group[i].row == group[i - 1].row + 1)
+                continue;
+            if (stopped(done))
+                return {};
+            column.blocks.push_back(parseBlock(model, column.col, group[start].row, int(i - start), format, delimiter));
+            column.width = std::max(column.width, column.blocks.back().col_count);
+            done += std::int64_t(i - start);
+            start = i;
+        }
+        RangeVector().swap(group);
+    }
+    return columns;
+}
+
+// Where each parsed column's block is written: its first model column after
+// any insertion (the columns of the parsed columns before it move on by the
+// columns inserted after them).
+std::vector<int> writtenAt(std::vector<ColumnBlocks> const& columns, bool insert_new_columns)
+{
+    std::vector<int> targets(columns.size(), 0);
+    int offset = 0;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        targets[i] = columns[i].col + offset;
+        if (insert_new_columns)
+            offset += columns[i].width - 1;
+    }
+    return targets;
+}
+
+// The rectangle a block writes: model rows top..bottom, columns
+// left..left + width - 1 (after any insertion).
+struct Written {
+    int top = 0;
+    int bottom = 0;
+    int left = 0;
+    int width = 1;
+    BlockInfo const* block = nullptr;
+};
+
+// The parsed texts as the table's rows made anew, beside the window: the
+// columns inserted after the parsed columns (each (col, count) of inserts,
+// none when overwriting) and the written rectangles in one build. A cell
+// that no rectangle writes keeps its bytes, or takes those of the cell it
+// moves on from; a written cell takes its text's bytes unless every text
+// written there reads as the cell does. Rectangles written later (of parsed columns further
+// right) win where they meet.
+RewriteOutcome buildParsedRows(TableModel const& model, std::vector<ColumnBlocks> const& columns,
+                               std::vector<int> const& targets, std::vector<std::pair<int, int>> const& inserts,
+                               std::atomic<bool>* stop, HeldRows& held)
+{
+    std::vector<Written> rects;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        for (BlockInfo const& block : columns[i].blocks)
+            rects.push_back(
+                {block.first_row, block.first_row + block.row_count - 1, targets[i], columns[i].width, &block});
+    }
+    // Model column after the inserts -> the column it held before them (-1:
+    // a new one), from the first column an insert moves on.
+    int const table_cols = model.columnCountRaw();
+    int added = 0;
+    for (auto const& [col, count] : inserts)
+        added += count;
+    std::vector<int> old_of;
+    int first_moved = table_cols + added;
+    if (!inserts.empty()) {
+        std::map<int, int> after;
+        for (auto const& [col, count] : inserts)
+            after[col] = count;
+        first_moved = after.begin()->first + 1;
+        for (int col = 0; col < table_cols; ++col) {
+            old_of.push_back(col);
+            auto const found = after.find(col);
+            if (found != after.end())
+                old_of.insert(old_of.end(), std::size_t(found->second), -1);
+        }
+    }
+
+    // Bands: with inserts, every row of the table from the first written or
+    // moved column on; otherwise the rows between the rectangles' edges,
+    // each over the columns the rectangles there write.
+    CellBands bands;
+    std::vector<std::vector<std::size_t>> band_rects;
+    if (!inserts.empty()) {
+        int left = first_moved;
+        int right = table_cols + added - 1;
+        int bottom = model.rowCountRaw() - 1;
+        for (Written const& rect : rects) {
+            left = std::min(left, rect.left);
+            right = std::max(right, rect.left + rect.width - 1);
+            bottom = std::max(bottom, rect.bottom);
+        }
+        bands.push_back({0, bottom, {{left, right}}});
+        std::vector<std::size_t>& all = band_rects.emplace_back();
+        for (std::size_t k = 0; k < rects.size(); ++k)
+            all.push_back(k);
+    } else {
+        std::vector<int> edges;
+        for (Written const& rect : rects) {
+            edges.push_back(rect.top);
+            edges.push_back(rect.bottom + 1);
+        }
+        std::sort(edges.begin(), edges.end());
+        edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+        // Rectangles by their top row, for a walk down the edges.
+        std::vector<std::size_t> by_top(rects.size());
+        for (std::size_t k = 0; k < rects.size(); ++k)
+            by_top[k] = k;
+        std::stable_sort(by_top.begin(), by_top.end(),
+                         [&](std::size_t a, std::size_t b) { return rects[a].top < rects[b].top; });
+        std::vector<std::size_t> active;
+        std::size_t next = 0;
+        for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
+            int const top = edges[e];
+            int const bottom = edges[e + 1] - 1;
+            std::erase_if(active, [&](std::size_t k) { return rects[k].bottom < top; });
+            while (next < by_top.size() && rects[by_top[next]].top <= top)
+                active.push_back(by_top[next++]);
+            if (active.empty())
+                continue;
+            // In writing order: parsed columns left to right, each one's
+            // blocks top to bottom.
+            std::vector<std::size_t> order = active;
+            std::sort(order.begin(), order.end());
+            std::vector<std::pair<int, int>> spans;
+            for (std::size_t k : order)
+                spans.push_back({rects[k].left, rects[k].left + rects[k].width - 1});
+            std::sort(spans.begin(), spans.end());
+            std::vector<std::pair<int, int>> runs;
+            for (auto const& span : spans) {
+                if (!runs.empty() && span.first <= runs.back().second + 1)
+                    runs.back().second = std::max(runs.back().second, span.second);
+                else
+                    runs.push_back(span);
+            }
+            bands.push_back({top, bottom, std::move(runs)});
+            band_rects.push_back(std::move(order));
+        }
+    }
+
+    CellRewrite rewrite;
+    rewrite.stop = stop;
+    // As a write of each cell: a text that changes the cell puts its own
+    // bytes in.
+    rewrite.keepsBytesReadingAsText = false;
+    bool const moves = !inserts.empty();
+    rewrite.makeFromCells = [&](std::size_t band, int row, int col, CellRewrite::TextOfCell const& text, QString& out,
+                                std::pair<int, int>& from) {
+        int const old = !moves || col < first_moved ? col
+            : std::size_t(col) < old_of.size()      ? old_of[std::size_t(col)]
+                                                    : col - added;
+        // The rectangles' texts are written one after the other, each over
+        // what the one before left: the cell keeps its bytes while each text
+        // reads as the cell does, and takes the last text's bytes once one
+        // does not.
+        QString const* last = nullptr;
+        bool changes = false;
+        QString held_text;
+        bool read = false;
+        for (std::size_t k : band_rects[band]) {
+            Written const& rect = rects[k];
+            if (row < rect.top || row > rect.bottom || col < rect.left || col >= rect.left + rect.width)
+                continue;
+            last = &rect.block->text(row - rect.top, col - rect.left);
+            if (!changes) {
+                if (!read) {
+                    held_text = old >= 0 ? text(row, old) : QString();
+                    read = true;
+                }
+                changes = *last != held_text;
+            }
+        }
+        if (changes) {
+            out = *last;
+            return CellRewrite::Made::Text;
+        }
+        if (old == col)
+            return CellRewrite::Made::Kept;
+        if (old < 0) {
+            out.clear();
+            return CellRewrite::Made::Text;
+        }
+        from = {row, old};
+        return CellRewrite::Made::Copied;
+    };
+    RewriteOutcome const outcome = model.tableData.rewriteModelCells(rewrite, &bands, held);
+    if (outcome != RewriteOutcome::Built)
+        return outcome;
+    // Every written cell is the table's afterwards, as a write of each cell
+    // makes it, an empty text too.
+    int rows_needed = 0;
+    int cols_needed = 0;
+    for (Written const& rect : rects) {
+        rows_needed = std::max(rows_needed, rect.bottom + 1);
+        cols_needed = std::max(cols_needed, rect.left + rect.width);
+    }
+    if (rows_needed > model.rowCountRaw() || cols_needed > table_cols + added) {
+        held.tableRowsNeeded = std::max(held.tableRowsNeeded, rows_needed);
+        held.tableColumnsNeeded = std::max(held.tableColumnsNeeded, cols_needed);
+        held.rowsNeeded = std::max(held.rowsNeeded, held.tableRowsNeeded);
+        held.columnsNeeded = std::max(held.columnsNeeded, held.tableColumnsNeeded);
+    }
+    return outcome;
 }
 
 } // namespace
@@ -81,11 +334,13 @@ void TableView::parseSelectedCellContentsAsTable(QString const& format, QString 
     if (!table_model)
         return;
     runUnlessOutOfMemory(QStringLiteral("parse these cells"), [&] {
-        // Each selected cell's place and value, its parsed cells and the
-        // step's lists: 980 to 1,260 bytes a cell measured (short cells of
-        // a whole table, scattered blocks), weighed at 1,600 so that neither
-        // is weighed under its peak nor at more than twice it.
-        weighCellStep(selectedDataCells(), 1600);
+        // Each selected cell's place and value, its parsed texts and the
+        // step's lists or the rows made anew: 400 to 510 bytes a cell
+        // measured (short cells of a whole table, scattered blocks, rows
+        // built beside the window or cells written one by one), weighed at
+        // 760 so that neither is weighed under its peak nor at more than
+        // twice it.
+        weighCellStep(selectedDataCells(), 760);
         parseSelectedCellContentsAsTableOf(format, delimiter, insert_new_columns);
     });
 }
@@ -93,74 +348,115 @@ void TableView::parseSelectedCellContentsAsTable(QString const& format, QString 
 void TableView::parseSelectedCellContentsAsTableOf(QString const& format, QString const& delimiter,
                                                    bool insert_new_columns)
 {
-    std::vector<RangeVector> groups;
-    RangeVector selection = table_model->selection;
-    table_model->getCellArrayByCols(groups, selection, false, false);
+    TableData const& data = table_model->tableData;
+    // A small table's way: the inserts, then a write of each cell.
+    auto writeParsedCells = [&](std::vector<ColumnBlocks> const& columns) {
+        if (columns.empty())
+            return;
+        std::vector<int> const targets = writtenAt(columns, insert_new_columns);
 
-    std::vector<ColumnBlocks> columns;
-    for (RangeVector const& group : groups) {
-        if (group.empty())
-            continue;
-        ColumnBlocks& column = columns.emplace_back();
-        column.col = group.front().col;
-        std::size_t start = 0;
-        for (std::size_t i = 1; i <= group.size(); ++i) {
-            if (i < group.size() && group[i].row == group[i - 1].row + 1)
-                continue;
-            column.blocks.push_back(
-                parseBlock(*table_model, column.col, group[start].row, int(i - start), format, delimiter));
-            column.width = std::max(column.width, column.blocks.back().col_count);
-            start = i;
+        undo_stack->beginMacro(QStringLiteral("Parse Selected Cell Contents as Table"));
+        if (insert_new_columns) {
+            // Right to left, so that every column is still at its own index when
+            // the columns right of it are inserted.
+            for (auto column = columns.rbegin(); column != columns.rend(); ++column) {
+                if (column->width <= 1)
+                    continue;
+                RangeVector where {Range(column->col, RangeType::COLUMN, RangeIndexType::MODEL)};
+                pushUndoCommand(new InsertColsCommand(table_model, std::move(where), column->width - 1, false, false));
+            }
         }
-    }
-    if (columns.empty())
-        return;
 
-    std::vector<int> offsets(columns.size(), 0);
-    if (insert_new_columns) {
-        for (std::size_t i = 1; i < columns.size(); ++i)
-            offsets[i] = offsets[i - 1] + columns[i - 1].width - 1;
-    }
-
-    undo_stack->beginMacro(QStringLiteral("Parse Selected Cell Contents as Table"));
-    if (insert_new_columns) {
-        // Right to left, so that every column is still at its own index when
-        // the columns right of it are inserted.
-        for (auto column = columns.rbegin(); column != columns.rend(); ++column) {
-            if (column->width <= 1)
-                continue;
-            RangeVector where {Range(column->col, RangeType::COLUMN, RangeIndexType::MODEL)};
-            pushUndoCommand(new InsertColsCommand(table_model, std::move(where), column->width - 1, false, false));
-        }
-    }
-
-    RangeVector writes;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        ColumnBlocks const& column = columns[i];
-        int const target = column.col + offsets[i];
-        const std::size_t width = std::size_t(column.width);
-        for (BlockInfo const& block : column.blocks) {
+        RangeVector writes;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            ColumnBlocks const& column = columns[i];
             // The block's whole rectangle is written: short rows are padded
             // with empty cells, rows beyond the block are dropped.
-            std::vector<QVariant> grid(std::size_t(block.row_count) * width);
-            for (Range const& cell : block.cells) {
-                if (cell.row < block.row_count && cell.col < column.width)
-                    grid[std::size_t(cell.row) * width + std::size_t(cell.col)] = cell.value;
-            }
-            for (int r = 0; r < block.row_count; ++r) {
-                for (std::size_t c = 0; c < width; ++c) {
-                    Range& cell = writes.emplace_back(block.first_row + r, target + int(c), RangeIndexType::MODEL);
-                    QVariant& value = grid[std::size_t(r) * width + c];
-                    // Parsers give bytes (UTF-8) or strings; cells hold strings.
-                    cell.value = value.typeId() == QMetaType::QByteArray
-                        ? QVariant(QString::fromUtf8(value.toByteArray()))
-                        : value.isValid() ? std::move(value)
-                                          : QVariant(QString());
+            for (BlockInfo const& block : column.blocks) {
+                for (int r = 0; r < block.row_count; ++r) {
+                    for (int c = 0; c < column.width; ++c) {
+                        Range& cell = writes.emplace_back(block.first_row + r, targets[i] + c, RangeIndexType::MODEL);
+                        cell.value = QVariant(block.text(r, c));
+                    }
                 }
             }
         }
+        if (!writes.empty())
+            pushUndoCommand(new SetModelDataCommand(table_model, std::move(writes), false, true));
+        undo_stack->endMacro();
+    };
+    // A large table is parsed, and its rows made anew, beside the window.
+    bool const beside = ColumnRowsSwap::worthBuilding(*table_model)
+        || (data.storesAsRows(true) && selectedDataCells() >= TableModel::kOffThreadCells);
+    if (!beside) {
+        std::vector<ColumnBlocks> const columns =
+            parseColumns(*table_model, format, delimiter, [](std::int64_t) { return false; });
+        writeParsedCells(columns);
+        return;
     }
-    if (!writes.empty())
-        pushUndoCommand(new SetModelDataCommand(table_model, std::move(writes), false, true));
-    undo_stack->endMacro();
+
+    // The columns go in as counted; the rows that hold them are built here
+    // in one pass, over a table whose model shows every stored line (one
+    // that conceals lines goes on to the inserts and writes of each cell).
+    bool const may_build =
+        !read_only && !data.isTransposed() && data.numConcealedCols(false) == 0 && data.numConcealedRows(false) == 0;
+    std::atomic<bool> stop {false};
+    std::int64_t const cells = std::max<std::int64_t>(selectedDataCells(), 1);
+    auto stopped = [&](std::int64_t done) {
+        WaitProgress::setProportion(float(0.5 * double(done) / double(cells)));
+        return stop.load(std::memory_order_relaxed);
+    };
+    std::vector<ColumnBlocks> columns;
+    std::vector<std::pair<int, int>> inserts;
+    HeldRows held;
+    RewriteOutcome outcome = RewriteOutcome::Unsupported;
+    quint64 const generation = data.loadGeneration();
+    table_model->runStoppableReadingStep(tr("Parsing the cells..."), stop, [&] {
+        columns = parseColumns(*table_model, format, delimiter, stopped);
+        if (columns.empty() || !may_build)
+            return;
+        std::vector<int> const targets = writtenAt(columns, insert_new_columns);
+        if (insert_new_columns) {
+            // Right to left, so that every column is still at its own index
+            // when the columns right of it are inserted.
+            for (auto column = columns.rbegin(); column != columns.rend(); ++column) {
+                if (column->width <= 1)
+                    continue;
+                if (column->col >= table_model->columnCountRaw())
+                    return;
+                inserts.push_back({column->col, column->width - 1});
+            }
+        }
+        try {
+            outcome = buildParsedRows(*table_model, columns, targets, inserts, &stop, held);
+        } catch (std::exception const&) {
+            outcome = RewriteOutcome::OutOfMemory;
+        }
+    });
+    if (stop.load() || data.loadGeneration() != generation || outcome == RewriteOutcome::Stopped) {
+        // What the parse read and built goes back beside the window.
+        BackgroundDisposal::dispose(std::move(columns));
+        BackgroundDisposal::dispose(std::move(held));
+        return;
+    }
+    if (outcome == RewriteOutcome::OutOfMemory) {
+        BackgroundDisposal::dispose(std::move(columns));
+        throw std::bad_alloc();
+    }
+    if (outcome != RewriteOutcome::Built) {
+        writeParsedCells(columns);
+        BackgroundDisposal::dispose(std::move(columns));
+        return;
+    }
+    // The written columns, fitted as a write of their cells fits them.
+    RangeVector written;
+    std::vector<int> const targets = writtenAt(columns, insert_new_columns);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        Range& range = written.emplace_back(targets[i], RangeType::COLUMN, RangeIndexType::MODEL);
+        range.end_col = targets[i] + columns[i].width - 1;
+    }
+    BackgroundDisposal::dispose(std::move(columns));
+    auto* command = new ParseTableCommand(table_model, std::move(held), std::move(inserts), std::move(written));
+    command->setText(QStringLiteral("Parse Selected Cell Contents as Table"));
+    pushUndoCommand(command);
 }

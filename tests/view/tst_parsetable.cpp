@@ -1,9 +1,17 @@
 #include <malloc.h>
 
+#include <random>
+
 #include <QtGui/QUndoStack>
 #include <QtTest/QtTest>
 
+#include "columnrowsswap.h"
+#include "memoryguard.h"
+#include "msgbox.h"
+#include "randomtables.h"
+#include "stepturn.h"
 #include "tableopsfixture.h"
+#include "waitbeginhook.h"
 #include "weighedstep.h"
 
 // Parsing the texts of selected cells as tables: one undo step (a macro of
@@ -18,7 +26,19 @@ private slots:
     void selectionWithoutCellsOpensNoMacro();
     void weighedFigureNearThePeak_data();
     void weighedFigureNearThePeak();
+    void builtRowsAsCellByCell_data();
+    void builtRowsAsCellByCell();
+    void largeTableBesideTheWindow_data();
+    void largeTableBesideTheWindow();
+    void cleanup();
 };
+
+void TestParseTable::cleanup()
+{
+    ColumnRowsSwap::setRowsFrom(TableData::kOffThreadRows);
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    MsgBox::setAnswerer({});
+}
 
 void TestParseTable::parse_data()
 {
@@ -118,8 +138,11 @@ void TestParseTable::selectionWithoutCellsOpensNoMacro()
 void TestParseTable::weighedFigureNearThePeak_data()
 {
     QTest::addColumn<bool>("scattered");
-    QTest::newRow("whole table") << false;
-    QTest::newRow("scattered blocks") << true;
+    QTest::addColumn<int>("rows");
+    QTest::newRow("whole table") << false << 20'000;
+    QTest::newRow("scattered blocks") << true << 20'000;
+    // Parsed and built beside the window.
+    QTest::newRow("whole large table") << false << TableData::kOffThreadRows + 4'000;
 }
 
 // What a parse weighs before it builds anything covers what it takes and not
@@ -128,7 +151,7 @@ void TestParseTable::weighedFigureNearThePeak_data()
 void TestParseTable::weighedFigureNearThePeak()
 {
     QFETCH(bool, scattered);
-    int const rows = 20'000;
+    QFETCH(int, rows);
     QByteArray const csv = generatedTable(rows, 10);
     auto prepare = [&](TableOpsFixture& fx) {
         if (!fx.load(csv))
@@ -147,6 +170,258 @@ void TestParseTable::weighedFigureNearThePeak()
     // earlier step freed do not hide this one's growth.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     CHECK_WEIGHED_NEAR_THE_PEAK(prepare, parse, WeighedStep::Bounds {std::int64_t(4) << 20});
+}
+
+namespace {
+
+// A random table whose cells parse into one or more cells in each format:
+// delimited texts, Markdown and HTML rows, some not UTF-8 at all, some
+// empty, rows of several lengths.
+QByteArray randomParseTable(std::mt19937& random, int rows, int cols)
+{
+    static char const* const texts[] = {"",
+                                        "a",
+                                        "b;c",
+                                        "d e",
+                                        "f;g h",
+                                        "x\xffy;z",
+                                        "| m | n |",
+                                        "| --- | --- |",
+                                        "<table><tr><td>1</td><td>2</td></tr></table>",
+                                        "1;2;3",
+                                        "\xc3\xa9 q",
+                                        "k,l",
+                                        "\"r\";s"};
+    QByteArray csv;
+    for (int row = 0; row < rows; ++row) {
+        int const width = random() % 4 == 0 ? 1 + int(random() % cols) : cols;
+        for (int col = 0; col < width; ++col) {
+            if (col > 0)
+                csv += ',';
+            QByteArray text(texts[random() % std::size(texts)]);
+            if (text.contains(',') || text.contains('"'))
+                text = '"' + text.replace("\"", "\"\"") + '"';
+            csv += text;
+        }
+        csv += '\n';
+    }
+    return csv;
+}
+
+// Single cells, whole columns and blocks, the main cell in the first range.
+RangeVector randomParseSelection(std::mt19937& random, int rows, int cols)
+{
+    RangeVector ranges;
+    int const count = 1 + int(random() % 3);
+    for (int i = 0; i < count; ++i) {
+        int const row = int(random() % rows);
+        int const col = int(random() % cols);
+        switch (random() % 3) {
+        case 0:
+            ranges.push_back(Range(row, col, RangeIndexType::MODEL));
+            break;
+        case 1:
+            ranges.push_back(Range(col, RangeType::COLUMN, RangeIndexType::MODEL));
+            break;
+        default: {
+            Range block(row, col, RangeIndexType::MODEL);
+            block.type = RangeType::TABLE;
+            block.end_row = std::min(rows - 1, row + int(random() % 4));
+            block.end_col = std::min(cols - 1, col + int(random() % 3));
+            ranges.push_back(block);
+            break;
+        }
+        }
+    }
+    Range& first = ranges.front();
+    first.has_main_cell = true;
+    if (first.type == RangeType::TABLE) {
+        first.main_cell_row = 0;
+        first.main_cell_col = 0;
+    } else if (first.type != RangeType::CELL) {
+        first.main_cell_index = 0;
+    }
+    return ranges;
+}
+
+} // namespace
+
+void TestParseTable::builtRowsAsCellByCell_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("delimiter");
+    QTest::addColumn<bool>("insert");
+    // A hidden column and a filter on the rows.
+    QTest::addColumn<bool>("concealed");
+    struct Format {
+        char const* format;
+        char const* delimiter;
+    };
+    for (Format const f : {Format {"Delimiter", ";"}, Format {"Delimiter", " "}, Format {"Auto-Detect Format", ""},
+                           Format {"Markdown", ""}, Format {"HTML", ""}}) {
+        for (bool const insert : {true, false}) {
+            for (bool const concealed : {false, true}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1 '%2' %3%4")
+                                             .arg(QLatin1String(f.format), QLatin1String(f.delimiter),
+                                                  insert ? QStringLiteral("insert") : QStringLiteral("overwrite"),
+                                                  concealed ? QStringLiteral(", concealed") : QString())))
+                    << QString::fromLatin1(f.format) << QString::fromLatin1(f.delimiter) << insert << concealed;
+            }
+        }
+    }
+}
+
+// A parse that builds the table's new rows beside the window and swaps them
+// in (as on a large table) leaves, on small random tables, the same stored
+// bytes (those that are not UTF-8 too), stored size, selection, filters and
+// concealed lines as the parse that inserts the columns and writes each
+// cell; so do its undo and its redo. Where nothing is concealed it is one
+// command of its own, not the macro of inserts and writes.
+void TestParseTable::builtRowsAsCellByCell()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, delimiter);
+    QFETCH(bool, insert);
+    QFETCH(bool, concealed);
+    std::mt19937 random(20261217);
+    for (int round = 0; round < 50; ++round) {
+        int const rows = 2 + int(random() % 8);
+        int const cols = 2 + int(random() % 5);
+        QByteArray const csv = randomParseTable(random, rows, cols);
+        TableOpsFixture by_cell;
+        TableOpsFixture built;
+        for (TableOpsFixture* fx : {&by_cell, &built}) {
+            QVERIFY(fx->load(csv));
+            if (concealed) {
+                fx->model().setAndApplyHiddenColsList({cols - 1});
+                fx->filterColumn(0, QStringLiteral("a"));
+            }
+        }
+        RangeVector const selection =
+            randomParseSelection(random, std::max(by_cell.model().rowCount(), 1), by_cell.model().columnCount());
+        for (TableOpsFixture* fx : {&by_cell, &built}) {
+            RangeVector ranges = selection;
+            fx->model().setSelection(ranges, true);
+        }
+        QString const where =
+            QStringLiteral("round %1: %2 selection %3")
+                .arg(round)
+                .arg(QString::fromLatin1(csv.toPercentEncoding()), ModelTest::formatRanges(selection));
+        ColumnRowsSwap::setRowsFrom(TableData::kOffThreadRows);
+        by_cell.view().parseSelectedCellContentsAsTable(format, delimiter, insert);
+        ColumnRowsSwap::setRowsFrom(0);
+        built.view().parseSelectedCellContentsAsTable(format, delimiter, insert);
+        ColumnRowsSwap::setRowsFrom(TableData::kOffThreadRows);
+        QCOMPARE(built.stack().count(), by_cell.stack().count());
+        if (by_cell.stack().count() == 0)
+            continue;
+        if (!concealed)
+            QVERIFY2(built.stack().command(0)->childCount() == 0, qPrintable(where));
+        for (int pass = 0; pass < 4; ++pass) {
+            if (pass == 1 || pass == 3) {
+                by_cell.view().undo();
+                built.view().undo();
+            } else if (pass == 2) {
+                by_cell.view().redo();
+                built.view().redo();
+            }
+            QStringList const expected = RandomTables::storedBytes(by_cell.model()) + by_cell.snapshot();
+            QStringList const got = RandomTables::storedBytes(built.model()) + built.snapshot();
+            if (got != expected)
+                QFAIL(qPrintable(where
+                                 + QStringLiteral(" pass %1:\n%2\nexpected\n%3")
+                                       .arg(pass)
+                                       .arg(got.join(QLatin1Char('\n')), expected.join(QLatin1Char('\n')))));
+        }
+    }
+}
+
+namespace {
+
+constexpr int kLargeRows = TableData::kOffThreadRows + TableData::kOffThreadRows / 5;
+
+// Cells that parse with ";" into two, one (not UTF-8) and two cells.
+QByteArray largeParseTable()
+{
+    QByteArray csv;
+    csv.reserve(kLargeRows * 24);
+    for (int row = 0; row < kLargeRows; ++row)
+        csv += "r;" + QByteArray::number(row) + ",b\xff,p q;s,d\n";
+    return csv;
+}
+
+} // namespace
+
+void TestParseTable::largeTableBesideTheWindow_data()
+{
+    QTest::addColumn<bool>("insert");
+    QTest::addColumn<bool>("scattered");
+    // The first two rows after the parse.
+    QTest::addColumn<QStringList>("cells");
+    QString const odd = QStringLiteral("b\uFFFD");
+    QTest::newRow("whole, insert") << true << false
+                                   << QStringList {"r|0|" + odd + "|p q|s|d", "r|1|" + odd + "|p q|s|d"};
+    QTest::newRow("whole, overwrite") << false << false << QStringList {"r|" + odd + "|p q|d", "r|" + odd + "|p q|d"};
+    QTest::newRow("scattered, insert") << true << true
+                                       << QStringList {"r;0||" + odd + "|p q;s||d", "r|1|" + odd + "|p q;s||d"};
+    QTest::newRow("scattered, overwrite") << false << true << QStringList {"r;0|" + odd + "|p q;s|d", "r|1|p q;s|d"};
+}
+
+// On a large table the parse reads and builds beside the window, with
+// progress and Cancel: a stop, and a refusal for want of memory, leave the
+// cells, the selection and the undo stack as they were; the parse done is
+// one step that undo and redo take back and put in again whole.
+void TestParseTable::largeTableBesideTheWindow()
+{
+    QFETCH(bool, insert);
+    QFETCH(bool, scattered);
+    QFETCH(QStringList, cells);
+    TableOpsFixture fx;
+    QVERIFY(fx.load(largeParseTable()));
+    if (scattered) {
+        auto block = [](int row, int col, int end_row, int end_col) {
+            Range range(row, col, RangeIndexType::MODEL);
+            range.type = RangeType::TABLE;
+            range.end_row = end_row;
+            range.end_col = end_col;
+            return range;
+        };
+        RangeVector ranges {block(1, 0, kLargeRows / 3, 0), block(kLargeRows / 2, 2, kLargeRows - 2, 3)};
+        ranges.front().has_main_cell = true;
+        ranges.front().main_cell_row = 0;
+        ranges.front().main_cell_col = 0;
+        fx.model().setSelection(ranges, true);
+    } else {
+        fx.view().selectEntireTable();
+    }
+    auto parse = [&] { fx.view().parseSelectedCellContentsAsTable(QStringLiteral("Delimiter"), ";", insert); };
+    {
+        WaitBeginHook stop([] { WaitProgress::stop(); });
+        CHECK_ONE_STEP(fx, 0, parse());
+        QVERIFY(stop.ran());
+    }
+    QVERIFY(!fx.model().isWorkerJobRunning());
+    {
+        QStringList told;
+        MsgBox::setAnswerer([&told](MsgBox& box) {
+            told << box.text();
+            return box.button(QMessageBox::Ok);
+        });
+        MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 20);
+        CHECK_ONE_STEP(fx, 0, parse());
+        MemoryGuard::setAvailableBytesForTesting(-1);
+        MsgBox::setAnswerer({});
+        QCOMPARE(told.size(), 1);
+    }
+    StepTurn seen;
+    CHECK_ONE_STEP(fx, 1, seen = firstTurnDuring(fx.model(), parse));
+    QVERIFY(seen.during);
+    QVERIFY(seen.busy);
+    QVERIFY(seen.stoppable);
+    QCOMPARE(seen.progress, QStringLiteral("Parsing the cells..."));
+    QVERIFY(!WaitProgress::isActive());
+    QCOMPARE(fx.cells().mid(0, 2), cells);
+    QCOMPARE(fx.stack().text(fx.stack().count() - 1), QStringLiteral("Parse Selected Cell Contents as Table"));
 }
 
 QTEST_MAIN(TestParseTable)
