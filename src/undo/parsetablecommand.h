@@ -24,8 +24,7 @@ public:
     // col for each (col, count) of inserts, made in the order listed (right
     // to left). written: the model columns written, fitted after each redo
     // and undo.
-    ParseTableCommand(TableModel* model, HeldRows rows, std::vector<std::pair<int, int>> inserts,
-                      RangeVector written);
+    ParseTableCommand(TableModel* model, HeldRows rows, std::vector<std::pair<int, int>> inserts, RangeVector written);
     ~ParseTableCommand() override;
 
     void undo() override;

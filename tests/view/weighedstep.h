@@ -105,8 +105,8 @@ inline bool nearThePeak(Prepare const& prepare, Step const& step, Bounds bounds,
         if (!QTest::qVerify(fx.stack().count() == (fits ? 1 : 0), "steps == (fits ? 1 : 0)", qPrintable(seen), file,
                             line))
             return false;
-        if (!QTest::qVerify(told.texts.size() == (fits ? 0 : 1), "messages == (fits ? 0 : 1)", qPrintable(seen),
-                            file, line))
+        if (!QTest::qVerify(told.texts.size() == (fits ? 0 : 1), "messages == (fits ? 0 : 1)", qPrintable(seen), file,
+                            line))
             return false;
         if (fits)
             continue;
