@@ -15,6 +15,7 @@
 #include "editabledatacontainer.h"
 #include "hiddenrowsfile.h"
 #include "memoryguard.h"
+#include "peakresident.h"
 #include "readonlydatacontainer.h"
 #include "rowarena.h"
 #include "rowsample.h"
@@ -246,46 +247,62 @@ void TestLoadMemory::refusalKeepsTheTable()
 void TestLoadMemory::reloadWeighsWhatItAdds_data()
 {
     QTest::addColumn<bool>("threaded");
-    // The room, in eighths of what a fresh load of the file claims.
-    QTest::addColumn<int>("eighths");
-    QTest::addColumn<bool>("fits");
-    QTest::newRow("direct, a quarter of a fresh load") << false << 2 << true;
-    QTest::newRow("threaded, a quarter of a fresh load") << true << 2 << true;
-    QTest::newRow("direct, no room") << false << 0 << false;
-    QTest::newRow("threaded, no room") << true << 0 << false;
+    QTest::newRow("direct") << false;
+    QTest::newRow("threaded") << true;
 }
 
-// A table read again frees its cells before the new ones come, and grows by
-// a few mebibytes (three measured for this file, whose fresh load claims
-// about 190): the reload weighs what it adds beyond them, so that with room
-// for a quarter of a fresh load it goes through, and with none it is refused
-// and the table kept.
+// A table read again frees its cells before the new ones come: the reload
+// weighs what it adds beyond them, at least its peak growth. With room for a
+// little less than that peak (and the guard's margin) it is refused and the
+// table kept; with room for twice the peak it goes through.
 void TestLoadMemory::reloadWeighsWhatItAdds()
 {
     QFETCH(bool, threaded);
-    QFETCH(int, eighths);
-    QFETCH(bool, fits);
     auto const editable = TableData::DataContainerType::EDITABLE;
-    TableData table;
-    load(table, m_file, false, editable);
-    QVERIFY(table.isLoadComplete());
-    int const rows = table.numRawRows(true);
-    QString const read = table.getValueRaw(1, 1).toString();
-    QVERIFY(table.setValueRaw(1, 1, QStringLiteral("unsaved"), true));
-    QSignalSpy finished(&table, &TableData::loadFinishedSignal);
-    QSignalSpy failed(&table, &TableData::loadFailedSignal);
-    MemoryGuard::setAvailableBytesForTesting(fileClaim() * eighths / 8);
-    bool const refused = table.refuseLoadThatCannotFit(m_file, editable);
-    if (!refused) {
+    std::int64_t peak = 0;
+    int rows = 0;
+    {
+        TableData table;
+        load(table, m_file, false, editable);
+        QVERIFY(table.isLoadComplete());
+        rows = table.numRawRows(true);
+        PeakResident measure;
+        if (!measure.active())
+            QSKIP("the resident high-water mark cannot be set back here");
+        QSignalSpy finished(&table, &TableData::loadFinishedSignal);
+        QVERIFY(!table.refuseLoadThatCannotFit(m_file, editable));
         load(table, m_file, threaded, editable);
-        QVERIFY(finished.count() == 1 || failed.count() == 1 || finished.wait(60'000));
+        QVERIFY(finished.count() == 1 || finished.wait(60'000));
+        peak = measure.grownBytes();
+        QCOMPARE(table.numRawRows(true), rows);
     }
-    MemoryGuard::setAvailableBytesForTesting(-1);
-    QVERIFY2(refused != fits, qPrintable(refused ? table.getLastLoadError() : QStringLiteral("went on")));
-    QCOMPARE(failed.count(), 0);
-    QVERIFY(table.isLoadComplete());
-    QCOMPARE(table.numRawRows(true), rows);
-    QCOMPARE(table.getValueRaw(1, 1).toString(), fits ? read : QStringLiteral("unsaved"));
+    QVERIFY2(peak > 2 * kMb, qPrintable(QStringLiteral("peak %1 KiB").arg(peak / 1024)));
+    for (std::int64_t const room : {MemoryGuard::withMargin(peak) - 1, MemoryGuard::withMargin(2 * peak)}) {
+        bool const fits = room > MemoryGuard::withMargin(peak);
+        TableData table;
+        load(table, m_file, false, editable);
+        QVERIFY(table.isLoadComplete());
+        QString const read = table.getValueRaw(1, 1).toString();
+        QVERIFY(table.setValueRaw(1, 1, QStringLiteral("unsaved"), true));
+        QSignalSpy finished(&table, &TableData::loadFinishedSignal);
+        QSignalSpy failed(&table, &TableData::loadFailedSignal);
+        MemoryGuard::setAvailableBytesForTesting(room);
+        bool const refused = table.refuseLoadThatCannotFit(m_file, editable);
+        if (!refused) {
+            load(table, m_file, threaded, editable);
+            QVERIFY(finished.count() == 1 || failed.count() == 1 || finished.wait(60'000));
+        }
+        MemoryGuard::setAvailableBytesForTesting(-1);
+        QVERIFY2(refused != fits,
+                 qPrintable(QStringLiteral("room for %1 peak %2 KiB: %3")
+                                .arg(fits ? "twice the" : "less than the")
+                                .arg(peak / 1024)
+                                .arg(refused ? table.getLastLoadError() : QStringLiteral("went on"))));
+        QCOMPARE(failed.count(), 0);
+        QVERIFY(table.isLoadComplete());
+        QCOMPARE(table.numRawRows(true), rows);
+        QCOMPARE(table.getValueRaw(1, 1).toString(), fits ? read : QStringLiteral("unsaved"));
+    }
 }
 
 void TestLoadMemory::allocationFailureEndsTheLoad_data()
