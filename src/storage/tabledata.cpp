@@ -101,8 +101,11 @@ QString refusalBeyond(QString const& path, TableData::DataContainerType type, st
     if (available < 0)
         return {};
     qint64 const size = info.size();
-    // Weighed by a sample of the file's rows, which the load reads for its
-    // claim as it begins anyway.
+    // Looked at first as if every byte began a row, which spares reading the
+    // file's head whenever even that fits: a bound, not the load's figure.
+    if (MemoryGuard::withMargin(EditableDataContainer::bytesBeyondFreed(editableBytes(size, size + 1), freed))
+        <= available)
+        return {};
     qint64 const rows = RowSample::of(path).rows();
     std::int64_t const needed = editableBytes(size, rows);
     if (MemoryGuard::fits(EditableDataContainer::bytesBeyondFreed(needed, freed), available))
