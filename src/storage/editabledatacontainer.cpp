@@ -253,19 +253,8 @@ bool EditableDataContainer::resizeCols(int n)
     return true;
 }
 
-std::int64_t EditableDataContainer::replaceableBytes() const
-{
-    if (m_rows.empty() && !m_arena)
-        return m_clearedBytes;
-    auto const rows = std::int64_t(m_rowCount);
-    if (m_arena && m_arena.use_count() == 1)
-        return estimatedShownLoadBytes(m_fileSize, rows);
-    return rows * (std::int64_t(sizeof(CellRow)) + kShownRowBytes);
-}
-
 bool EditableDataContainer::clear()
 {
-    m_clearedBytes = replaceableBytes();
     releaseRows();
     m_rows.shrink_to_fit();
     m_arena.reset();

@@ -124,28 +124,6 @@ public:
     // none): shared with whatever keeps such rows out of the table.
     std::shared_ptr<RowArena> const& rowArena() const { return m_arena; }
     qint64 fileSize() const { return m_fileSize; }
-    // The bytes of the table this load replaces, freed as it began, that the
-    // load's room was measured with: the load weighs what it adds beyond
-    // them.
-    void setFreedBeforeLoad(std::int64_t bytes) { m_freedBeforeLoad = std::max<std::int64_t>(bytes, 0); }
-    // What a load that would hold `needed` bytes weighs when the table it
-    // replaces freed `freed` as it began: the difference, and the buffers it
-    // reads through with the window's own work while the rows come, which a
-    // fresh load's margin covers (three to five mebibytes measured at any
-    // size); `needed` when nothing was freed.
-    // What a load into this container frees before its new rows take their
-    // room (a load that replaces a table takes that room again first): its
-    // rows shown and its row list, and, when nothing else (an undo step that
-    // keeps rows out of the table) shares them, the blocks of its cells,
-    // counted as the load that read them counted them, so that the same file
-    // read again weighs what it needs beside its rows. For a container that
-    // a clear emptied and that holds nothing since, what it held then.
-    std::int64_t replaceableBytes() const;
-    static std::int64_t bytesBeyondFreed(std::int64_t needed, std::int64_t freed)
-    {
-        constexpr std::int64_t reading_bytes = std::int64_t(5) << 20;
-        return freed > 0 ? std::max<std::int64_t>(needed - freed, 0) + reading_bytes : needed;
-    }
 
     // Size of the blocks a file is read in. Only tests change it, to put a
     // chunk boundary where they need one.
@@ -276,8 +254,6 @@ private:
     // that it outlives them. Arena rows leave m_rows only into a HeldRows,
     // which shares the arena for as long as it keeps them.
     std::shared_ptr<RowArena> m_arena;
-    std::int64_t m_freedBeforeLoad = 0;
-    std::int64_t m_clearedBytes = 0;
     std::size_t m_copyPieceCells = std::size_t(1) << 20;
     HeldRows* m_prebuiltRows = nullptr;
     std::vector<CellRow> m_rows;

@@ -19,7 +19,6 @@
 #include <QtCore/QMutex>
 #include <QtCore/QWaitCondition>
 
-#include "backgrounddisposal.h"
 #include "heaptrim.h"
 #include "legacycharset.h"
 #include "memoryguard.h"
@@ -1153,11 +1152,6 @@ bool EditableDataContainer::load(Reader reader)
     std::shared_ptr<MemoryGuard::Claim> const claim =
         memoryClaim ? std::move(memoryClaim) : std::make_shared<MemoryGuard::Claim>();
     memoryClaim.reset();
-    // The rows of the table this load replaces are freed on the disposal
-    // thread: the load, which counts on their room, begins once they are
-    // gone (beside the window when it runs on its own thread).
-    if (m_freedBeforeLoad > 0)
-        BackgroundDisposal::waitUntilDone();
     try {
         bool const loaded = readRows(reader, *claim);
         // Stopped by its own weighing, the load ends as one the system
@@ -1361,11 +1355,7 @@ bool EditableDataContainer::weighGrowth(qint64 read, qint64 size, MemoryGuard::C
         needed += expectedRows * double(sizeof(CellRow));
     else
         needed += (capacity - expectedRows) * double(sizeof(CellRow));
-    // Others count the whole; the load itself needs room for what it adds
-    // beyond the cells of the table it replaces.
-    claim.update(std::int64_t(needed), heldBytes());
-    std::int64_t const room = claim.availableBytes();
-    if (MemoryGuard::fits(bytesBeyondFreed(std::int64_t(needed), m_freedBeforeLoad), room))
+    if (claim.fits(std::int64_t(needed), heldBytes()))
         return true;
     // Stopped on the lesser figure; told with what the whole file takes at
     // the cost of what was read, the one cost the load has seen for itself
@@ -1378,8 +1368,7 @@ bool EditableDataContainer::weighGrowth(qint64 read, qint64 size, MemoryGuard::C
         projected += rowsAtReadRate * double(sizeof(CellRow));
     else
         projected += (capacity - rowsAtReadRate) * double(sizeof(CellRow));
-    m_shortfall = {std::int64_t(std::max(needed, projected)), room < 0 ? room : room + m_freedBeforeLoad,
-                   qint64(expectedRows)};
+    m_shortfall = {std::int64_t(std::max(needed, projected)), claim.availableBytes(), qint64(expectedRows)};
     return false;
 }
 

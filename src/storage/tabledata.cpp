@@ -79,40 +79,6 @@ QString shortfallReason(qint64 size, qint64 rows, std::int64_t needed, std::int6
         + QLatin1Char(' ') + readOnlyAdvice(size, rows, available);
 }
 
-// What a load into the table frees of what container holds before its new
-// rows take their room (EditableDataContainer::replaceableBytes).
-std::int64_t freedBeforeLoad(AbstractDataContainer const* container)
-{
-    auto const* editable = dynamic_cast<EditableDataContainer const*>(container);
-    return editable ? editable->replaceableBytes() : 0;
-}
-
-// Why an editable load of path would not fit (TableData::memoryRefusal),
-// when the table it goes into frees `freed` bytes before it begins (a table
-// read again grows by the difference).
-QString refusalBeyond(QString const& path, TableData::DataContainerType type, std::int64_t freed)
-{
-    if (type == TableData::DataContainerType::READ_ONLY || path.isEmpty())
-        return {};
-    QFileInfo const info(path);
-    if (!info.isFile() || info.size() == 0)
-        return {};
-    std::int64_t const available = MemoryGuard::availableBytes();
-    if (available < 0)
-        return {};
-    qint64 const size = info.size();
-    // Looked at first as if every byte began a row, which spares reading the
-    // file's head whenever even that fits: a bound, not the load's figure.
-    if (MemoryGuard::withMargin(EditableDataContainer::bytesBeyondFreed(editableBytes(size, size + 1), freed))
-        <= available)
-        return {};
-    qint64 const rows = RowSample::of(path).rows();
-    std::int64_t const needed = editableBytes(size, rows);
-    if (MemoryGuard::fits(EditableDataContainer::bytesBeyondFreed(needed, freed), available))
-        return {};
-    return shortfallReason(size, rows, needed, available + freed);
-}
-
 // What a load of path takes in all once shown, as far as a sample of the file
 // tells: the share of the memory it claims as it begins.
 std::int64_t expectedLoadBytes(QString const& path, TableData::DataContainerType type)
@@ -314,12 +280,29 @@ void TableData::deleteRetiredContainers()
 
 QString TableData::memoryRefusal(QString const& path, DataContainerType type)
 {
-    return refusalBeyond(path, type, 0);
+    if (type == DataContainerType::READ_ONLY || path.isEmpty())
+        return {};
+    QFileInfo const info(path);
+    if (!info.isFile() || info.size() == 0)
+        return {};
+    std::int64_t const available = MemoryGuard::availableBytes();
+    if (available < 0)
+        return {};
+    qint64 const size = info.size();
+    // Weighed first as if every byte began a row, which spares reading the
+    // file's head whenever even that fits.
+    if (MemoryGuard::fits(editableBytes(size, size + 1), available))
+        return {};
+    qint64 const rows = RowSample::of(path).rows();
+    std::int64_t const needed = editableBytes(size, rows);
+    if (MemoryGuard::fits(needed, available))
+        return {};
+    return shortfallReason(size, rows, needed, available);
 }
 
 bool TableData::refuseLoadThatCannotFit(QString const& path, DataContainerType type)
 {
-    QString reason = refusalBeyond(path, type, freedBeforeLoad(m_dataContainer));
+    QString reason = memoryRefusal(path, type);
     if (reason.isEmpty())
         return false;
     if (leavesReadOnly(path, type))
@@ -369,7 +352,7 @@ void TableData::loadCSV(QString path, bool threaded, DataContainerType type, QSt
     // (refuseLoadThatCannotFit); here the table may have been emptied for
     // the load already, and ends as after a failed one, which is not saved
     // over the file.
-    if (QString const refusal = refusalBeyond(path, type, freedBeforeLoad(m_dataContainer)); !refusal.isEmpty()) {
+    if (QString const refusal = memoryRefusal(path, type); !refusal.isEmpty()) {
         {
             // The container goes, as it does for a load that begins.
             TableLock::Writer lock(m_tableLock);
@@ -389,15 +372,6 @@ void TableData::loadCSV(QString path, bool threaded, DataContainerType type, QSt
     quint64 generation = 0;
     {
         TableLock::Writer lock(m_tableLock);
-        // Claimed before the load begins, so that a load begun next (a file
-        // opened after this one) counts it even before this one reads. Its
-        // room is measured now; a step begun later is taken from it. A load
-        // that takes the room of the table's cells again measures it while
-        // they are held, and weighs what it adds beyond them.
-        std::int64_t const freed = freedBeforeLoad(m_dataContainer);
-        m_loadClaim = std::make_shared<MemoryGuard::Claim>(expectedLoadBytes(path, type));
-        if (freed > 0)
-            m_loadClaim->availableBytes();
         retireContainer();
         m_numRawRows = 0;
         m_numRawCols = 0;
@@ -410,10 +384,12 @@ void TableData::loadCSV(QString path, bool threaded, DataContainerType type, QSt
         m_parsingStandard = parsingStandard;
         container = newContainer(type);
         configureContainer(container, path);
+        // Claimed before the load begins, so that a load begun next (a file
+        // opened after this one) counts it even before this one reads; its
+        // room is measured now, and a step begun later is taken from it.
+        m_loadClaim = std::make_shared<MemoryGuard::Claim>(expectedLoadBytes(path, type));
         m_loadClaim->availableBytes();
         container->setMemoryClaim(m_loadClaim);
-        if (auto* editable = dynamic_cast<EditableDataContainer*>(container))
-            editable->setFreedBeforeLoad(freed);
         m_dataContainer = container;
         // Cleared before the load ends, so that the sizes it announces are
         // already in the new orientation.

@@ -15,7 +15,6 @@
 #include "editabledatacontainer.h"
 #include "hiddenrowsfile.h"
 #include "memoryguard.h"
-#include "peakresident.h"
 #include "readonlydatacontainer.h"
 #include "rowarena.h"
 #include "rowsample.h"
@@ -37,8 +36,6 @@ private slots:
     void refusedBeforeLoading();
     void refusalKeepsTheTable_data();
     void refusalKeepsTheTable();
-    void reloadWeighsWhatItAdds_data();
-    void reloadWeighsWhatItAdds();
     void allocationFailureEndsTheLoad_data();
     void allocationFailureEndsTheLoad();
     void weighedByTheWholeFile_data();
@@ -242,67 +239,6 @@ void TestLoadMemory::refusalKeepsTheTable()
     QCOMPARE(table.getValueRaw(rows - 1, 3).toString(), last);
     if (!readOnly)
         QCOMPARE(second, QStringLiteral("unsaved"));
-}
-
-void TestLoadMemory::reloadWeighsWhatItAdds_data()
-{
-    QTest::addColumn<bool>("threaded");
-    QTest::newRow("direct") << false;
-    QTest::newRow("threaded") << true;
-}
-
-// A table read again frees its cells before the new ones come: the reload
-// weighs what it adds beyond them, at least its peak growth. With room for a
-// little less than that peak (and the guard's margin) it is refused and the
-// table kept; with room for twice the peak it goes through.
-void TestLoadMemory::reloadWeighsWhatItAdds()
-{
-    QFETCH(bool, threaded);
-    auto const editable = TableData::DataContainerType::EDITABLE;
-    std::int64_t peak = 0;
-    int rows = 0;
-    {
-        TableData table;
-        load(table, m_file, false, editable);
-        QVERIFY(table.isLoadComplete());
-        rows = table.numRawRows(true);
-        PeakResident measure;
-        if (!measure.active())
-            QSKIP("the resident high-water mark cannot be set back here");
-        QSignalSpy finished(&table, &TableData::loadFinishedSignal);
-        QVERIFY(!table.refuseLoadThatCannotFit(m_file, editable));
-        load(table, m_file, threaded, editable);
-        QVERIFY(finished.count() == 1 || finished.wait(60'000));
-        peak = measure.grownBytes();
-        QCOMPARE(table.numRawRows(true), rows);
-    }
-    QVERIFY2(peak > 2 * kMb, qPrintable(QStringLiteral("peak %1 KiB").arg(peak / 1024)));
-    for (std::int64_t const room : {MemoryGuard::withMargin(peak) - 1, MemoryGuard::withMargin(2 * peak)}) {
-        bool const fits = room > MemoryGuard::withMargin(peak);
-        TableData table;
-        load(table, m_file, false, editable);
-        QVERIFY(table.isLoadComplete());
-        QString const read = table.getValueRaw(1, 1).toString();
-        QVERIFY(table.setValueRaw(1, 1, QStringLiteral("unsaved"), true));
-        QSignalSpy finished(&table, &TableData::loadFinishedSignal);
-        QSignalSpy failed(&table, &TableData::loadFailedSignal);
-        MemoryGuard::setAvailableBytesForTesting(room);
-        bool const refused = table.refuseLoadThatCannotFit(m_file, editable);
-        if (!refused) {
-            load(table, m_file, threaded, editable);
-            QVERIFY(finished.count() == 1 || failed.count() == 1 || finished.wait(60'000));
-        }
-        MemoryGuard::setAvailableBytesForTesting(-1);
-        QVERIFY2(refused != fits,
-                 qPrintable(QStringLiteral("room for %1 peak %2 KiB: %3")
-                                .arg(fits ? "twice the" : "less than the")
-                                .arg(peak / 1024)
-                                .arg(refused ? table.getLastLoadError() : QStringLiteral("went on"))));
-        QCOMPARE(failed.count(), 0);
-        QVERIFY(table.isLoadComplete());
-        QCOMPARE(table.numRawRows(true), rows);
-        QCOMPARE(table.getValueRaw(1, 1).toString(), fits ? read : QStringLiteral("unsaved"));
-    }
 }
 
 void TestLoadMemory::allocationFailureEndsTheLoad_data()
