@@ -58,6 +58,13 @@ private slots:
 
 namespace {
 
+// The long cell of the steps that the system refuses part way, in MiB: more
+// than a thread's heap of 64 MiB holds, so that no block of its text fits in
+// the unused part of another thread's heap, which is mapped already and
+// which an address-space limit cannot see (threads that earlier tests
+// started leave such heaps behind).
+constexpr int kRefusedCellMiB = 66;
+
 // Quoted cells with the delimiter, quotes and a line break, empty cells, a
 // short row, spaces around texts, a non-ASCII letter and bytes that are not
 // UTF-8 (kept as they are by every write that leaves their cell's text).
@@ -708,9 +715,9 @@ void TestManyCells::undoRefusedPartWayIsTakenBack()
 {
     // A step writes "z" over six cells; its undo writes their texts back,
     // where the process may map 8 MiB more. The short texts of the first
-    // three go back; the fourth, of 36 MiB, needs twice that at once (its
-    // bytes made, then stored), more than the limit and any heap of 64 MiB
-    // that a thread keeps can give, and the system refuses it. The undo
+    // three go back; the fourth, of kRefusedCellMiB, needs more than the
+    // limit and any heap that a thread keeps can give, and the system
+    // refuses it. The undo
     // must take back the cells it had restored: the table as the step left
     // it, the step still done on the stack, and with memory to spare the
     // same undo goes through.
@@ -728,8 +735,8 @@ void TestManyCells::undoRefusedPartWayIsTakenBack()
     fx.view().setAutoFitRowHeight(false, false);
     fx.view().setAutoFitColWidth(false, false);
     for (int row = 0; row < rows; ++row) {
-        const QString text =
-            row == large ? QString(qsizetype(36) << 20, QLatin1Char('m')) : QString(row + 1, QChar(u'a' + row));
+        const QString text = row == large ? QString(qsizetype(kRefusedCellMiB) << 20, QLatin1Char('m'))
+                                          : QString(row + 1, QChar(u'a' + row));
         QVERIFY(fx.model().tableData.setValueModel(row, 1, text));
     }
     fx.select(QStringLiteral("t0.1-%1.1*0.0").arg(rows - 1));
@@ -749,7 +756,7 @@ void TestManyCells::undoRefusedPartWayIsTakenBack()
         return lines;
     };
     const QStringList before = shape();
-    QCOMPARE(before.at(large), QStringLiteral("3:1|m:%1|y:1").arg(36 << 20));
+    QCOMPARE(before.at(large), QStringLiteral("3:1|m:%1|y:1").arg(kRefusedCellMiB << 20));
 
     TableUndoCommand* command = nullptr;
     if (step == QLatin1String("set cells")) {
@@ -803,10 +810,10 @@ void TestManyCells::redoRefusedPartWayDropsAppendedLines_data()
 void TestManyCells::redoRefusedPartWayDropsAppendedLines()
 {
     // A step writes the first column past the two stored rows, down to row
-    // 5, which appends rows 2 to 5 as it goes; the text for row 5, of 36 MiB,
-    // needs more than the 8 MiB the process may map more, and the system
-    // refuses it. The
-    // push must take back the cells it wrote and the rows it appended: the
+    // 5, which appends rows 2 to 5 as it goes; the text for row 5, of
+    // kRefusedCellMiB, needs more than the 8 MiB the process may map more
+    // and any heap that a thread keeps can give, and the system refuses it.
+    // The push must take back the cells it wrote and the rows it appended: the
     // table stored as before, the step not on the stack; with memory to
     // spare the same step goes through and its undo gives the table back.
     if (!AddressSpaceLimit::supported())
@@ -833,7 +840,7 @@ void TestManyCells::redoRefusedPartWayDropsAppendedLines()
     const QStringList before = shape();
     QCOMPARE(before, (QStringList {"0:1|x:1", "1:1|y:1", "stored 2x2"}));
 
-    QByteArray const large(qsizetype(36) << 20, 'm');
+    QByteArray const large(qsizetype(kRefusedCellMiB) << 20, 'm');
     auto make = [&]() -> TableUndoCommand* {
         if (step == QLatin1String("set cells")) {
             RangeVector writes;
@@ -869,7 +876,7 @@ void TestManyCells::redoRefusedPartWayDropsAppendedLines()
     QVERIFY(fx.view().pushUndoCommand(make()));
     QCOMPARE(told.size(), 1);
     QCOMPARE(fx.model().rowCountRaw(), last + 1);
-    QCOMPARE(shape().at(last), QStringLiteral("m:%1|:0").arg(36 << 20));
+    QCOMPARE(shape().at(last), QStringLiteral("m:%1|:0").arg(kRefusedCellMiB << 20));
     fx.view().undo();
     QCOMPARE(shape(), before);
 }
