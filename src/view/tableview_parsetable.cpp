@@ -385,9 +385,12 @@ void TableView::parseSelectedCellContentsAsTableOf(QString const& format, QStrin
             pushUndoCommand(new SetModelDataCommand(table_model, std::move(writes), false, true));
         undo_stack->endMacro();
     };
-    // A large table is parsed, and its rows made anew, beside the window.
-    bool const beside = ColumnRowsSwap::worthBuilding(*table_model)
-        || (data.storesAsRows(true) && selectedDataCells() >= TableModel::kOffThreadCells);
+    // A large table is parsed, and its rows made anew, beside the window,
+    // and so are many cells of a small one: parsed and written here, a
+    // hundred thousand cells hold the window for about 0.4 s.
+    constexpr std::int64_t beside_cells = 100'000;
+    bool const beside =
+        ColumnRowsSwap::worthBuilding(*table_model) || (data.storesAsRows(true) && selectedDataCells() >= beside_cells);
     if (!beside) {
         std::vector<ColumnBlocks> const columns =
             parseColumns(*table_model, format, delimiter, [](std::int64_t) { return false; });
