@@ -35,6 +35,30 @@ inline QStringList storedBytes(TableModel& model)
     return out;
 }
 
+// Takes two fixtures that did one step two ways through its undo, its redo
+// and its undo again, and gives the first pass (0 after the step) at which
+// their stored bytes or what snapshot() shows differ, with both; an empty
+// text when they agree throughout.
+template <typename Fixture> QString firstDifferenceOverUndoRedo(Fixture& expected, Fixture& got)
+{
+    for (int pass = 0; pass < 4; ++pass) {
+        if (pass == 1 || pass == 3) {
+            expected.view().undo();
+            got.view().undo();
+        } else if (pass == 2) {
+            expected.view().redo();
+            got.view().redo();
+        }
+        QStringList const want = storedBytes(expected.model()) + expected.snapshot();
+        QStringList const have = storedBytes(got.model()) + got.snapshot();
+        if (have != want)
+            return QStringLiteral(" pass %1:\n%2\nexpected\n%3")
+                .arg(pass)
+                .arg(have.join(QLatin1Char('\n')), want.join(QLatin1Char('\n')));
+    }
+    return {};
+}
+
 // A random table of rows x cols texts, some empty, some not UTF-8 at all;
 // ragged, a row in four (drawn) is shorter.
 inline QByteArray table(std::mt19937& random, int rows, int cols, bool ragged)

@@ -317,22 +317,9 @@ void TestParseTable::builtRowsAsCellByCell()
             continue;
         if (!concealed)
             QVERIFY2(built.stack().command(0)->childCount() == 0, qPrintable(where));
-        for (int pass = 0; pass < 4; ++pass) {
-            if (pass == 1 || pass == 3) {
-                by_cell.view().undo();
-                built.view().undo();
-            } else if (pass == 2) {
-                by_cell.view().redo();
-                built.view().redo();
-            }
-            QStringList const expected = RandomTables::storedBytes(by_cell.model()) + by_cell.snapshot();
-            QStringList const got = RandomTables::storedBytes(built.model()) + built.snapshot();
-            if (got != expected)
-                QFAIL(qPrintable(where
-                                 + QStringLiteral(" pass %1:\n%2\nexpected\n%3")
-                                       .arg(pass)
-                                       .arg(got.join(QLatin1Char('\n')), expected.join(QLatin1Char('\n')))));
-        }
+        QString const difference = RandomTables::firstDifferenceOverUndoRedo(by_cell, built);
+        if (!difference.isEmpty())
+            QFAIL(qPrintable(where + difference));
     }
 }
 

@@ -476,22 +476,9 @@ void TestStructureEdits::columnRowsBuiltFirstAsRebuilt()
         QCOMPARE(built_first.stack().count(), rebuilt.stack().count());
         if (rebuilt.stack().count() == 0)
             continue;
-        for (int pass = 0; pass < 4; ++pass) {
-            if (pass == 1 || pass == 3) {
-                rebuilt.view().undo();
-                built_first.view().undo();
-            } else if (pass == 2) {
-                rebuilt.view().redo();
-                built_first.view().redo();
-            }
-            QStringList const expected = RandomTables::storedBytes(rebuilt.model()) + rebuilt.snapshot();
-            QStringList const got = RandomTables::storedBytes(built_first.model()) + built_first.snapshot();
-            if (got != expected)
-                QFAIL(qPrintable(where
-                                 + QStringLiteral(" pass %1:\n%2\nexpected\n%3")
-                                       .arg(pass)
-                                       .arg(got.join(QLatin1Char('\n')), expected.join(QLatin1Char('\n')))));
-        }
+        QString const difference = RandomTables::firstDifferenceOverUndoRedo(rebuilt, built_first);
+        if (!difference.isEmpty())
+            QFAIL(qPrintable(where + difference));
     }
 }
 
