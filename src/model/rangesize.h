@@ -6,9 +6,11 @@
 
 // The size of a selection as the status bar reports it. Exactly one reading is
 // meant at a time: a cell count, a count of whole rows and/or columns, or a
-// rectangle of rect_rows x rect_cols cells. A plain value for signals.
+// rectangle of rect_rows x rect_cols cells. A plain value for signals. The
+// cell count is 64 bits: a table range over a wide and long table can reach
+// more cells than 32 bits hold.
 struct RangeSize {
-    std::int32_t num_cells = 0;
+    std::int64_t num_cells = 0;
     std::int32_t num_rows = 0;
     std::int32_t num_cols = 0;
     std::int32_t rect_rows = 0;

@@ -958,7 +958,7 @@ RangeSize TableModel::sizeOfSelection(RangeVector& selection, SelectionLookup& s
         }
         last = &r;
     }
-    size.num_cells = int(std::clamp<qint64>(cells, INT_MIN, INT_MAX));
+    size.num_cells = cells;
 
     if (size.num_rows == 0 && size.num_cols == 0 && blocksFillARectangle(selection, size_rect_of_blocks)) {
         return size_rect_of_blocks;

@@ -69,6 +69,7 @@ private slots:
 
     void selectionSize_data();
     void selectionSize();
+    void selectionSizeBeyond32Bits();
     void numSelectedCellsIgnoresExclusions();
     void openExtentsCountTheData_data();
     void openExtentsCountTheData();
@@ -340,7 +341,20 @@ void TestSelection::selectionSize()
     QCOMPARE(model.columnCount(), 5);
     model.selection = parseRanges(ranges);
     const RangeSize size = model.getSelectionSize();
-    QCOMPARE((QList<int> {size.num_cells, size.num_rows, size.num_cols, size.rect_rows, size.rect_cols}), expected);
+    QCOMPARE((QList<int> {int(size.num_cells), size.num_rows, size.num_cols, size.rect_rows, size.rect_cols}),
+             expected);
+}
+
+// Select All on a table whose columns were turned into rows (100,001 x
+// 100,001 after transposing 100,001 x 10 cells) reaches ten billion cells: the
+// count is not cut to what 32 bits hold.
+void TestSelection::selectionSizeBeyond32Bits()
+{
+    TableModel model(false);
+    model.setMinNumTableRows(100'000);
+    model.setMinNumTableCols(50'000);
+    model.selection = parseRanges("t0.0");
+    QCOMPARE(model.getSelectionSize().num_cells, 100'000LL * 50'000);
 }
 
 void TestSelection::numSelectedCellsIgnoresExclusions()
@@ -393,7 +407,8 @@ void TestSelection::openExtentsCountTheData()
     model.selection = parseRanges(ranges);
     QCOMPARE(model.numSelectedCells(), counted);
     const RangeSize size = model.getSelectionSize();
-    QCOMPARE((QList<int> {size.num_cells, size.num_rows, size.num_cols, size.rect_rows, size.rect_cols}), expected);
+    QCOMPARE((QList<int> {int(size.num_cells), size.num_rows, size.num_cols, size.rect_rows, size.rect_cols}),
+             expected);
 }
 
 void TestSelection::isMousePressed()

@@ -674,8 +674,8 @@ void TestReshape::selectionSizeAfterTheUndo()
     QCOMPARE(model.rowCountModel(), rows);
     QCOMPARE(model.columnCountModel(), 2);
     QVERIFY(!told.isEmpty());
-    QCOMPARE(told.last().at(0).value<RangeSize>().num_cells, rows * 2);
-    QCOMPARE(model.getSelectionSize().num_cells, rows * 2);
+    QCOMPARE(told.last().at(0).value<RangeSize>().num_cells, qint64(rows) * 2);
+    QCOMPARE(model.getSelectionSize().num_cells, qint64(rows) * 2);
 }
 
 #include "tst_reshape.moc"
