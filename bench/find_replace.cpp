@@ -55,6 +55,9 @@
 //       that one; list_a_s the part spent filling and showing the list
 //   remove_dups_s, remove_dups_hold_s   "Remove Duplicate Row(s)" over the
 //       whole table selected as Ctrl+A selects it
+//   select_all_after_matches_s, select_all_after_matches_hold_s   Ctrl+A
+//       after "Select All Matches" of "a" selected each match (the old list
+//       of matches replaced)
 //   matches_example, matches_a, rows, peak_rss_mb
 // usage: find_replace [--read-only [--cell-reads] [--in-selection] | --hold] FILE
 
@@ -276,15 +279,23 @@ int runHold(QString const& path)
     list.setResults({});
     QCoreApplication::processEvents();
 
-    view.selectEntireTable();
+    // Every match of "a" selected as "Select All Matches" selects them, then
+    // Ctrl+A: the list of matches the selection held is replaced.
+    if (!view.selectFindResults(view.findAll(findQuery(QStringLiteral("a"))))) {
+        std::fprintf(stderr, "the matches were not selected\n");
+        return 1;
+    }
+    QCoreApplication::processEvents();
+    auto const [ctrl_a_s, ctrl_a_hold_s] = timedWithHold([&] { view.selectEntireTable(); });
+
     QCoreApplication::processEvents();
     auto const [dups_s, dups_hold_s] = timedWithHold([&] { view.removeDuplicateRows(false); });
 
     std::printf("find_all_example_s=%.3f find_all_example_hold_s=%.3f find_all_a_s=%.3f find_all_a_hold_s=%.3f "
-                "list_a_s=%.3f remove_dups_s=%.3f remove_dups_hold_s=%.3f matches_example=%zu matches_a=%zu rows=%d "
-                "peak_rss_mb=%.0f\n",
-                example_s, example_hold_s, a_s, a_hold_s, list_a_s, dups_s, dups_hold_s, matches_example, matches_a,
-                model.rowCountModel(), Bench::peakRssMb());
+                "list_a_s=%.3f remove_dups_s=%.3f remove_dups_hold_s=%.3f select_all_after_matches_s=%.3f "
+                "select_all_after_matches_hold_s=%.3f matches_example=%zu matches_a=%zu rows=%d peak_rss_mb=%.0f\n",
+                example_s, example_hold_s, a_s, a_hold_s, list_a_s, dups_s, dups_hold_s, ctrl_a_s, ctrl_a_hold_s,
+                matches_example, matches_a, model.rowCountModel(), Bench::peakRssMb());
     return 0;
 }
 

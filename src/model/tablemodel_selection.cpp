@@ -450,7 +450,8 @@ void pickMainCell(RangeVector& ranges, Range& main)
 }
 
 // A selection of more ranges than this is freed on the disposal thread when
-// it is replaced: a million ranges take a good part of a second to free.
+// any setter replaces it: a million ranges take a good part of a second to
+// free.
 constexpr std::size_t kSelectionFreedBeside = 50'000;
 
 } // namespace
@@ -491,7 +492,7 @@ void TableModel::setSelection(Range& range)
     if (row < 0 || col < 0)
         throw std::runtime_error("Invalid main range_model.");
     takeMainCellFrom(m);
-    selection = RangeVector {m};
+    freeReplacedSelection(std::exchange(selection, RangeVector {m}));
     sanitizeSelection();
     ++selectionRevisionNumber;
     emit removeContextSignal(Context::MULTI_SELECTION);
@@ -502,7 +503,9 @@ void TableModel::setSelection(Range& cell, RangeVector& ranges)
 {
     resetShiftSelectInfo();
     mainCell = getModelRange(cell);
-    selection = getModelRange(ranges);
+    // ranges may be the selection itself: its copy is made before the list
+    // it replaces goes.
+    freeReplacedSelection(std::exchange(selection, getModelRange(ranges)));
     sanitizeSelection();
     ++selectionRevisionNumber;
     emitMultiSelectionContext();
@@ -656,7 +659,7 @@ void TableModel::clearSelection(Range cell)
 {
     if (cell.row != -1 && cell.col != -1)
         mainCell = std::move(cell);
-    selection = RangeVector {mainCell};
+    freeReplacedSelection(std::exchange(selection, RangeVector {mainCell}));
     selectionLookup.rebuild(selection);
     onMainCellChanged();
     ++selectionRevisionNumber;

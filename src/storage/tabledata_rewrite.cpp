@@ -298,6 +298,22 @@ bool swapShrunk(HeldRows& held, std::vector<CellRow>& rows)
         });
 }
 
+// Called from a catch-all handler of a build of held rows: the system refused
+// memory that the weighing thought was there (a limit on the address space,
+// other programs meanwhile), or a list grew past what it can hold. The rows
+// built so far go, and the table, which the build only reads, is as it was.
+// Any other exception goes on to the caller.
+RewriteOutcome heldRowsRefused(HeldRows& held)
+{
+    try {
+        throw;
+    } catch (std::bad_alloc const&) {
+    } catch (std::length_error const&) {
+    }
+    held.clear();
+    return RewriteOutcome::OutOfMemory;
+}
+
 } // namespace
 
 RewriteOutcome TableData::rewriteModelCells(CellRewrite const& rewrite, CellBands const* bands, HeldRows& held) const
@@ -640,15 +656,8 @@ try {
     shrinkIfMostlyEmpty(held.spans);
     shrinkIfMostlyEmpty(held.shrunk);
     return RewriteOutcome::Built;
-} catch (std::bad_alloc const&) {
-    // The system refused memory that the weighing thought was there (a limit
-    // on the address space, other programs meanwhile): the rows built so far
-    // go, and the table, which the build only reads, is as it was.
-    held.clear();
-    return RewriteOutcome::OutOfMemory;
-} catch (std::length_error const&) {
-    held.clear();
-    return RewriteOutcome::OutOfMemory;
+} catch (...) {
+    return heldRowsRefused(held);
 }
 
 namespace {
@@ -1045,12 +1054,8 @@ try {
     held.rowsNeeded = held.tableRowsNeeded;
     held.columnsNeeded = held.tableColumnsNeeded;
     return RewriteOutcome::Built;
-} catch (std::bad_alloc const&) {
-    held.clear();
-    return RewriteOutcome::OutOfMemory;
-} catch (std::length_error const&) {
-    held.clear();
-    return RewriteOutcome::OutOfMemory;
+} catch (...) {
+    return heldRowsRefused(held);
 }
 
 bool TableData::exchangeHeldRows(HeldRows& held)
@@ -1135,12 +1140,8 @@ try {
     }
     held.loadGeneration = m_loadGeneration;
     return RewriteOutcome::Built;
-} catch (std::bad_alloc const&) {
-    held.clear();
-    return RewriteOutcome::OutOfMemory;
-} catch (std::length_error const&) {
-    held.clear();
-    return RewriteOutcome::OutOfMemory;
+} catch (...) {
+    return heldRowsRefused(held);
 }
 
 bool TableData::offerColumnRows(HeldRows* held)

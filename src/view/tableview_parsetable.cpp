@@ -21,6 +21,7 @@
 #include "heldrows.h"
 #include "insertcolscommand.h"
 #include "parsetablecommand.h"
+#include "pastedcells.h"
 #include "pastedtables.h"
 #include "setmodeldatacommand.h"
 #include "storedtextcells.h"
@@ -53,18 +54,20 @@ struct ColumnBlocks {
     int width = 1;
 };
 
-void parseBlockText(QByteArray const& text, QString const& format, QString const& delimiter, RangeVector& cells)
+void parseBlockText(QByteArray const& text, QString const& format, QString const& delimiter, PastedCells& cells)
 {
     if (format == QLatin1String("Auto-Detect Format")) {
+        cells.clear();
         if (Utilities::containsMarkdownTable(text))
-            Utilities::parseMarkdownTableByteArray(text, cells);
+            Utilities::parseMarkdownTableByteArray(QByteArrayView(text), cells);
         else if (Utilities::containsHtmlTable(text))
-            Utilities::parseHtmlTableByteArray(text, cells);
+            Utilities::parseHtmlTableByteArray(QByteArrayView(text), cells);
         else
-            Utilities::parseCsvByteArray(text, cells, Utilities::detectDelimiterInByteArray(text), true);
+            Utilities::parseCsvByteArray(QByteArrayView(text), cells, Utilities::detectDelimiterInByteArray(text),
+                                         true);
         return;
     }
-    TableTexts::parseAs(format, text, delimiter, cells);
+    TableTexts::parseAs(format, QByteArrayView(text), delimiter, cells);
 }
 
 BlockInfo parseBlock(TableModel const& model, int col, int first_row, int row_count, QString const& format,
@@ -81,57 +84,97 @@ BlockInfo parseBlock(TableModel const& model, int col, int first_row, int row_co
             text += '\n';
         text += StoredTextCells::storedText(model, row, col).toUtf8();
     }
-    RangeVector cells;
+    // Held compactly (runs of cells and their texts), not as a range a
+    // cell: a whole column's text parses into millions of cells.
+    PastedCells cells;
     parseBlockText(text, format, delimiter, cells);
-    if (!cells.empty()) {
-        TableTexts::makeRelative(cells);
-        int last_col = 0;
-        for (Range const& cell : cells)
-            last_col = std::max(last_col, cell.col);
-        block.col_count = last_col + 1;
+    QByteArray().swap(text);
+    if (!cells.isEmpty()) {
+        cells.makeRelative();
+        block.col_count = cells.lastCol() + 1;
     }
     block.grid.resize(std::size_t(row_count) * std::size_t(block.col_count));
-    for (Range& cell : cells) {
-        if (cell.row >= row_count)
-            continue;
-        QVariant& value = cell.value;
-        // Parsers give bytes (UTF-8) or strings; cells hold strings.
-        block.grid[std::size_t(cell.row) * std::size_t(block.col_count) + std::size_t(cell.col)] =
-            value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray())
-            : value.isValid()                       ? value.toString()
-                                                    : QString();
-    }
+    cells.forEachCell([&](qsizetype cell, qint64 row, qint64 col) {
+        if (row >= row_count)
+            return;
+        block.grid[std::size_t(row) * std::size_t(block.col_count) + std::size_t(col)] = cells.texts().text(cell);
+    });
     return block;
+}
+
+// The selected cells of each column as runs of consecutive rows (first row,
+// last row), columns in ascending order: a row, column or block range covers
+// its cells within the table's data, a single cell is taken as it is, and a
+// cell covered twice counts once. Only the ranges' edges are listed, never a
+// record per cell: a whole table is millions of cells.
+std::map<int, std::vector<std::pair<int, int>>> selectedRowRuns(TableModel const& model)
+{
+    int const rows = model.rowCountModel();
+    int const cols = model.columnCountModel();
+    std::map<int, std::vector<std::pair<int, int>>> runs;
+    for (Range const& range : model.selection) {
+        int first_row = range.row;
+        int last_row = range.row;
+        int first_col = range.col;
+        int last_col = range.col;
+        switch (range.type) {
+        case RangeType::CELL:
+            break;
+        case RangeType::ROW:
+            first_col = std::max(range.col, 0);
+            last_col = lastColIn(range, cols);
+            break;
+        case RangeType::COLUMN:
+            first_row = std::max(range.row, 0);
+            last_row = lastRowIn(range, rows);
+            break;
+        case RangeType::TABLE:
+            first_row = std::max(range.row, 0);
+            last_row = lastRowIn(range, rows);
+            first_col = std::max(range.col, 0);
+            last_col = lastColIn(range, cols);
+            break;
+        case RangeType::INVALID:
+            continue;
+        }
+        if (first_row > last_row)
+            continue;
+        for (int col = first_col; col <= last_col; ++col)
+            runs[col].push_back({first_row, last_row});
+    }
+    for (auto& [col, spans] : runs) {
+        std::sort(spans.begin(), spans.end());
+        // Spans that overlap or meet make one run.
+        std::size_t kept = 0;
+        for (std::size_t i = 1; i < spans.size(); ++i) {
+            if (std::int64_t(spans[i].first) <= std::int64_t(spans[kept].second) + 1)
+                spans[kept].second = std::max(spans[kept].second, spans[i].second);
+            else
+                spans[++kept] = spans[i];
+        }
+        spans.resize(kept + 1);
+    }
+    return runs;
 }
 
 // The selected cells' columns, each split into runs of consecutive rows,
 // parsed; stopped (empty) once stopped(done cells) answers true.
-std::vector<ColumnBlocks> parseColumns(TableModel& model, QString const& format, QString const& delimiter,
+std::vector<ColumnBlocks> parseColumns(TableModel const& model, QString const& format, QString const& delimiter,
                                        std::function<bool(std::int64_t)> const& stopped)
 {
-    std::vector<RangeVector> groups;
-    RangeVector selection = model.selection;
-    model.getCellArrayByCols(groups, selection, false, false);
-
     std::vector<ColumnBlocks> columns;
     std::int64_t done = 0;
-    for (RangeVector& group : groups) {
-        if (group.empty())
-            continue;
+    for (auto const& [col, spans] : selectedRowRuns(model)) {
         ColumnBlocks& column = columns.emplace_back();
-        column.col = group.front().col;
-        std::size_t start = 0;
-        for (std::size_t i = 1; i <= group.size(); ++i) {
-            if (i < group.size() && group[i].row == group[i - 1].row + 1)
-                continue;
+        column.col = col;
+        for (auto const& [first, last] : spans) {
             if (stopped(done))
                 return {};
-            column.blocks.push_back(parseBlock(model, column.col, group[start].row, int(i - start), format, delimiter));
+            int const count = last - first + 1;
+            column.blocks.push_back(parseBlock(model, col, first, count, format, delimiter));
             column.width = std::max(column.width, column.blocks.back().col_count);
-            done += std::int64_t(i - start);
-            start = i;
+            done += count;
         }
-        RangeVector().swap(group);
     }
     return columns;
 }
@@ -326,6 +369,32 @@ RewriteOutcome buildParsedRows(TableModel const& model, std::vector<ColumnBlocks
     return outcome;
 }
 
+// What a parse takes a selected cell: its text, its parsed texts and the
+// table's rows made anew beside the window, 84 to 99 bytes measured (short
+// cells of a whole table or of scattered blocks); written cell by cell, the
+// step's lists of cells besides, 400 to 510. Weighed so that neither is
+// weighed under its peak nor at more than twice it.
+constexpr std::int64_t kBuiltRowsCellBytes = 140;
+constexpr std::int64_t kCellByCellBytes = 760;
+
+// A large table is parsed, and its rows made anew, beside the window, and so
+// are many cells of a small one: parsed and written on the window's thread,
+// a hundred thousand cells hold it for about 0.4 s.
+bool parsedBeside(TableModel const& model, std::int64_t cells)
+{
+    constexpr std::int64_t beside_cells = 100'000;
+    return ColumnRowsSwap::worthBuilding(model) || (model.tableData.storesAsRows(true) && cells >= beside_cells);
+}
+
+// Whether the rows that hold the parsed texts can be built in one pass: over
+// a table whose model shows every stored line (one that conceals lines goes
+// on to the inserts and writes of each cell).
+bool rowsBuildable(TableModel const& model, bool read_only)
+{
+    TableData const& data = model.tableData;
+    return !read_only && !data.isTransposed() && data.numConcealedCols(false) == 0 && data.numConcealedRows(false) == 0;
+}
+
 } // namespace
 
 void TableView::parseSelectedCellContentsAsTable(QString const& format, QString const& delimiter,
@@ -334,13 +403,11 @@ void TableView::parseSelectedCellContentsAsTable(QString const& format, QString 
     if (!table_model)
         return;
     runUnlessOutOfMemory(QStringLiteral("parse these cells"), [&] {
-        // Each selected cell's place and value, its parsed texts and the
-        // step's lists or the rows made anew: 400 to 510 bytes a cell
-        // measured (short cells of a whole table, scattered blocks, rows
-        // built beside the window or cells written one by one), weighed at
-        // 760 so that neither is weighed under its peak nor at more than
-        // twice it.
-        weighCellStep(selectedDataCells(), 760);
+        // The way it will go decides the figure; a build that turns out
+        // not to be possible weighs the writes of each cell before them.
+        std::int64_t const cells = selectedDataCells();
+        bool const builds = parsedBeside(*table_model, cells) && rowsBuildable(*table_model, read_only);
+        weighCellStep(cells, builds ? kBuiltRowsCellBytes : kCellByCellBytes);
         parseSelectedCellContentsAsTableOf(format, delimiter, insert_new_columns);
     });
 }
@@ -385,13 +452,7 @@ void TableView::parseSelectedCellContentsAsTableOf(QString const& format, QStrin
             pushUndoCommand(new SetModelDataCommand(table_model, std::move(writes), false, true));
         undo_stack->endMacro();
     };
-    // A large table is parsed, and its rows made anew, beside the window,
-    // and so are many cells of a small one: parsed and written here, a
-    // hundred thousand cells hold the window for about 0.4 s.
-    constexpr std::int64_t beside_cells = 100'000;
-    bool const beside =
-        ColumnRowsSwap::worthBuilding(*table_model) || (data.storesAsRows(true) && selectedDataCells() >= beside_cells);
-    if (!beside) {
+    if (!parsedBeside(*table_model, selectedDataCells())) {
         std::vector<ColumnBlocks> const columns =
             parseColumns(*table_model, format, delimiter, [](std::int64_t) { return false; });
         writeParsedCells(columns);
@@ -399,10 +460,8 @@ void TableView::parseSelectedCellContentsAsTableOf(QString const& format, QStrin
     }
 
     // The columns go in as counted; the rows that hold them are built here
-    // in one pass, over a table whose model shows every stored line (one
-    // that conceals lines goes on to the inserts and writes of each cell).
-    bool const may_build =
-        !read_only && !data.isTransposed() && data.numConcealedCols(false) == 0 && data.numConcealedRows(false) == 0;
+    // in one pass where they can be.
+    bool const may_build = rowsBuildable(*table_model, read_only);
     std::atomic<bool> stop {false};
     std::int64_t const cells = std::max<std::int64_t>(selectedDataCells(), 1);
     auto stopped = [&](std::int64_t done) {
@@ -447,6 +506,10 @@ void TableView::parseSelectedCellContentsAsTableOf(QString const& format, QStrin
         throw std::bad_alloc();
     }
     if (outcome != RewriteOutcome::Built) {
+        // Weighed for a build of rows, which could not be made (inserts
+        // past the stored columns).
+        if (may_build)
+            weighCellStep(selectedDataCells(), kCellByCellBytes);
         writeParsedCells(columns);
         BackgroundDisposal::dispose(std::move(columns));
         return;

@@ -502,7 +502,8 @@ public slots:
     // ---- Status bar (mainwindow_statusbar.cpp) ------------------------------
 public:
     // Mode, delimiter, encoding, line-ending and filter labels of the active
-    // table, then the statistics.
+    // table, then the statistics unless they were asked for its selection as
+    // it is.
     void updateStatusBar();
     // Starts the sum and mean of the shown table's selection: at once below
     // stats_thread_threshold cells, else on the model's worker, the label

@@ -40,7 +40,9 @@ void MainWindow::updateStatusBar()
     if (!current_table_view || !mode_label)
         return;
     updateFileLabels();
-    updateStatsLabel();
+    // A switch of tabs has asked for the new table's sum already, as its
+    // context and selection labels were set: not again.
+    updateStatsLabelOfSelection();
 }
 
 void MainWindow::updateFileLabels()

@@ -143,6 +143,7 @@ void TestParseTable::weighedFigureNearThePeak_data()
     QTest::newRow("scattered blocks") << true << 20'000;
     // Parsed and built beside the window.
     QTest::newRow("whole large table") << false << TableData::kOffThreadRows + 4'000;
+    QTest::newRow("scattered blocks of a large table") << true << TableData::kOffThreadRows + 10'000;
 }
 
 // What a parse weighs before it builds anything covers what it takes and not
@@ -208,42 +209,6 @@ QByteArray randomParseTable(std::mt19937& random, int rows, int cols)
     return csv;
 }
 
-// Single cells, whole columns and blocks, the main cell in the first range.
-RangeVector randomParseSelection(std::mt19937& random, int rows, int cols)
-{
-    RangeVector ranges;
-    int const count = 1 + int(random() % 3);
-    for (int i = 0; i < count; ++i) {
-        int const row = int(random() % rows);
-        int const col = int(random() % cols);
-        switch (random() % 3) {
-        case 0:
-            ranges.push_back(Range(row, col, RangeIndexType::MODEL));
-            break;
-        case 1:
-            ranges.push_back(Range(col, RangeType::COLUMN, RangeIndexType::MODEL));
-            break;
-        default: {
-            Range block(row, col, RangeIndexType::MODEL);
-            block.type = RangeType::TABLE;
-            block.end_row = std::min(rows - 1, row + int(random() % 4));
-            block.end_col = std::min(cols - 1, col + int(random() % 3));
-            ranges.push_back(block);
-            break;
-        }
-        }
-    }
-    Range& first = ranges.front();
-    first.has_main_cell = true;
-    if (first.type == RangeType::TABLE) {
-        first.main_cell_row = 0;
-        first.main_cell_col = 0;
-    } else if (first.type != RangeType::CELL) {
-        first.main_cell_index = 0;
-    }
-    return ranges;
-}
-
 } // namespace
 
 void TestParseTable::builtRowsAsCellByCell_data()
@@ -297,8 +262,11 @@ void TestParseTable::builtRowsAsCellByCell()
                 fx->filterColumn(0, QStringLiteral("a"));
             }
         }
+        // Single cells, whole columns and blocks, the main cell in the first
+        // range.
         RangeVector const selection =
-            randomParseSelection(random, std::max(by_cell.model().rowCount(), 1), by_cell.model().columnCount());
+            RandomTables::selection(random, std::max(by_cell.model().rowCount(), 1), by_cell.model().columnCount(),
+                                    {.ranges = 3, .block_rows = 4, .rows_and_cuts = false});
         for (TableOpsFixture* fx : {&by_cell, &built}) {
             RangeVector ranges = selection;
             fx->model().setSelection(ranges, true);

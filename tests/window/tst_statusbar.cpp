@@ -364,10 +364,13 @@ void TestStatusBar::oneStatsRequestPerChange_data()
     QTest::newRow("prepared cells, beside") << "prepared" << 9000 << true;
     QTest::newRow("a cell added to many") << "add" << 9000 << true;
     QTest::newRow("many cleared to one") << "clear" << 9000 << false;
+    QTest::newRow("back to its tab, at once") << "tab" << 39 << false;
+    QTest::newRow("back to its tab, beside") << "tab" << 9000 << true;
 }
 
 // One change of the selection tells of itself by two signals (its change
-// and its size), and a list of millions of ranges takes long to walk for
+// and its size), a switch to its table by the labels and the context it
+// refreshes, and a list of millions of ranges takes long to walk for
 // its sum: the sum is asked for once a change, and the label shows the sum
 // of the selection as it is, at once or after the placeholder.
 void TestStatusBar::oneStatsRequestPerChange()
@@ -385,7 +388,8 @@ void TestStatusBar::oneStatsRequestPerChange()
             line << ((row + col) % 7 == 3 ? QStringLiteral("x%1").arg(row) : QString::number(row * 3 + col * 0.5));
         lines << line.join(u'|');
     }
-    TableModel* model = addTableOf(lines)->getModel();
+    TableView* view = addTableOf(lines);
+    TableModel* model = view->getModel();
     QLabel* label = access(*window).stats_label();
 
     // Three cells of each row from the top, in row order.
@@ -400,8 +404,14 @@ void TestStatusBar::oneStatsRequestPerChange()
         QTRY_VERIFY_WITH_TIMEOUT(!model->isWorkerJobRunning(), 10000);
         QCoreApplication::processEvents();
     };
-    if (change == QLatin1String("add") || change == QLatin1String("clear")) {
+    if (change == QLatin1String("add") || change == QLatin1String("clear") || change == QLatin1String("tab")) {
         model->setSelection(scattered(cells), true);
+        settled();
+    }
+    if (change == QLatin1String("tab")) {
+        // Another table shown meanwhile: the switch back asks for the sum
+        // of the selection the table kept.
+        addNumberTable(3, 2);
         settled();
     }
 
@@ -431,6 +441,9 @@ void TestStatusBar::oneStatsRequestPerChange()
         model->setSelection(std::move(ranges), true);
     } else if (change == QLatin1String("prepared")) {
         model->installSelection(model->prepareSelection(scattered(cells), model->mainCell), true);
+    } else if (change == QLatin1String("tab")) {
+        access(*window).current_tab_bar()->selectTable(view);
+        window->onTabIndexChanged(view);
     } else if (change == QLatin1String("add")) {
         model->addCellToSelection(Range(rows - 1, 2, RangeIndexType::MODEL));
     } else {
