@@ -79,7 +79,8 @@
 // whose notes hold no "a"; "move-to-turned" and "dup-to-turned" the notes row
 // of the turned table one row down; "move-to-past" and "dup-to-past" the notes
 // column to a column past those shown; "transpose-cells-past" and
-// "reshape-row-4-past" the notes column with a cell past the data;
+// "reshape-row-4-past" the notes column with a cell past the data (on the
+// first of two empty lines shown after it, as the window shows them);
 // "transpose-cells-filtered" and "reshape-col-4-filtered" the notes column
 // of the filtered table (both grow the table). With --growth the operations run on two files, the second of four
 // times the rows of the first (as make-csv writes them), one line each:
@@ -357,6 +358,12 @@ void showEveryRow(TableView& view)
     view.getModel()->setAndApplyFilterList({});
 }
 
+void showNoEmptyLines(TableView& view)
+{
+    view.setNumBufferRows(0);
+    view.setNumBufferCols(0);
+}
+
 // The table turned, its notes row selected whole.
 void turnAndSelectNotesRow(TableView& view)
 {
@@ -374,9 +381,13 @@ void turnBack(TableView& view)
     view.clearUndoStack();
 }
 
-// The notes column and one cell in the first column past the data.
+// The notes column and one cell in the first column past the data, on the
+// first of the two empty rows and columns the window shows after the data by
+// default (where a click can select it).
 void selectNotesAndACellPastTheData(TableView& view)
 {
+    view.setNumBufferRows(2);
+    view.setNumBufferCols(2);
     TableModel& model = *view.getModel();
     Range column(notes_column, RangeType::COLUMN, RangeIndexType::MODEL);
     column.has_main_cell = true;
@@ -425,8 +436,8 @@ std::map<std::string, Preparation> const& preparations()
         {"dup-to-filtered", {concealRowsWithoutA, showEveryRow}},
         {"move-to-turned", {turnAndSelectNotesRow, turnBack}},
         {"dup-to-turned", {turnAndSelectNotesRow, turnBack}},
-        {"transpose-cells-past", {selectNotesAndACellPastTheData, {}}},
-        {"reshape-row-4-past", {selectNotesAndACellPastTheData, {}}},
+        {"transpose-cells-past", {selectNotesAndACellPastTheData, showNoEmptyLines}},
+        {"reshape-row-4-past", {selectNotesAndACellPastTheData, showNoEmptyLines}},
         {"transpose-cells-filtered", {concealRowsWithoutA, showEveryRow}},
         {"reshape-col-4-filtered", {concealRowsWithoutA, showEveryRow}},
         {"transpose-table-fit", {[](TableView& view) { view.setAutoFitColWidth(true, false); }, stopFitting}},

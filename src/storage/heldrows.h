@@ -144,9 +144,23 @@ struct CellBlock {
 // (column), from the corner (top, left). A moved cell takes the stored bytes
 // of the cell it comes from; a cell that was not emptied and already reads
 // as a moved text that its bytes write back keeps its own bytes, as a write
-// of that text keeps them. Lines a step shows whatever it writes (the line
-// of a reshape's last, short row or column) count in the table afterwards
-// (shownRows and shownCols: model lines).
+// of that text keeps them.
+//
+// The table grows as a write of the moved places one after the other grows
+// it: `shows` lists, in the order the places are written, the lines each
+// place (or run of single cells) shows before its texts are written (its
+// last row and column, -1 for none) and the cells it writes. A line shown
+// past the grid's lines (gridRows x gridCols, as the view shows them before
+// the step) adds stored lines up to it only while the grid shows no line
+// after the stored ones (the texts written so far may have reached past
+// it); otherwise it is only shown. A text written past the stored lines
+// adds lines up to its cell.
+struct CellShow {
+    int lastRow = -1;
+    int lastCol = -1;
+    std::vector<CellBlock> written;
+};
+
 struct CellMoves {
     enum class Kind { Transpose, RowWise, ColumnWise };
     Kind kind = Kind::Transpose;
@@ -157,8 +171,9 @@ struct CellMoves {
     int top = 0;
     int left = 0;
     int width = 1;
-    int shownRows = 0;
-    int shownCols = 0;
+    std::vector<CellShow> shows;
+    int gridRows = 0;
+    int gridCols = 0;
 };
 
 // Stored rows kept out of a table: for each place (a storage row index,

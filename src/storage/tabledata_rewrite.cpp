@@ -814,7 +814,11 @@ try {
         std::for_each(moves.cleared.begin(), moves.cleared.end(), turn);
         std::for_each(moves.turned.begin(), moves.turned.end(), turn);
         std::swap(moves.top, moves.left);
-        std::swap(moves.shownRows, moves.shownCols);
+        for (CellShow& show : moves.shows) {
+            std::swap(show.lastRow, show.lastCol);
+            std::for_each(show.written.begin(), show.written.end(), turn);
+        }
+        std::swap(moves.gridRows, moves.gridCols);
         if (moves.kind == Kind::RowWise)
             moves.kind = Kind::ColumnWise;
         else if (moves.kind == Kind::ColumnWise)
@@ -998,9 +1002,54 @@ try {
     std::int64_t changedRows = 0;
     // The widest row's cells, listed while it is built.
     int widest = 0;
-    // The lines the step shows whatever it writes, as stored lines.
-    int const shownRows = moves.shownRows > 0 ? rawRow(moves.shownRows - 1) + 1 : 0;
-    int const shownCols = moves.shownCols > 0 ? rawCol(moves.shownCols - 1) + 1 : 0;
+    // The lines the step's shows add, as model lines: the write of each
+    // place in turn, told in model lines along each stored axis (the grid's
+    // lines and the stored ones less those concealed).
+    auto linesShownBy = [&](CellMoves const& asked_moves, auto const& filled) -> std::pair<int, int> {
+        int stored[2] = {m_numRawRows - int(concealedOf(Dim::Row).size()),
+                         m_numRawCols - int(concealedOf(Dim::Col).size())};
+        int const before[2] = {stored[0], stored[1]};
+        int grid[2] = {asked_moves.gridRows, asked_moves.gridCols};
+        // Whether any show reaches past the grid: if none does, texts alone
+        // grow the table, which the rows built tell.
+        bool const past = std::any_of(asked_moves.shows.begin(), asked_moves.shows.end(), [&](CellShow const& show) {
+            return show.lastRow >= grid[0] || show.lastCol >= grid[1];
+        });
+        if (!past)
+            return {0, 0};
+        for (CellShow const& show : asked_moves.shows) {
+            int const last[2] = {show.lastRow, show.lastCol};
+            for (int axis = 0; axis < 2; ++axis) {
+                if (last[axis] < grid[axis])
+                    continue;
+                if (grid[axis] <= stored[axis])
+                    stored[axis] = std::max(stored[axis], last[axis] + 1);
+                grid[axis] = last[axis] + 1;
+            }
+            for (CellBlock const& block : show.written) {
+                // Only cells past the stored lines can add any.
+                for (int r = block.firstRow; r <= block.lastRow; ++r) {
+                    if ((r & 4095) == 0 && stop && stop->load(std::memory_order_relaxed))
+                        return {0, 0};
+                    int const from = r >= stored[0] ? block.firstCol : std::max(block.firstCol, stored[1]);
+                    for (int c = block.lastCol; c >= from; --c) {
+                        if (filled(r, c)) {
+                            stored[0] = std::max(stored[0], r + 1);
+                            stored[1] = std::max(stored[1], c + 1);
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+        return {stored[0] > before[0] ? stored[0] : 0, stored[1] > before[1] ? stored[1] : 0};
+    };
+    auto const [modelRowsShown, modelColsShown] = linesShownBy(moves, [&](int r, int c) {
+        auto const [sr, sc] = sourceOf(r, c);
+        return !editable->cellView(rawRow(sr), rawCol(sc)).empty();
+    });
+    int const shownRows = modelRowsShown > 0 ? rawRow(modelRowsShown - 1) + 1 : 0;
+    int const shownCols = modelColsShown > 0 ? rawCol(modelColsShown - 1) + 1 : 0;
     int rowsReached = std::max(m_numRawRows, shownRows);
     int colsReached = std::max(m_numRawCols, shownCols);
     for (int r = first; r <= last; ++r) {

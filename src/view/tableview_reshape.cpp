@@ -286,34 +286,19 @@ std::int64_t readingIndexOf(CellBands const& bands, int line, int along)
     return -1;
 }
 
-// The lines a cell-by-cell write of a place shows, whatever it writes: a
-// cell's row and column, a row's row, a column's column (none for a block),
-// when past the grid's lines; the rows (columns) up to last_row (last_col)
-// count in the table afterwards. -1 shows nothing.
-void showUpTo(TableModel const& model, CellMoves& moves, int last_row, int last_col)
+// What a cell-by-cell write of a place shows before it writes its texts: a
+// cell's row and column, a row's row, a column's column (none for a block);
+// and the cells it writes.
+CellShow showOf(Range const& place, CellBlock const& written)
 {
-    if (last_row >= 0 && last_row >= model.rowCount())
-        moves.shownRows = std::max(moves.shownRows, last_row + 1);
-    if (last_col >= 0 && last_col >= model.columnCount())
-        moves.shownCols = std::max(moves.shownCols, last_col + 1);
-}
-
-void showPlace(TableModel const& model, CellMoves& moves, Range const& place)
-{
-    switch (place.type) {
-    case RangeType::CELL:
-        showUpTo(model, moves, place.row, place.col);
-        break;
-    case RangeType::ROW:
-        showUpTo(model, moves, place.row, -1);
-        break;
-    case RangeType::COLUMN:
-        showUpTo(model, moves, -1, place.col);
-        break;
-    case RangeType::TABLE:
-    case RangeType::INVALID:
-        break;
-    }
+    CellShow show;
+    if (place.type == RangeType::CELL || place.type == RangeType::ROW)
+        show.lastRow = place.row;
+    if (place.type == RangeType::CELL || place.type == RangeType::COLUMN)
+        show.lastCol = place.col;
+    if (written.firstRow <= written.lastRow && written.firstCol <= written.lastCol)
+        show.written.push_back(written);
+    return show;
 }
 
 // Runs the step as rows built anew (beside the window for a large table,
@@ -366,24 +351,14 @@ bool movedAsRows(TableView& view, CellMoves const& moves, RangeVector const& new
     return true;
 }
 
-// Whether every range starts within the data, where the cell-by-cell write
-// of what it empties shows no new line (one that starts past it goes that
-// way).
-bool startsWithinData(TableModel const& model, RangeVector const& ranges)
+// Whether every range starts within the lines the grid shows, where the
+// cell-by-cell write of what it empties shows no new line (one that starts
+// past them, which concealed lines allow, goes that way).
+bool startsWithinGrid(TableModel const& model, RangeVector const& ranges)
 {
     return std::all_of(ranges.begin(), ranges.end(), [&](Range const& range) {
-        return range.type == RangeType::INVALID
-            || (range.row < model.rowCountModel() && range.col < model.columnCountModel());
+        return range.type == RangeType::INVALID || (range.row < model.rowCount() && range.col < model.columnCount());
     });
-}
-
-// Whether the rows built anew can show the lines the step shows: on a table
-// with concealed lines the grid's own growth decides, so the step goes cell
-// by cell there.
-bool showsAsRows(TableModel const& model, CellMoves const& moves)
-{
-    return (moves.shownRows == 0 && moves.shownCols == 0)
-        || (model.tableData.numConcealedRows(false) == 0 && model.tableData.numConcealedCols(false) == 0);
 }
 
 // A reshape as rows built anew; false when the table does not allow it.
@@ -393,7 +368,7 @@ bool reshapedAsRows(TableView& view, int n, bool row_wise)
 {
     TableModel& model = *view.getModel();
     const RangeVector start = model.getModelRange(model.selection);
-    if (!startsWithinData(model, start))
+    if (!startsWithinGrid(model, start))
         return false;
     RangeVector sorted = start;
     int const top = model.findTopOccupiedRow(sorted);
@@ -414,25 +389,28 @@ bool reshapedAsRows(TableView& view, int n, bool row_wise)
     moves.top = top;
     moves.left = left;
     moves.width = n;
-    // The places, as the cell-by-cell step has them, without their values.
+    moves.gridRows = model.rowCount();
+    moves.gridCols = model.columnCount();
+    // The places, as the cell-by-cell step has them, without their values,
+    // and what each shows and writes in turn (what the step empties lies
+    // within the grid).
     RangeVector new_places;
-    if (full > 0)
-        new_places.push_back(blockWith(top, left, {}, int(row_wise ? full : n), int(row_wise ? n : full)));
+    if (full > 0) {
+        int const rows = int(row_wise ? full : n);
+        int const cols = int(row_wise ? n : full);
+        new_places.push_back(blockWith(top, left, {}, rows, cols));
+        moves.shows.push_back(showOf(new_places.back(), {top, top + rows - 1, left, left + cols - 1}));
+    }
     if (rest > 0) {
-        // The last, short line is shown whatever its cells hold.
+        // The last, short line.
         int const row = row_wise ? top + int(full) : top;
         int const col = row_wise ? left : left + int(full);
         new_places.push_back(lineWith(row_wise, row, col, std::vector<QVariant>(std::size_t(rest))));
-        showPlace(model, moves, new_places.back());
+        moves.shows.push_back(
+            showOf(new_places.back(), {row, row_wise ? row : row + rest - 1, col, row_wise ? col + rest - 1 : col}));
     }
     for (Range& place : new_places)
         place.values.clear();
-    // The cells emptied are shown too: a lone cell wherever it lies (the
-    // lines and blocks reach no further than the data).
-    for (Range const& range : start) {
-        if (range.type == RangeType::CELL && range.row >= 0 && range.col >= 0)
-            showUpTo(model, moves, range.row, range.col);
-    }
     int marked_row = -1;
     int marked_col = -1;
     if (markedCellOf(start, marked_row, marked_col)) {
@@ -444,8 +422,6 @@ bool reshapedAsRows(TableView& view, int n, bool row_wise)
             markMainCell(new_places, top + int(row_wise ? major : minor), left + int(row_wise ? minor : major));
         }
     }
-    if (!showsAsRows(model, moves))
-        return false;
     return movedAsRows(view, moves, new_places, start, count);
 }
 
@@ -646,6 +622,24 @@ bool inBlocks(std::vector<CellBlock> const& blocks, std::size_t from, int row, i
     });
 }
 
+// Whether any two of blocks share a cell: a sweep down the rows with the
+// blocks still reached.
+bool anyOverlap(std::vector<CellBlock> blocks)
+{
+    std::sort(blocks.begin(), blocks.end(),
+              [](CellBlock const& a, CellBlock const& b) { return a.firstRow < b.firstRow; });
+    std::vector<CellBlock const*> active;
+    for (CellBlock const& block : blocks) {
+        std::erase_if(active, [&](CellBlock const* other) { return other->lastRow < block.firstRow; });
+        for (CellBlock const* other : active) {
+            if (other->firstCol <= block.lastCol && block.firstCol <= other->lastCol)
+                return true;
+        }
+        active.push_back(&block);
+    }
+    return false;
+}
+
 // A transposition as rows built anew; false when the table does not allow
 // it. As the cell-by-cell step: a range that cuts no cells out moves whole
 // (its cells as far as the grid shows lines) and the rest of its turned
@@ -655,7 +649,7 @@ bool transposedAsRows(TableView& view)
 {
     TableModel& model = *view.getModel();
     const RangeVector start = model.getModelRange(model.selection);
-    if (!startsWithinData(model, start))
+    if (!startsWithinGrid(model, start))
         return false;
     // The grid's lines, and the data's.
     int const rows = model.rowCount();
@@ -691,13 +685,63 @@ bool transposedAsRows(TableView& view)
     moves.kind = CellMoves::Kind::Transpose;
     moves.top = top;
     moves.left = left;
+    moves.gridRows = rows;
+    moves.gridCols = cols;
+    // Where a block of cells lands.
+    auto landed = [&](CellBlock const& block) {
+        return CellBlock {top + block.firstCol - left, top + block.lastCol - left, left + block.firstRow - top,
+                          left + block.lastRow - top};
+    };
+    // Single cells written one after the other go as one run, which shows
+    // the lines of all its cells before writing any when they lie at
+    // distinct places, and one at a time otherwise: a run whose ranges may
+    // share cells and that shows lines past the grid goes cell by cell.
+    CellShow run;
+    std::int64_t run_cells = 0;
+    std::vector<CellBlock> run_ranges;
+    bool overlapping = false;
+    auto addToRun = [&](CellBlock const& bounds, std::vector<CellBlock> const& blocks) {
+        run_ranges.push_back(bounds);
+        for (CellBlock const& block : blocks) {
+            CellBlock const to = landed(block);
+            run.lastRow = std::max(run.lastRow, to.lastRow);
+            run.lastCol = std::max(run.lastCol, to.lastCol);
+            run.written.push_back(to);
+            run_cells += (std::int64_t(block.lastRow) - block.firstRow + 1) * (block.lastCol - block.firstCol + 1);
+        }
+    };
+    auto endRun = [&] {
+        if (run.lastRow >= rows || run.lastCol >= cols)
+            overlapping = overlapping || anyOverlap(run_ranges);
+        if (run_cells > 0)
+            moves.shows.push_back(std::move(run));
+        run = CellShow {};
+        run_cells = 0;
+        run_ranges.clear();
+    };
     RangeVector new_places;
     std::int64_t cells = 0;
     for (std::size_t i = 0; i < start.size(); ++i) {
         Range const& range = start[i];
         if (range.type == RangeType::INVALID)
             continue;
+        if (range.excluded_rows.empty() && range.excluded_cols.empty() && range.type == RangeType::CELL) {
+            CellBlock const cell {range.row, range.row, range.col, range.col};
+            if (std::int64_t(top) + (std::int64_t(range.col) - left) > INT_MAX - 1
+                || std::int64_t(left) + (std::int64_t(range.row) - top) > INT_MAX - 1)
+                return false;
+            addToRun(cell, {cell});
+            moves.turned.push_back(cell);
+            moves.emptied.push_back(cell);
+            ++cells;
+            Range const place = turnedPlace(range, top, left);
+            moves.cleared.push_back(
+                {place.row, std::min(place.row, rows - 1), place.col, std::min(place.col, cols - 1)});
+            new_places.push_back(place);
+            continue;
+        }
         if (range.excluded_rows.empty() && range.excluded_cols.empty()) {
+            endRun();
             int const r0 = range.row;
             int const c0 = range.col;
             int const r1 = std::min(lastRowIn(range, rows), rows - 1);
@@ -717,8 +761,7 @@ bool transposedAsRows(TableView& view)
                 || std::int64_t(left) + (std::int64_t(r1) - top) > INT_MAX - 1)
                 return false;
             moves.cleared.push_back({place.row, std::min(end_row, rows - 1), place.col, std::min(end_col, cols - 1)});
-            showPlace(model, moves, range);
-            showPlace(model, moves, place);
+            moves.shows.push_back(showOf(place, r0 <= r1 && c0 <= c1 ? landed({r0, r1, c0, c1}) : CellBlock {}));
             new_places.push_back(place);
             continue;
         }
@@ -747,10 +790,11 @@ bool transposedAsRows(TableView& view)
             markedCellOf(RangeVector {range}, marked_row, marked_col) && inBlocks(blocks, 0, marked_row, marked_col);
         Range const place = turnedCutPlace(range, r0, r1, c0, c1, top, left, marked);
         new_places.push_back(place);
-        // Written a cell at a time, each shown.
-        showUpTo(model, moves, top + c1 - left, left + r1 - top);
+        // Written a cell at a time.
+        addToRun({r0, r1, c0, c1}, blocks);
     }
-    if (!showsAsRows(model, moves))
+    endRun();
+    if (overlapping)
         return false;
     return movedAsRows(view, moves, new_places, start, cells);
 }

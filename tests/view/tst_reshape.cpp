@@ -26,6 +26,8 @@ private slots:
     void cellBytesMoveWhole();
     void movesAsCellByCell_data();
     void movesAsCellByCell();
+    void linesShownAsCellByCell_data();
+    void linesShownAsCellByCell();
     void largeTableBesideTheWindow_data();
     void largeTableBesideTheWindow();
     void selectionSizeAfterTheUndo_data();
@@ -323,12 +325,14 @@ void TestReshape::cellBytesMoveWhole()
 // with rows, columns and cells cut out), on a plain table, one with a row
 // and a column hidden, one turned, and one stored as Shift_JIS (cells that
 // read alike with other bytes); each step with a few widths, with and
-// without the empty lines shown after the table.
+// without the empty lines shown after the table. "past" draws ranges that
+// may start on the empty lines shown after the data, on a plain table and
+// on one with a row and a column hidden. Every step builds its rows anew.
 void TestReshape::movesAsCellByCell_data()
 {
     QTest::addColumn<QString>("form");
     QTest::addColumn<int>("seed");
-    for (char const* form : {"block", "scattered", "concealed", "turned", "Shift_JIS"}) {
+    for (char const* form : {"block", "scattered", "concealed", "turned", "Shift_JIS", "past", "concealed past"}) {
         int const seeds = QLatin1String(form) == QLatin1String("block") ? 90 : 60;
         for (int seed = 1; seed <= seeds; ++seed)
             QTest::newRow(qPrintable(QStringLiteral("%1 seed %2").arg(QLatin1String(form)).arg(seed)))
@@ -424,6 +428,63 @@ QString randomReshapeRange(QRandomGenerator& random, int rows, int cols, bool& c
     return range;
 }
 
+// Loads csv twice, shows two empty rows and three empty columns after the
+// data when buffers is set, hides the row hidden_row and the column
+// hidden_col (-1: none), turns the table when turned, selects selection and
+// runs op on both: as rows built anew on one and cell by cell on the other.
+// Both must leave the same table, selection and stored bytes after the step,
+// its undo and its redo; the rows are built anew unless a range starts past
+// the lines the grid shows (the cell-by-cell write then shows them first).
+void compareWithCellByCell(QByteArray const& csv, EncodingType encoding, bool buffers, int hidden_row, int hidden_col,
+                           bool turned, QString const& selection, QString const& op, bool ranges)
+{
+    TableOpsFixture moved;
+    TableOpsFixture written;
+    QVERIFY(moved.load(csv, encoding));
+    QVERIFY(written.load(csv, encoding));
+    ViewTestAccess::setCellsMovedAsRows(written.view(), false);
+    for (TableOpsFixture* fx : {&moved, &written}) {
+        if (buffers) {
+            fx->view().setNumBufferRows(2);
+            fx->view().setNumBufferCols(3);
+        }
+        if (hidden_row >= 0) {
+            fx->select(QStringLiteral("c%1.0").arg(hidden_row));
+            fx->view().hideSelectedRows();
+        }
+        if (hidden_col >= 0) {
+            fx->select(QStringLiteral("c0.%1").arg(hidden_col));
+            fx->view().hideSelectedColumns();
+        }
+        if (turned)
+            fx->view().transposeTable();
+        fx->select(selection);
+    }
+    TableModel const& model = moved.model();
+    bool const past_grid = std::any_of(model.selection.begin(), model.selection.end(), [&](Range const& range) {
+        return range.type != RangeType::INVALID && (range.row >= model.rowCount() || range.col >= model.columnCount());
+    });
+    int const steps = written.stack().count();
+    QCOMPARE(moved.stack().count(), steps);
+    QCOMPARE(reshapeSeen(moved, ranges), reshapeSeen(written, ranges));
+    runReshapeOp(moved.view(), op);
+    runReshapeOp(written.view(), op);
+    // Both make one step or, with no cell to move, none.
+    QCOMPARE(moved.stack().count(), written.stack().count());
+    QCOMPARE(reshapeSeen(moved, ranges), reshapeSeen(written, ranges));
+    if (written.stack().count() == steps)
+        return;
+    if (!past_grid)
+        QCOMPARE(moved.stack().command(steps)->text(), QStringLiteral("RewriteRowsCommand"));
+    QCOMPARE(written.stack().command(steps)->text(), QStringLiteral("SetModelDataCommand"));
+    moved.view().undo();
+    written.view().undo();
+    QCOMPARE(reshapeSeen(moved, ranges), reshapeSeen(written, ranges));
+    moved.view().redo();
+    written.view().redo();
+    QCOMPARE(reshapeSeen(moved, ranges), reshapeSeen(written, ranges));
+}
+
 } // namespace
 
 void TestReshape::movesAsCellByCell()
@@ -482,10 +543,12 @@ void TestReshape::movesAsCellByCell()
         selection += QStringLiteral("*%1.%2").arg(random.bounded(block_rows)).arg(random.bounded(block_cols));
     } else {
         // The ranges start within the data as the model shows it.
+        // On the "past" forms they may start on the empty lines after it.
         bool const turned = form == QLatin1String("turned");
-        bool const concealed = form == QLatin1String("concealed");
-        int const model_rows = std::max(1, (turned ? cols : rows) - (concealed ? 1 : 0));
-        int const model_cols = std::max(1, (turned ? rows : cols) - (concealed && cols > 1 ? 1 : 0));
+        bool const concealed = form.startsWith(QLatin1String("concealed"));
+        bool const past = form.endsWith(QLatin1String("past"));
+        int const model_rows = std::max(1, (turned ? cols : rows) - (concealed ? 1 : 0)) + (past ? 2 : 0);
+        int const model_cols = std::max(1, (turned ? rows : cols) - (concealed && cols > 1 ? 1 : 0)) + (past ? 3 : 0);
         int const ranges = 1 + int(random.bounded(3));
         for (int i = 0; i < ranges; ++i) {
             QString range = randomReshapeRange(random, model_rows, model_cols, cut);
@@ -504,52 +567,61 @@ void TestReshape::movesAsCellByCell()
     int const hidden_row = int(random.bounded(rows));
     int const hidden_col = int(random.bounded(cols));
 
-    TableOpsFixture moved;
-    TableOpsFixture written;
     EncodingType const encoding = shift_jis ? EncodingType::SHIFT_JIS : EncodingType::UTF_8;
-    QVERIFY(moved.load(csv, encoding));
-    QVERIFY(written.load(csv, encoding));
-    ViewTestAccess::setCellsMovedAsRows(written.view(), false);
-    for (TableOpsFixture* fx : {&moved, &written}) {
-        // Half the tables show empty lines after their cells, as the window
-        // does.
-        if (seed % 2 == 0) {
-            fx->view().setNumBufferRows(2);
-            fx->view().setNumBufferCols(3);
-        }
-        if (form == QLatin1String("concealed")) {
-            fx->select(QStringLiteral("c%1.0").arg(hidden_row));
-            fx->view().hideSelectedRows();
-            if (cols > 1) {
-                fx->select(QStringLiteral("c0.%1").arg(hidden_col));
-                fx->view().hideSelectedColumns();
-            }
-        }
-        if (form == QLatin1String("turned"))
-            fx->view().transposeTable();
-        fx->select(selection);
-    }
-    int const steps = written.stack().count();
-    QCOMPARE(moved.stack().count(), steps);
-    QCOMPARE(reshapeSeen(moved, !cut), reshapeSeen(written, !cut));
-    runReshapeOp(moved.view(), op);
-    runReshapeOp(written.view(), op);
-    // Both make one step or, with no cell to move, none.
-    QCOMPARE(moved.stack().count(), written.stack().count());
-    QCOMPARE(reshapeSeen(moved, !cut), reshapeSeen(written, !cut));
-    if (written.stack().count() == steps)
-        return;
-    // On a table with concealed lines a step that shows new lines goes cell
-    // by cell.
-    if (form != QLatin1String("concealed"))
-        QCOMPARE(moved.stack().command(steps)->text(), QStringLiteral("RewriteRowsCommand"));
-    QCOMPARE(written.stack().command(steps)->text(), QStringLiteral("SetModelDataCommand"));
-    moved.view().undo();
-    written.view().undo();
-    QCOMPARE(reshapeSeen(moved, !cut), reshapeSeen(written, !cut));
-    moved.view().redo();
-    written.view().redo();
-    QCOMPARE(reshapeSeen(moved, !cut), reshapeSeen(written, !cut));
+    // Half the tables show empty lines after their cells, as the window
+    // does; a table with ranges past its data always does.
+    bool const buffers = seed % 2 == 0 || form.endsWith(QLatin1String("past"));
+    bool const concealed = form.startsWith(QLatin1String("concealed"));
+    compareWithCellByCell(csv, encoding, buffers, concealed ? hidden_row : -1, concealed && cols > 1 ? hidden_col : -1,
+                          form == QLatin1String("turned"), selection, op, !cut);
+}
+
+// Places that land past the lines the grid shows, two empty rows and three
+// empty columns shown after the data: the cell-by-cell write shows each
+// place's lines before it writes its texts, and a line shown adds stored
+// lines only when the texts written before reached the grid's end. The rows
+// built anew must leave the same table.
+void TestReshape::linesShownAsCellByCell_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<int>("hidden_row"); // -1: none
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("op");
+    QTest::newRow("empty cell turned past the grid") << QByteArray("a,b,c,d,e,\n") << -1 << "c0.0* c0.5"
+                                                     << "transpose";
+    QTest::newRow("text turned past the grid") << QByteArray("a,b,c,d,e,f\n") << -1 << "c0.0* c0.5"
+                                               << "transpose";
+    QTest::newRow("cell past the data turned after a column") << QByteArray("a,b\nc,d\ne,f\n") << -1 << "k1.0* c4.0"
+                                                              << "transpose";
+    QTest::newRow("cell past the data turned before a column") << QByteArray("a,b\nc,d\ne,f\n") << -1 << "c4.0* k1.0"
+                                                               << "transpose";
+    QTest::newRow("empty column turned after a column of texts")
+        << QByteArray("a,b,c,d,e,\n,,,,,\n") << -1 << "k0.0-1*0 k0.5-1"
+        << "transpose";
+    QTest::newRow("empty column turned after texts past the grid")
+        << QByteArray("a,b,c,d,e,\n,,,,,\n") << -1 << "k0.4-1*0 k0.5-1"
+        << "transpose";
+    QTest::newRow("last line past empty rows") << QByteArray("a,b,c,d,,,,,\n") << -1 << "r0.0*0"
+                                               << "rowWise:2";
+    QTest::newRow("last line past filled rows") << QByteArray("a,b,c,d,e,f,g,h,\n") << -1 << "r0.0*0"
+                                                << "rowWise:2";
+    QTest::newRow("last column past empty columns") << QByteArray("a\nb\nc\nd\n\n\n\n\n\n") << -1 << "k0.0*0"
+                                                    << "colWise:2";
+    QTest::newRow("last column past filled columns, a row hidden")
+        << QByteArray("a\nb\nc\nd\ne\nf\ng\nh\ni\nj\n") << 2 << "k0.0*0"
+        << "colWise:2";
+    QTest::newRow("last column past empty columns, a row hidden")
+        << QByteArray("a\nb\nc\nd\n\n\n\n\n\nj\n") << 9 << "k0.0*0"
+        << "colWise:2";
+}
+
+void TestReshape::linesShownAsCellByCell()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(int, hidden_row);
+    QFETCH(QString, selection);
+    QFETCH(QString, op);
+    compareWithCellByCell(csv, EncodingType::UTF_8, true, hidden_row, -1, false, selection, op, true);
 }
 
 // A large table's cells move beside the window, which turns its event loop
@@ -640,7 +712,6 @@ void TestReshape::largeTableBesideTheWindow()
         QCOMPARE(fx.cell(places.at(2 * i), places.at(2 * i + 1)), texts.at(i));
 }
 
-QTEST_MAIN(TestReshape)
 // Select All, Transpose Selected Cells, undo: the size the status bar is
 // told is the selection's size as it stands once the table is back, the
 // table's cells, not those of a table still as wide as the transposition
@@ -678,4 +749,5 @@ void TestReshape::selectionSizeAfterTheUndo()
     QCOMPARE(model.getSelectionSize().num_cells, qint64(rows) * 2);
 }
 
+QTEST_MAIN(TestReshape)
 #include "tst_reshape.moc"
