@@ -12,6 +12,7 @@
 #include "msgbox.h"
 #include "pastecommand.h"
 #include "peakresident.h"
+#include "progressdialog.h"
 #include "quickedit.h"
 #include "rewriterowscommand.h"
 #include "setmodeldatacommand.h"
@@ -560,6 +561,14 @@ void TestManyCells::compactWayWeighsItsPeak()
     QFETCH(QByteArray, csv);
     if (!PeakResident().active())
         QSKIP("the resident high-water mark cannot be set back here");
+    // A slow build shows its progress: the first dialog the process shows
+    // makes what every later one shares (its style, fonts and glyphs), a
+    // megabyte or two that no step takes again.
+    {
+        ProgressDialog shown(QStringLiteral("Changing cells..."), QStringLiteral("Cancel"), 0, 100);
+        shown.show();
+        QCoreApplication::processEvents();
+    }
     auto prepare = [&](TableOpsFixture& fx) {
         if (!fx.load(csv))
             return false;
