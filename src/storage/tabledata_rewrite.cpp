@@ -112,6 +112,13 @@ template <typename List> void shrinkIfMostlyEmpty(List& list)
         list.shrink_to_fit();
 }
 
+// What shrinkIfMostlyEmpty's copy of list takes beside the list (zero when
+// the list stays as it is).
+template <typename List> std::int64_t shrunkCopyBytes(List const& list)
+{
+    return list.size() < list.capacity() / 2 ? std::int64_t(list.size() * sizeof(typename List::value_type)) : 0;
+}
+
 // About what the heap takes for a block of size bytes: a word of its own
 // before it, rounded up to 16 bytes, 32 at least (as glibc's allocator does;
 // others are close).
@@ -377,6 +384,15 @@ try {
     // their blocks' pages.
     std::int64_t used = 0;
     SpanPages pages;
+    // What the build takes as its rows grow: those, with what it takes
+    // beside them that no row counts (its working buffers, its thread's
+    // first heap pages, the step's command; the heap's spare room around
+    // the blocks), a fixed part and a thirty-second.
+    constexpr std::int64_t build_fixed = std::int64_t(256) << 10;
+    auto const grown = [&used, &pages](std::int64_t extra) {
+        std::int64_t const held_now = used + pages.bytes + extra;
+        return held_now + held_now / 32 + build_fixed;
+    };
 
     // Room for a change of every row: growing the lists by doubling would
     // touch twice the memory.
@@ -642,14 +658,27 @@ try {
                 // Held whole: the exchange leaves the step the old row, which
                 // costs nothing new (it mostly lies in the load's arena).
                 held.addWholeRow(r, CellRow::fromPacked(packed.data(), ends.data(), count));
-                used += std::int64_t(packed.size() + ends.size()) + row_overhead;
+                // Its block as the heap hands it out (offsets of two bytes
+                // each once a row passes 255 bytes) and its place in the
+                // lists, or the older rough figure where that is more.
+                used += std::max<std::int64_t>(std::int64_t(wholeCost(count, packed.size())),
+                                               std::int64_t(packed.size() + ends.size()) + row_overhead);
             }
-            if (!claim.fits(std::max(used + pages.bytes, expected), used + pages.bytes)) {
+            if (!claim.fits(std::max(grown(0), expected), used + pages.bytes)) {
                 held.clear();
                 claim.update(0, 0);
                 return RewriteOutcome::OutOfMemory;
             }
         }
+    }
+    // A list given back its spare room is copied first: for a moment both
+    // copies are held.
+    std::int64_t const copies = shrunkCopyBytes(held.placeRuns) + shrunkCopyBytes(held.rows)
+        + shrunkCopyBytes(held.spans) + shrunkCopyBytes(held.shrunk);
+    if (copies > 0 && !claim.fits(std::max(grown(copies), expected), used + pages.bytes)) {
+        held.clear();
+        claim.update(0, 0);
+        return RewriteOutcome::OutOfMemory;
     }
     shrinkIfMostlyEmpty(held.placeRuns);
     shrinkIfMostlyEmpty(held.rows);

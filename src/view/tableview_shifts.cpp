@@ -721,7 +721,10 @@ void weighShiftRewrite(TableModel const& model, RangeVector const& ranges, bool 
         bytes += by_rows ? cells * cell_bytes : cells * cell_bytes * 2 / 3;
         break;
     case ShiftKind::Join:
-        bytes += cells * mean + (by_rows ? 0 : 4 * selected * mean);
+        // By columns each column's cells are joined into one text: its
+        // characters two bytes each in a buffer that may have doubled, read
+        // from texts of their own, and then its bytes in the new first row.
+        bytes += cells * mean + (by_rows ? 0 : 5 * selected * mean);
         break;
     }
     if (!MemoryGuard::fits(bytes, MemoryGuard::availableBytes()))

@@ -97,7 +97,7 @@ constexpr std::int64_t kTextBlockBytes = 48;
 // new values with the new bytes; after the texts go, the cells selected one
 // by one (the list, the step's copies and the model's work on it) instead.
 std::int64_t selectionSortBytes(StoredTextCells const& cells, bool by_columns, bool case_sensitive,
-                                std::int64_t most_selected_singly, bool rows_rewritten)
+                                std::int64_t most_selected_singly, bool rows_rewritten, int table_cols)
 {
     std::int64_t const n = cells.count();
     if (n <= 0)
@@ -116,9 +116,17 @@ std::int64_t selectionSortBytes(StoredTextCells const& cells, bool by_columns, b
     std::int64_t const singly =
         n <= most_selected_singly ? 4 * n * std::int64_t(sizeof(Range)) + TableModel::selectionBytes(n) : 0;
     // Many cells written as one rewrite of their rows take the new rows'
-    // bytes and cell ends instead of a value and a text per cell.
-    std::int64_t const writes =
-        rows_rewritten ? n * (average_units + 4) : TableView::cellWritesBytes(n, 2 * average_units);
+    // bytes and cell ends instead of a value and a text per cell: each row
+    // that a sorted cell changes is built anew whole, its cells outside the
+    // selection too (taken to be as long as the selected ones).
+    std::int64_t writes = TableView::cellWritesBytes(n, 2 * average_units);
+    if (rows_rewritten) {
+        constexpr std::int64_t row_bytes = 48;
+        std::int64_t rows = 0;
+        for (CellBand const& band : cells.cellBands())
+            rows += std::max<std::int64_t>(std::int64_t(band.lastRow) - band.firstRow + 1, 0);
+        writes = std::max(n * (average_units + 4), rows * (std::int64_t(table_cols) * (average_units + 2) + row_bytes));
+    }
     return places + writes + std::max(texts + keys, singly);
 }
 
@@ -220,6 +228,7 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
         bool const rows_rewritten = many && !table_model->tableData.isTransposed()
             && !reachesPastData(cells.cellBands(), table_model->rowCountModel(), table_model->columnCountModel());
         std::int64_t const available = MemoryGuard::availableBytes();
+        int const table_cols = table_model->columnCountModel();
         std::vector<int> rows;
         std::vector<int> cols;
         StoredTextCells::KeptCells kept;
@@ -231,9 +240,9 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
         bool const done = AnalysisStep::run(
             *table_model, QStringLiteral("Sorting the cells..."),
             [&](std::atomic<bool> const& stop) {
-                if (!MemoryGuard::fits(
-                        selectionSortBytes(cells, by_columns, case_sensitive, most_selected_singly, rows_rewritten),
-                        available))
+                if (!MemoryGuard::fits(selectionSortBytes(cells, by_columns, case_sensitive, most_selected_singly,
+                                                          rows_rewritten, table_cols),
+                                       available))
                     throw std::bad_alloc();
                 rows.reserve(n);
                 cols.reserve(n);

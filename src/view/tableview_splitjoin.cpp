@@ -214,9 +214,11 @@ namespace {
 
 // What a join holds for each selected cell until its step is built: the
 // cell's place and value read, the joined texts and the step's lists, and
-// for a join that closes the rows up the rest of each row; up to 800 bytes
-// measured.
+// for a join that closes the rows up the rest of each row; up to 870 bytes
+// measured across rows. A join down a column writes one range a column:
+// its cells' old values and their texts joined, about 150 bytes measured.
 constexpr std::int64_t kJoinCellBytes = 2048;
+constexpr std::int64_t kJoinDownCellBytes = 224;
 
 } // namespace
 
@@ -257,7 +259,7 @@ void TableView::joinSelectedCellsVertically(QString separator)
     runUnlessOutOfMemory(QStringLiteral("join these cells"), [&] {
         if (joinByRewrite(*this, *table_model, separator, false, true, orderedSelection(*table_model, false)))
             return;
-        weighCellStep(selectedDataCells(), kJoinCellBytes);
+        weighCellStep(selectedDataCells(), kJoinDownCellBytes);
         joinSelectedCellsVerticallyOf(separator);
     });
 }

@@ -401,6 +401,8 @@ void TestCellShifts::weighedFigureCoversThePeak_data()
     QTest::addColumn<QString>("op");
     for (QString const& op : kWeighedShifts)
         QTest::newRow(qPrintable(op)) << op;
+    // The join down the columns: one joined text a column.
+    QTest::newRow("joinDown") << QStringLiteral("joinDown");
 }
 
 // The cell-by-cell way of each step. (The peak of a rewrite of the stored

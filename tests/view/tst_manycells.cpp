@@ -12,6 +12,7 @@
 #include "msgbox.h"
 #include "pastecommand.h"
 #include "peakresident.h"
+#include "progressdialog.h"
 #include "quickedit.h"
 #include "rewriterowscommand.h"
 #include "setmodeldatacommand.h"
@@ -530,13 +531,25 @@ void TestManyCells::compactWayWeighsItsPeak_data()
 {
     QTest::addColumn<QString>("op");
     QTest::addColumn<QString>("selection");
+    QTest::addColumn<QByteArray>("csv");
+    QByteArray const table = generatedTable(100'000, 10);
+    // Two rows in three already upper case: the list of changed spans,
+    // reserved for every row, is copied into a smaller one.
+    QByteArray mostlyUpper;
+    for (QByteArray const& line : generatedTable(300'000, 3).split('\n')) {
+        if (line.isEmpty())
+            continue;
+        bool const lower = line.startsWith("cell-") && line.mid(5, line.indexOf('-', 5) - 5).toInt() % 3 == 0;
+        mostlyUpper += (lower ? line : line.toUpper()) + '\n';
+    }
+    QTest::newRow("upper, a row in three") << QStringLiteral("upper") << QStringLiteral("whole") << mostlyUpper;
     // Texts of the same length (the changed bytes held as spans), shorter
     // ones (rows rewritten within their own blocks) and longer ones (new
     // rows), over one column and over the whole table.
-    QTest::newRow("upper, whole table") << QStringLiteral("upper") << QStringLiteral("whole");
-    QTest::newRow("left part, one column") << QStringLiteral("left") << QStringLiteral("k0.3*0");
-    QTest::newRow("series, one column") << QStringLiteral("series") << QStringLiteral("k0.3*0");
-    QTest::newRow("fill, one column") << QStringLiteral("fill") << QStringLiteral("k0.3*0");
+    QTest::newRow("upper, whole table") << QStringLiteral("upper") << QStringLiteral("whole") << table;
+    QTest::newRow("left part, one column") << QStringLiteral("left") << QStringLiteral("k0.3*0") << table;
+    QTest::newRow("series, one column") << QStringLiteral("series") << QStringLiteral("k0.3*0") << table;
+    QTest::newRow("fill, one column") << QStringLiteral("fill") << QStringLiteral("k0.3*0") << table;
 }
 
 // A write of many cells weighs, as its rows are built, at least what it
@@ -545,9 +558,17 @@ void TestManyCells::compactWayWeighsItsPeak()
 {
     QFETCH(QString, op);
     QFETCH(QString, selection);
+    QFETCH(QByteArray, csv);
     if (!PeakResident().active())
         QSKIP("the resident high-water mark cannot be set back here");
-    QByteArray const csv = generatedTable(100'000, 10);
+    // A slow build shows its progress: the first dialog the process shows
+    // makes what every later one shares (its style, fonts and glyphs), a
+    // megabyte or two that no step takes again.
+    {
+        ProgressDialog shown(QStringLiteral("Changing cells..."), QStringLiteral("Cancel"), 0, 100);
+        shown.show();
+        QCoreApplication::processEvents();
+    }
     auto prepare = [&](TableOpsFixture& fx) {
         if (!fx.load(csv))
             return false;
