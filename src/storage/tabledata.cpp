@@ -47,7 +47,9 @@ QString readOnlyAdvice(qint64 size, qint64 rows, std::int64_t available)
 {
     std::int64_t const readOnly =
         ReadOnlyDataContainer::estimatedIndexBytes(size) + rows * EditableDataContainer::kShownRowBytes;
-    if (MemoryGuard::fits(readOnly, available))
+    // Told, not weighed: nothing is built for it, and the figures kept of
+    // the steps' weighings must stay the step's own.
+    if (MemoryGuard::withMargin(readOnly) <= available)
         return fitsReadOnlyText();
     return notReadOnlyEitherText();
 }
