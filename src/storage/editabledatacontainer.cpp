@@ -253,6 +253,15 @@ bool EditableDataContainer::resizeCols(int n)
     return true;
 }
 
+std::int64_t EditableDataContainer::replaceableBytes() const
+{
+    std::int64_t bytes =
+        std::int64_t(m_rows.capacity()) * std::int64_t(sizeof(CellRow)) + std::int64_t(m_rowCount) * kShownRowBytes;
+    if (m_arena && m_arena.use_count() == 1)
+        bytes += std::int64_t(m_arena->usedBytes());
+    return bytes;
+}
+
 bool EditableDataContainer::clear()
 {
     releaseRows();

@@ -124,6 +124,25 @@ public:
     // none): shared with whatever keeps such rows out of the table.
     std::shared_ptr<RowArena> const& rowArena() const { return m_arena; }
     qint64 fileSize() const { return m_fileSize; }
+    // What a load that replaces this table frees before its own rows take
+    // their room: the row list, the blocks of the rows as loaded unless
+    // something else (an undo step that keeps rows out of the table) shares
+    // them, and the rows' cost where they are shown. Counted as the load
+    // that read them counted them; cells written since are left out.
+    std::int64_t replaceableBytes() const;
+    // The bytes of the table this load replaces, counted before the load
+    // began (replaceableBytes): the load waits until they are freed, then
+    // weighs what it adds beyond them.
+    void setFreedBeforeLoad(std::int64_t bytes) { m_freedBeforeLoad = std::max<std::int64_t>(bytes, 0); }
+    // What a load of a file of fileBytes bytes, which will hold `needed`
+    // bytes, weighs when the table it replaces frees `freed` first (none for
+    // a fresh load): what it adds beyond them, and the buffers it reads the
+    // file through beside the rows, which take no more than the file.
+    static std::int64_t weighedLoadBytes(std::int64_t needed, std::int64_t freed, qint64 fileBytes)
+    {
+        return std::max<std::int64_t>(needed - std::max<std::int64_t>(freed, 0), 0)
+            + std::min<std::int64_t>(kReadingBytes, std::max<qint64>(fileBytes, 0));
+    }
 
     // Size of the blocks a file is read in. Only tests change it, to put a
     // chunk boundary where they need one.
@@ -164,7 +183,8 @@ public:
     // since and still expect (MemoryGuard::Claim). One that will not fit
     // stops.
     struct MemoryShortfall {
-        std::int64_t neededBytes = 0;    // about what the whole table would take, shown
+        std::int64_t neededBytes = 0;    // about what the whole table would take, shown, beyond what the
+                                         // table it replaces freed
         std::int64_t availableBytes = 0; // the room it had when it stopped
         qint64 rows = 0;                 // about how many rows the file holds, at the least
     };
@@ -185,6 +205,9 @@ public:
     // the file's size, 14.4 of them in storage, 8 where shown. A load weighs
     // it with its own rows, since a table is read to be shown.
     static constexpr std::int64_t kShownRowBytes = 10;
+    // What a load holds beside its rows while it reads: its read buffers,
+    // the parser's state and the rows of the chunk being taken in.
+    static constexpr std::int64_t kReadingBytes = std::int64_t(5) << 20;
     // estimatedLoadBytes and the rows' cost where they are shown.
     static std::int64_t estimatedShownLoadBytes(qint64 fileBytes, qint64 rows)
     {
@@ -218,6 +241,8 @@ private:
     // parse, and keep the read buffer small beside the table.
     static constexpr qint64 kDefaultReadChunkSize = 1024 * 1024;
     static constexpr std::size_t kDefaultWriteBlockSize = 4 * 1024 * 1024;
+    // What a save gathers lines into where a whole block does not fit.
+    static constexpr std::size_t kSmallWriteBlockSize = 64 * 1024;
     // With the room a save keeps after a block, two huge pages.
     static constexpr std::size_t kDirectWriteBlockSize = 4 * 1024 * 1024 - 64 * 1024;
     static constexpr qint64 kDefaultDirectWriteFileSize = 64 * 1024 * 1024;
@@ -258,6 +283,7 @@ private:
     HeldRows* m_prebuiltRows = nullptr;
     std::vector<CellRow> m_rows;
     qint64 m_fileSize = 0;
+    std::int64_t m_freedBeforeLoad = 0;
     // The file read had no line end after its last row; the save leaves it
     // off too, so that an unchanged table is written back byte for byte.
     bool m_lastLineUnterminated = false;

@@ -19,6 +19,7 @@
 #include <QtCore/QMutex>
 #include <QtCore/QWaitCondition>
 
+#include "backgrounddisposal.h"
 #include "heaptrim.h"
 #include "legacycharset.h"
 #include "memoryguard.h"
@@ -1152,6 +1153,11 @@ bool EditableDataContainer::load(Reader reader)
     std::shared_ptr<MemoryGuard::Claim> const claim =
         memoryClaim ? std::move(memoryClaim) : std::make_shared<MemoryGuard::Claim>();
     memoryClaim.reset();
+    // The rows of the table this load replaces are freed on the disposal
+    // thread: the load, weighed as taking their room, reads once they are
+    // gone, so that both are never held at once.
+    if (m_freedBeforeLoad > 0)
+        BackgroundDisposal::waitUntilDone();
     try {
         bool const loaded = readRows(reader, *claim);
         // Stopped by its own weighing, the load ends as one the system
@@ -1355,7 +1361,15 @@ bool EditableDataContainer::weighGrowth(qint64 read, qint64 size, MemoryGuard::C
         needed += expectedRows * double(sizeof(CellRow));
     else
         needed += (capacity - expectedRows) * double(sizeof(CellRow));
-    if (claim.fits(std::int64_t(needed), heldBytes()))
+    // Other steps count the whole; a load that replaces a table needs room
+    // for what it adds beyond the rows it freed. (A fresh load weighs its
+    // rows as it reads, the margin kept beside them covering its buffers.)
+    claim.update(std::int64_t(needed), heldBytes());
+    std::int64_t const room = claim.availableBytes();
+    auto weighed = [this, size](std::int64_t bytes) {
+        return m_freedBeforeLoad > 0 ? weighedLoadBytes(bytes, m_freedBeforeLoad, size) : bytes;
+    };
+    if (MemoryGuard::fits(weighed(std::int64_t(needed)), room))
         return true;
     // Stopped on the lesser figure; told with what the whole file takes at
     // the cost of what was read, the one cost the load has seen for itself
@@ -1368,7 +1382,9 @@ bool EditableDataContainer::weighGrowth(qint64 read, qint64 size, MemoryGuard::C
         projected += rowsAtReadRate * double(sizeof(CellRow));
     else
         projected += (capacity - rowsAtReadRate) * double(sizeof(CellRow));
-    m_shortfall = {std::int64_t(std::max(needed, projected)), claim.availableBytes(), qint64(expectedRows)};
+    // A load that replaces a table tells what it adds beyond it, which is
+    // what the room was weighed against.
+    m_shortfall = {weighed(std::int64_t(std::max(needed, projected))), room, qint64(expectedRows)};
     return false;
 }
 

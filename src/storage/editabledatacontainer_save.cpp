@@ -23,6 +23,7 @@
 
 #include "cellquoting.h"
 #include "legacycharset.h"
+#include "memoryguard.h"
 #include "waitprogress.h"
 
 using namespace CellQuoting;
@@ -587,8 +588,18 @@ bool EditableDataContainer::writeFile(QString const& path, bool, bool transposed
     // A block for writes straight to the disk fills two huge pages: a larger
     // one writes no faster, and the kernel clears every page of a block
     // before its first use.
-    std::size_t const blockSize =
+    std::size_t blockSize =
         m_writeBlockSize > 0 ? m_writeBlockSize : (direct ? kDirectWriteBlockSize : kDefaultWriteBlockSize);
+    // Where the room left is less than a whole block, the lines go out in
+    // small ones, the usual way: the save still ends, writing more often,
+    // and leaves the room to what follows it (the table a visible-only save
+    // opens is weighed after it).
+    if (m_writeBlockSize == 0
+        && !MemoryGuard::fits(std::int64_t(std::min<qint64>(qint64(blockSize), m_fileSize)),
+                              MemoryGuard::availableBytes())) {
+        blockSize = kSmallWriteBlockSize;
+        direct = false;
+    }
     WriteBlock block(std::size_t(std::min<qint64>(qint64(blockSize), m_fileSize))
                          + std::min<std::size_t>(64 * 1024, blockSize),
                      direct);

@@ -47,7 +47,9 @@ QString readOnlyAdvice(qint64 size, qint64 rows, std::int64_t available)
 {
     std::int64_t const readOnly =
         ReadOnlyDataContainer::estimatedIndexBytes(size) + rows * EditableDataContainer::kShownRowBytes;
-    if (MemoryGuard::fits(readOnly, available))
+    // Told, not weighed: nothing is built for it, and the figures kept of
+    // the steps' weighings must stay the step's own.
+    if (MemoryGuard::withMargin(readOnly) <= available)
         return fitsReadOnlyText();
     return notReadOnlyEitherText();
 }
@@ -77,6 +79,30 @@ QString shortfallReason(qint64 size, qint64 rows, std::int64_t needed, std::int6
                .arg((withRoom + bytes_per_mb - 1) / bytes_per_mb)
                .arg(available / bytes_per_mb)
         + QLatin1Char(' ') + readOnlyAdvice(size, rows, available);
+}
+
+// Why an editable load of path would not fit in `available` (as
+// MemoryGuard::availableBytes answers), for the user, when the table it
+// replaces frees `freed` bytes before it reads (none for a fresh load): what
+// it adds beyond them and its read buffers are weighed
+// (EditableDataContainer::weighedLoadBytes), and told. Empty when it
+// fits, and for a load that cannot be weighed (no regular file, no measure)
+// or needs no weighing (read-only).
+QString loadRefusal(QString const& path, TableData::DataContainerType type, std::int64_t freed, std::int64_t available)
+{
+    if (type == TableData::DataContainerType::READ_ONLY || path.isEmpty())
+        return {};
+    QFileInfo const info(path);
+    if (!info.isFile() || info.size() == 0)
+        return {};
+    if (available < 0)
+        return {};
+    qint64 const size = info.size();
+    qint64 const rows = RowSample::of(path).rows();
+    std::int64_t const needed = EditableDataContainer::weighedLoadBytes(editableBytes(size, rows), freed, size);
+    if (MemoryGuard::fits(needed, available))
+        return {};
+    return shortfallReason(size, rows, needed, available);
 }
 
 // What a load of path takes in all once shown, as far as a sample of the file
@@ -280,29 +306,25 @@ void TableData::deleteRetiredContainers()
 
 QString TableData::memoryRefusal(QString const& path, DataContainerType type)
 {
-    if (type == DataContainerType::READ_ONLY || path.isEmpty())
-        return {};
-    QFileInfo const info(path);
-    if (!info.isFile() || info.size() == 0)
-        return {};
-    std::int64_t const available = MemoryGuard::availableBytes();
-    if (available < 0)
-        return {};
-    qint64 const size = info.size();
-    // Weighed first as if every byte began a row, which spares reading the
-    // file's head whenever even that fits.
-    if (MemoryGuard::fits(editableBytes(size, size + 1), available))
-        return {};
-    qint64 const rows = RowSample::of(path).rows();
-    std::int64_t const needed = editableBytes(size, rows);
-    if (MemoryGuard::fits(needed, available))
-        return {};
-    return shortfallReason(size, rows, needed, available);
+    return loadRefusal(path, type, 0, MemoryGuard::availableBytes());
 }
 
 bool TableData::refuseLoadThatCannotFit(QString const& path, DataContainerType type)
 {
-    QString reason = memoryRefusal(path, type);
+    m_weighedReload = WeighedReload();
+    QString reason;
+    auto const* editable = dynamic_cast<EditableDataContainer const*>(m_dataContainer);
+    std::int64_t const freed = editable && !m_loading ? editable->replaceableBytes() : 0;
+    if (type == DataContainerType::EDITABLE && freed > 0) {
+        // The room is measured now, with the rows that the load frees still
+        // held, and kept for the load.
+        auto claim = std::make_shared<MemoryGuard::Claim>();
+        reason = loadRefusal(path, type, freed, claim->availableBytes());
+        if (reason.isEmpty())
+            m_weighedReload = {path, m_dataContainer, freed, std::move(claim)};
+    } else {
+        reason = memoryRefusal(path, type);
+    }
     if (reason.isEmpty())
         return false;
     if (leavesReadOnly(path, type))
@@ -352,7 +374,12 @@ void TableData::loadCSV(QString path, bool threaded, DataContainerType type, QSt
     // (refuseLoadThatCannotFit); here the table may have been emptied for
     // the load already, and ends as after a failed one, which is not saved
     // over the file.
-    if (QString const refusal = memoryRefusal(path, type); !refusal.isEmpty()) {
+    // A load that replaces the rows that refuseLoadThatCannotFit weighed it
+    // against goes by that weighing: the caller has emptied the table since.
+    WeighedReload weighed = std::exchange(m_weighedReload, WeighedReload());
+    if (type != DataContainerType::EDITABLE || weighed.path != path || weighed.container != m_dataContainer)
+        weighed = WeighedReload();
+    if (QString const refusal = weighed.claim ? QString() : memoryRefusal(path, type); !refusal.isEmpty()) {
         {
             // The container goes, as it does for a load that begins.
             TableLock::Writer lock(m_tableLock);
@@ -386,10 +413,14 @@ void TableData::loadCSV(QString path, bool threaded, DataContainerType type, QSt
         configureContainer(container, path);
         // Claimed before the load begins, so that a load begun next (a file
         // opened after this one) counts it even before this one reads; its
-        // room is measured now, and a step begun later is taken from it.
-        m_loadClaim = std::make_shared<MemoryGuard::Claim>(expectedLoadBytes(path, type));
+        // room is measured now (for a load that replaces rows, when they
+        // were weighed), and a step begun later is taken from it.
+        m_loadClaim = weighed.claim ? std::move(weighed.claim) : std::make_shared<MemoryGuard::Claim>();
+        m_loadClaim->update(expectedLoadBytes(path, type));
         m_loadClaim->availableBytes();
         container->setMemoryClaim(m_loadClaim);
+        if (auto* editable = dynamic_cast<EditableDataContainer*>(container))
+            editable->setFreedBeforeLoad(weighed.freed);
         m_dataContainer = container;
         // Cleared before the load ends, so that the sizes it announces are
         // already in the new orientation.

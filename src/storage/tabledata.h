@@ -113,8 +113,11 @@ public:
     // returns true. A table that holds no file and no cells then stands for
     // the unread file as after a failed load (loadFailedSignal); any other
     // is kept as it was, cells, file and state (loadRefusedSignal). In both,
-    // getLastLoadError says why. loadCSV weighs again, and a load that
-    // cannot fit ends there as a failed one.
+    // getLastLoadError says why. A load that replaces editable rows weighs
+    // what it adds beyond the rows it frees, measured with them still held,
+    // and the loadCSV of that path that follows goes by that weighing; any
+    // other loadCSV weighs again, and a load that cannot fit ends there as a
+    // failed one.
     bool refuseLoadThatCannotFit(QString const& path, DataContainerType type);
     // Whether a load of path as type switches the complete read-only table
     // of that file to edit mode. Such a load keeps the read-only table until
@@ -827,6 +830,19 @@ private:
     // begun until its rows are shown (or it fails or stops), so that a step
     // begun meanwhile, a second load among them, weighs itself against it.
     std::shared_ptr<MemoryGuard::Claim> m_loadClaim;
+    // A load that replaces the table's rows, weighed by
+    // refuseLoadThatCannotFit while they were still held: its claim, whose
+    // room was measured then, and what the rows free. loadCSV takes it for
+    // the load of that path into that container (the caller empties the
+    // table in between, and the room measured after that would count the
+    // freed rows twice, or not at all while the disposal thread frees them).
+    struct WeighedReload {
+        QString path;
+        AbstractDataContainer const* container = nullptr;
+        std::int64_t freed = 0;
+        std::shared_ptr<MemoryGuard::Claim> claim;
+    };
+    WeighedReload m_weighedReload;
     QThread m_workerThread;
     TableDataWorker* m_threadedWorker = nullptr;
     TableDataWorker* m_directWorker = nullptr;

@@ -156,18 +156,21 @@ private:
     }
 
     // What the weighing of loads is told the program can be given: too
-    // little for rowsFile() editable (about 23 MiB with its margin), enough
-    // for it read-only (about 7 MiB).
+    // little for rowsFile() editable (about 60 MiB with its margin), enough
+    // for it read-only (about 7 MiB), and for what a reload of it adds beyond
+    // the rows it frees (about 38 MiB with the margin).
     static constexpr qint64 memory_mb = 1'048'576;
     static constexpr qint64 available_for_rows_file = 48 * memory_mb;
+    // Too little for anything a reload adds.
+    static constexpr qint64 available_for_no_reload = 4 * memory_mb;
 
-    // 16 MiB in a quarter of a million rows of four cells: loaded on the GUI
-    // thread.
-    QString rowsFile()
+    // 16 MiB (or `mib`) in rows of four cells, a quarter of a million in 16
+    // MiB: loaded on the GUI thread (from 24 MiB on its own).
+    QString rowsFile(qint64 mib = 16)
     {
         const QByteArray row("12345,some text in a cell,678.90,\"a quoted cell, with a comma\"\n");
         QByteArray rows;
-        while (rows.size() < 16 * memory_mb)
+        while (rows.size() < mib * memory_mb)
             rows += row;
         return file(QStringLiteral("rows.csv"), rows);
     }
@@ -651,9 +654,13 @@ private slots:
     void reloadThatCannotFitKeepsTable_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::newRow("reload command") << "reload";
-        QTest::newRow("reload with an encoding") << "encoding";
-        QTest::newRow("read-only table made editable") << "edit mode";
+        // A reload frees the table's rows before it reads and weighs what
+        // it adds beyond them; a read-only table made editable keeps its
+        // index until the new rows are in, and weighs them whole.
+        QTest::addColumn<qint64>("room");
+        QTest::newRow("reload command") << "reload" << available_for_no_reload;
+        QTest::newRow("reload with an encoding") << "encoding" << available_for_no_reload;
+        QTest::newRow("read-only table made editable") << "edit mode" << available_for_rows_file;
     }
 
     // Weighed before the question about unsaved edits and before anything
@@ -661,6 +668,7 @@ private slots:
     void reloadThatCannotFitKeepsTable()
     {
         QFETCH(QString, how);
+        QFETCH(qint64, room);
         const QString rows_file = rowsFile();
         QVERIFY(window->openFiles({rows_file}));
         TableView* table = tableOf(rows_file);
@@ -677,7 +685,7 @@ private slots:
         }
         const QString second = cellText(table, 1, 1);
         int const steps = table->getUndoStack()->count();
-        MemoryGuard::setAvailableBytesForTesting(available_for_rows_file);
+        MemoryGuard::setAvailableBytesForTesting(room);
         // Were the question about unsaved edits asked, this would discard them.
         answer = QStringLiteral("&Discard");
 
@@ -708,6 +716,59 @@ private slots:
         }
     }
 
+    void reloadWithRoomForWhatItAddsGoesThrough_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<qint64>("mib");
+        for (qint64 mib : {16, 32}) {
+            char const* const where = mib > 24 ? ", on its own thread" : ", on the window's thread";
+            QTest::addRow("reload command%s", where) << "reload" << mib;
+            QTest::addRow("reload with an encoding%s", where) << "encoding" << mib;
+        }
+    }
+
+    // A reload frees the table's rows before it reads: in a room too small
+    // for the whole table beside its margin, but with room for what the
+    // reload adds beyond the rows it frees, the file is read again, the
+    // unsaved edit discarded as the user chose, and nothing is said.
+    void reloadWithRoomForWhatItAddsGoesThrough()
+    {
+        QFETCH(QString, how);
+        QFETCH(qint64, mib);
+        const QString rows_file = rowsFile(mib);
+        QVERIFY(window->openFiles({rows_file}));
+        waitForLoads();
+        TableView* table = tableOf(rows_file);
+        QVERIFY(table);
+        int const rows = table->getModel()->rowCountModel();
+        QVERIFY(rows > 200'000);
+        const QString second = cellText(table, 1, 1);
+        editCell(table, 1, 1, QStringLiteral("zz"));
+        qint64 const size = QFileInfo(rows_file).size();
+        std::int64_t const whole =
+            EditableDataContainer::estimatedShownLoadBytes(size, RowSample::of(rows_file).rows());
+        QVERIFY(!MemoryGuard::fits(whole, available_for_rows_file));
+        MemoryGuard::setAvailableBytesForTesting(available_for_rows_file);
+        answer = QStringLiteral("&Discard");
+
+        if (how == QLatin1String("reload"))
+            QVERIFY(window->commandReloadFile());
+        else
+            table->reloadFileWithEncoding(EncodingType::ISO_8859_1);
+        waitForLoads();
+
+        QVERIFY2(asked.size() <= 1 && (asked.isEmpty() || !asked.front().contains(QStringLiteral("failed"))),
+                 qPrintable(asked.join(QStringLiteral(" | "))));
+        QVERIFY(table->getModel()->tableData.isLoadComplete());
+        QCOMPARE(table->getEncoding(),
+                 how == QLatin1String("encoding") ? EncodingType::ISO_8859_1 : EncodingType::UTF_8);
+        QCOMPARE(table->getModel()->rowCountModel(), rows);
+        QCOMPARE(cellText(table, 1, 1), second);
+        QCOMPARE(cellText(table, rows - 1, 3), QStringLiteral("a quoted cell, with a comma"));
+        QCOMPARE(table->getUndoStack()->count(), 0);
+        QVERIFY(!table->hasUnsavedEdits());
+    }
+
     void stoppedReloadEndsOnScreen_data()
     {
         QTest::addColumn<QString>("how");
@@ -734,24 +795,38 @@ private slots:
         // Past the size that loads on a thread of its own (and shows its
         // progress), or below it.
         const QString path = dir->filePath(QStringLiteral("hidden rows.csv"));
+        bool const read_only = how == QLatin1String("edit mode");
+        // A reload takes the room of the rows it frees: an editable table
+        // holds a small file, which grows to the rows on disk before it is
+        // read again. A read-only table made editable keeps its index, and
+        // holds the file as it stays.
+        if (!read_only)
+            QVERIFY(TestUtil::writeFile(path, "a,b\n1,2\n"));
+        window->settings.setValue(
+            SettingType::FILE_CHANGED_EXTERNALLY_BEHAVIOR,
+            int(how == QLatin1String("outside change") ? RefreshBehavior::REFRESH : RefreshBehavior::IGNORE));
+        window->resize(800, 600);
+        window->show();
+        if (!read_only) {
+            QVERIFY(window->openFiles({path}));
+            waitForLoads();
+            QVERIFY(tableOf(path));
+            QCOMPARE(cellText(tableOf(path), 1, 0), QStringLiteral("1"));
+        }
         qint64 const rows = HiddenRowsFile::write(path, (threaded ? 28 : 16) * memory_mb, memory_mb);
         QVERIFY(rows > 1'000'000);
         QCOMPARE(TableView::loadsOnOwnThread(QFileInfo(path).size()), threaded);
         QByteArray const bytes = TestUtil::readFile(path);
-
-        bool const read_only = how == QLatin1String("edit mode");
-        window->settings.setValue(SettingType::FILE_CHANGED_EXTERNALLY_BEHAVIOR, int(RefreshBehavior::REFRESH));
-        window->resize(800, 600);
-        window->show();
-        QVERIFY(window->openFiles({path}));
+        if (read_only)
+            QVERIFY(window->openFiles({path}));
         TableView* table = tableOf(path);
         QVERIFY(table);
         if (read_only) {
             table->setReadOnlyAndLoad(true);
             QVERIFY(table->isReadOnly());
+            waitForLoads();
+            QCOMPARE(table->getModel()->rowCountModel(), int(rows));
         }
-        waitForLoads();
-        QCOMPARE(table->getModel()->rowCountModel(), int(rows));
         QVERIFY(asked.isEmpty());
 
         // Room for the rows the sample tells of, and a few megabytes more.
