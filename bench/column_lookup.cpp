@@ -13,6 +13,7 @@
 //   hidden_insert_hold_s=… hidden_insert_undo_hold_s=… hidden_insert_redo_hold_s=…
 //   turned_hold_s=… turned_undo_hold_s=… turned_redo_hold_s=…
 //   turned_insert_hold_s=… turned_insert_undo_hold_s=… turned_insert_redo_hold_s=…
+//   past_s=… hidden_insert_s=… turned_s=… turned_insert_s=…
 // overwrite_s and insert_s: one call of TableView::columnLookup, which
 // builds and pushes its undo step; loaded_mb: the resident size with both
 // tables loaded, before the first lookup; overwrite_peak_rss_mb and
@@ -27,7 +28,9 @@
 // before the email column while the notes column is hidden; turned: of the
 // lookup over the email column and into a new column before it on a table
 // turned so that it shows the file as it is (the file's turned copy,
-// written to a temporary folder, loaded and turned back).
+// written to a temporary folder, loaded and turned back). past_s,
+// hidden_insert_s, turned_s and turned_insert_s: the time of those lookups
+// (their undo and redo not counted).
 // usage: column_lookup FILE (a file written by make-csv)
 
 #include <cstdio>
@@ -81,6 +84,7 @@ bool writeTurned(TableModel const& model, QString const& path)
 }
 
 struct Holds {
+    double seconds = 0;
     double push = 0;
     double undo = 0;
     double redo = 0;
@@ -92,9 +96,12 @@ Holds holdsOf(TableView& view, TableModel* source, int col, bool insert)
 {
     Bench::HoldWatch watch;
     Holds holds;
+    QElapsedTimer timer;
+    timer.start();
     watch.start();
     view.columnLookup(source, key_column, {email_column}, key_column, col, insert, QString());
     holds.push = watch.stop();
+    holds.seconds = Bench::secondsSince(timer);
     watch.start();
     view.undo();
     holds.undo = watch.stop();
@@ -246,12 +253,14 @@ int main(int argc, char** argv)
                 "end_insert_redo_hold_s=%.3f past_hold_s=%.3f past_undo_hold_s=%.3f past_redo_hold_s=%.3f "
                 "hidden_insert_hold_s=%.3f hidden_insert_undo_hold_s=%.3f hidden_insert_redo_hold_s=%.3f "
                 "turned_hold_s=%.3f turned_undo_hold_s=%.3f turned_redo_hold_s=%.3f turned_insert_hold_s=%.3f "
-                "turned_insert_undo_hold_s=%.3f turned_insert_redo_hold_s=%.3f\n",
+                "turned_insert_undo_hold_s=%.3f turned_insert_redo_hold_s=%.3f past_s=%.3f hidden_insert_s=%.3f "
+                "turned_s=%.3f turned_insert_s=%.3f\n",
                 source.rowCountModel(), overwrite_s, overwrite_undo_s, overwrite_peak_mb, insert_s, insert_undo_s,
                 loaded_mb, Bench::peakRssMb(), overwrite_hold_s, overwrite_undo_hold_s, overwrite_redo_hold_s,
                 insert_hold_s, insert_undo_hold_s, insert_redo_hold_s, end_insert.push, end_insert.undo,
                 end_insert.redo, past.push, past.undo, past.redo, hidden_insert.push, hidden_insert.undo,
                 hidden_insert.redo, turned_overwrite.push, turned_overwrite.undo, turned_overwrite.redo,
-                turned_insert.push, turned_insert.undo, turned_insert.redo);
+                turned_insert.push, turned_insert.undo, turned_insert.redo, past.seconds, hidden_insert.seconds,
+                turned_overwrite.seconds, turned_insert.seconds);
     return 0;
 }
