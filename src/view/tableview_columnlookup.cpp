@@ -234,8 +234,9 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
         // Values written over the table's own columns or into new ones go in
         // as its stored rows made anew: the written rows are built here, and
         // the step swaps them with the table's, keeping no old values. On a
-        // turned table the written columns' rows hold the values' bytes and
-        // an end offset for each cell.
+        // turned table the written columns' rows hold an end offset for each
+        // cell, and the values' bytes three times while a row is made (the
+        // new cells, the row laid out, its block).
         std::int64_t const rewritten = (rewrites || rewrites_inserted) && !turned
             ? span * (TableView::sampledRowBytes(*table_model) + kWidenedRowBytes)
             : writes_turned ? all_cells * kInsertedCellBytes
@@ -243,7 +244,7 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
         auto fitsWith = [&](std::int64_t built_cells, std::int64_t chars) {
             std::int64_t const all_chars = std::max<std::int64_t>(projected(chars, built_cells, all_cells), 0);
             std::int64_t const values = as_rows
-                ? all_cells * kTextHeaderBytes + 2 * all_chars + (turned ? all_chars : 0)
+                ? all_cells * kTextHeaderBytes + 2 * all_chars + (writes_turned ? 3 * all_chars : 0)
                 : lookupCellsBytes(all_cells, all_chars);
             return claim.fits(values + widened + rewritten + matches_bytes);
         };
