@@ -10,6 +10,10 @@
 //   insert_hold_s=… insert_undo_hold_s=… insert_redo_hold_s=…
 //   end_insert_hold_s=… end_insert_undo_hold_s=… end_insert_redo_hold_s=…
 //   past_hold_s=… past_undo_hold_s=… past_redo_hold_s=…
+//   hidden_insert_hold_s=… hidden_insert_undo_hold_s=… hidden_insert_redo_hold_s=…
+//   turned_hold_s=… turned_undo_hold_s=… turned_redo_hold_s=…
+//   turned_insert_hold_s=… turned_insert_undo_hold_s=… turned_insert_redo_hold_s=…
+//   past_s=… hidden_insert_s=… turned_s=… turned_insert_s=…
 // overwrite_s and insert_s: one call of TableView::columnLookup, which
 // builds and pushes its undo step; loaded_mb: the resident size with both
 // tables loaded, before the first lookup; overwrite_peak_rss_mb and
@@ -20,14 +24,22 @@
 // the same of the lookup into a new column. The end_insert holds: the same
 // of a lookup into a new column after the table's last; past: of values
 // written into the empty column after the table (each undone before the
-// next, the undo stack emptied).
+// next, the undo stack emptied); hidden_insert: of a lookup into a new column
+// before the email column while the notes column is hidden; turned: of the
+// lookup over the email column and into a new column before it on a table
+// turned so that it shows the file as it is (the file's turned copy,
+// written to a temporary folder, loaded and turned back). past_s,
+// hidden_insert_s, turned_s and turned_insert_s: the time of those lookups
+// (their undo and redo not counted).
 // usage: column_lookup FILE (a file written by make-csv)
 
 #include <cstdio>
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QUndoStack>
 #include <QtWidgets/QApplication>
@@ -44,6 +56,62 @@ namespace {
 
 constexpr int key_column = 0;
 constexpr int email_column = 3;
+constexpr int notes_column = 8;
+
+// Writes the model's table turned: a line per column, a field per row, each
+// field quoted.
+bool writeTurned(TableModel const& model, QString const& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    std::vector<int> rows(std::size_t(model.rowCountModel()));
+    for (int row = 0; row < model.rowCountModel(); ++row)
+        rows[std::size_t(row)] = row;
+    for (int col = 0; col < model.columnCountModel(); ++col) {
+        std::vector<QString> const texts = model.tableData.getModelColumnTexts(col, rows);
+        QByteArray line;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (i > 0)
+                line += ',';
+            line += '"' + QString(texts[i]).replace(QLatin1Char('"'), QStringLiteral("\"\"")).toUtf8() + '"';
+        }
+        line += '\n';
+        if (file.write(line) != line.size())
+            return false;
+    }
+    return true;
+}
+
+struct Holds {
+    double seconds = 0;
+    double push = 0;
+    double undo = 0;
+    double redo = 0;
+};
+
+// The lookup into column col of the view's table, its undo and its redo;
+// undone afterwards, the undo stack emptied.
+Holds holdsOf(TableView& view, TableModel* source, int col, bool insert)
+{
+    Bench::HoldWatch watch;
+    Holds holds;
+    QElapsedTimer timer;
+    timer.start();
+    watch.start();
+    view.columnLookup(source, key_column, {email_column}, key_column, col, insert, QString());
+    holds.push = watch.stop();
+    holds.seconds = Bench::secondsSince(timer);
+    watch.start();
+    view.undo();
+    holds.undo = watch.stop();
+    watch.start();
+    view.redo();
+    holds.redo = watch.stop();
+    view.undo();
+    view.getUndoStack()->clear();
+    return holds;
+}
 
 } // namespace
 
@@ -127,39 +195,72 @@ int main(int argc, char** argv)
     stack.clear();
 
     // The lookup, its undo and its redo into columns at and after the
-    // table's end; each undone afterwards.
-    struct Holds {
-        double push = 0;
-        double undo = 0;
-        double redo = 0;
-    };
-    auto holdsOf = [&](bool insert) {
-        Holds holds;
-        int const end = view.getModel()->columnCountModel();
-        watch.start();
-        view.columnLookup(&source, key_column, {email_column}, key_column, end, insert, QString());
-        holds.push = watch.stop();
-        watch.start();
-        view.undo();
-        holds.undo = watch.stop();
-        watch.start();
-        view.redo();
-        holds.redo = watch.stop();
-        view.undo();
-        stack.clear();
-        return holds;
-    };
-    Holds const end_insert = holdsOf(true);
-    Holds const past = holdsOf(false);
+    // table's end.
+    Holds const end_insert = holdsOf(view, &source, view.getModel()->columnCountModel(), true);
+    Holds const past = holdsOf(view, &source, view.getModel()->columnCountModel(), false);
+
+    // A column hidden: the new column goes in among concealed ones.
+    {
+        Range notes(notes_column, RangeType::COLUMN, RangeIndexType::MODEL);
+        notes.has_main_cell = true;
+        notes.main_cell_index = 0;
+        RangeVector selection {notes};
+        view.getModel()->setSelection(selection, true);
+        view.hideSelectedColumns();
+        view.clearUndoStack();
+    }
+    if (view.getModel()->columnCountModel() != source.columnCountModel() - 1) {
+        std::fprintf(stderr, "the notes column was not hidden\n");
+        return 1;
+    }
+    Holds const hidden_insert = holdsOf(view, &source, email_column, true);
+
+    // The file's turned copy, turned back: the same table, each of its
+    // columns a stored row.
+    Holds turned_overwrite;
+    Holds turned_insert;
+    {
+        QTemporaryDir dir;
+        QString const turned_path = dir.filePath(QStringLiteral("turned.csv"));
+        if (!dir.isValid() || !writeTurned(source, turned_path)) {
+            std::fprintf(stderr, "the turned copy was not written\n");
+            return 1;
+        }
+        TableView turned;
+        turned.resize(1280, 800);
+        turned.setModel(new TableModel(true));
+        turned.setItemDelegate(new TableDelegate);
+        turned.show();
+        QCoreApplication::processEvents();
+        if (!Bench::loadIntoView(turned, turned_path)) {
+            std::fprintf(stderr, "the turned copy did not load\n");
+            return 1;
+        }
+        turned.transposeTable();
+        turned.clearUndoStack();
+        if (turned.getModel()->rowCountModel() != source.rowCountModel()) {
+            std::fprintf(stderr, "the turned table shows %d rows\n", turned.getModel()->rowCountModel());
+            return 1;
+        }
+        turned_overwrite = holdsOf(turned, &source, email_column, false);
+        turned_insert = holdsOf(turned, &source, email_column, true);
+    }
 
     std::printf("rows=%d overwrite_s=%.3f overwrite_undo_s=%.3f overwrite_peak_rss_mb=%.1f insert_s=%.3f "
                 "insert_undo_s=%.3f loaded_mb=%.1f peak_rss_mb=%.1f overwrite_hold_s=%.3f "
                 "overwrite_undo_hold_s=%.3f overwrite_redo_hold_s=%.3f insert_hold_s=%.3f insert_undo_hold_s=%.3f "
                 "insert_redo_hold_s=%.3f end_insert_hold_s=%.3f end_insert_undo_hold_s=%.3f "
-                "end_insert_redo_hold_s=%.3f past_hold_s=%.3f past_undo_hold_s=%.3f past_redo_hold_s=%.3f\n",
+                "end_insert_redo_hold_s=%.3f past_hold_s=%.3f past_undo_hold_s=%.3f past_redo_hold_s=%.3f "
+                "hidden_insert_hold_s=%.3f hidden_insert_undo_hold_s=%.3f hidden_insert_redo_hold_s=%.3f "
+                "turned_hold_s=%.3f turned_undo_hold_s=%.3f turned_redo_hold_s=%.3f turned_insert_hold_s=%.3f "
+                "turned_insert_undo_hold_s=%.3f turned_insert_redo_hold_s=%.3f past_s=%.3f hidden_insert_s=%.3f "
+                "turned_s=%.3f turned_insert_s=%.3f\n",
                 source.rowCountModel(), overwrite_s, overwrite_undo_s, overwrite_peak_mb, insert_s, insert_undo_s,
                 loaded_mb, Bench::peakRssMb(), overwrite_hold_s, overwrite_undo_hold_s, overwrite_redo_hold_s,
                 insert_hold_s, insert_undo_hold_s, insert_redo_hold_s, end_insert.push, end_insert.undo,
-                end_insert.redo, past.push, past.undo, past.redo);
+                end_insert.redo, past.push, past.undo, past.redo, hidden_insert.push, hidden_insert.undo,
+                hidden_insert.redo, turned_overwrite.push, turned_overwrite.undo, turned_overwrite.redo,
+                turned_insert.push, turned_insert.undo, turned_insert.redo, past.seconds, hidden_insert.seconds,
+                turned_overwrite.seconds, turned_insert.seconds);
     return 0;
 }

@@ -957,6 +957,10 @@ public:
     // displayed size sets now, so that an undo command built from it writes
     // the same cells at every redo, however far the table has grown since.
     void pinToDisplayedSize(RangeVector& ranges) const;
+    // Shows the model rows (columns) up to last, as a write of a cell there
+    // shows them: empty lines after the table are shown first, then lines
+    // added to it.
+    void showModelLinesUpTo(bool rows, int last);
     // Appends one model cell per covered cell, carrying the ranges' values.
     void getCellOnlyRangeVector(RangeVector& out, RangeVector& in) const;
     void getListOfCellValues(std::vector<QVariant>& out, RangeVector ranges) const;

@@ -184,6 +184,11 @@ void TableModel::writeRangeCell(Range const& range, int row, int col, QVariant c
     setDataRaw(createIndex(row, col), value);
 }
 
+void TableModel::showModelLinesUpTo(bool rows, int last)
+{
+    showLinesUpTo(*this, rows, last);
+}
+
 void TableModel::populateModel(Range& range, bool second, Range skip, bool through_set_data)
 {
     bool const user = range.index_type == RangeIndexType::USER;

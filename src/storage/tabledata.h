@@ -269,6 +269,31 @@ public:
     // empty either way). Reads under the table's read lock, and tells how
     // far it came through WaitProgress.
     RewriteOutcome buildColumnRows(ColumnRowPlan const& plan, HeldRows& held, std::atomic<bool> const* stop) const;
+    // The text written into the i-th of the written model columns in model
+    // row row, set in text: false where the cell keeps what it holds (a new
+    // cell stays empty).
+    using WrittenText = std::function<bool(int row, int i, QString& text)>;
+    // The stored rows that count new stored columns put in before stored
+    // column point (ColumnRowPlan::insertBlocks) make once text is written
+    // into them over model rows firstRow..lastRow (whatever lines are
+    // concealed): every stored row that the two change, whole, with its
+    // place, for the insert to swap in (InsertColsCommand::holdColumnRows).
+    // Unsupported where the table's columns are not stored across its rows
+    // (read-only, turned, still loading); OutOfMemory when the system
+    // refuses the memory and Stopped once stop is set (held empty either
+    // way). Reads under the table's read lock, from any thread.
+    RewriteOutcome buildInsertedColumnRows(int point, int count, int firstRow, int lastRow, WrittenText const& text,
+                                           HeldRows& held, std::atomic<bool> const* stop) const;
+    // On a turned table, where each model column is a stored row: the stored
+    // rows of model columns firstCol.. (count of them) once text is written
+    // over model rows firstRow..lastRow, for an exchange (exchangeHeldRows).
+    // A cell whose bytes read as its text keeps them, as a write of the
+    // text keeps them. With inserted, the rows are those of count new
+    // columns put in before firstCol (places counted after the insert),
+    // empty but for the texts. Unsupported where the table is not turned,
+    // read-only or still loading; OutOfMemory and Stopped as above.
+    RewriteOutcome buildTurnedColumnRows(int firstCol, int count, int firstRow, int lastRow, bool inserted,
+                                         WrittenText const& text, HeldRows& held, std::atomic<bool> const* stop) const;
     // Offers held, built by buildColumnRows for the table as it stands, to
     // the next change of whole stored columns, which then swaps them in
     // instead of rebuilding every row (held keeping the rows it replaced).
@@ -719,6 +744,8 @@ private:
     std::pair<int, int> storedPlaceOfModel(int row, int col) const;
     QString decodeCell(std::vector<char> const& bytes) const;
     std::vector<char> encodeText(QString const& text, EncodingType encoding, QTextCodec* codec) const;
+    // Appends text's bytes as the table stores a written text.
+    void appendEncoded(QString const& text, std::string& out) const;
     QVariant valueRawLocked(int row, int col) const;
     QVariant valueModelLocked(int row, int col) const;
     bool cellPopulatedLocked(int row, int col) const;

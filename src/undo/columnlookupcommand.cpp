@@ -40,7 +40,12 @@ ColumnLookupCommand::ColumnLookupCommand(TableModel* model, HeldRows rows, int f
 {
     setText(QStringLiteral("ColumnLookupCommand"));
     if (insert) {
-        RangeVector at_first {Range(first, RangeType::COLUMN, RangeIndexType::RAW)};
+        // The columns go in before the stored column of model column first,
+        // as the insert of the cell-by-cell form puts them.
+        std::vector<int> cols;
+        model->getOrderedSetOfCols(cols, RangeVector {Range(first, RangeType::COLUMN, RangeIndexType::MODEL)},
+                                   RangeIndexType::RAW);
+        RangeVector at_first {Range(cols.empty() ? first : cols.front(), RangeType::COLUMN, RangeIndexType::RAW)};
         insertChild = std::make_unique<InsertColsCommand>(model, at_first, count, true, false);
     }
     if (insertChild && whole)
@@ -71,11 +76,23 @@ void ColumnLookupCommand::redo()
         valueChild->redo();
     if (!swap && !insertTakesRows)
         return;
+    int const rows_before = model->rowCountRaw();
+    int const cols_before = model->columnCountRaw();
+    // Columns written past those shown are shown first, as a write of
+    // their cells shows them.
+    if (!insertChild)
+        model->showModelLinesUpTo(false, writtenColumns.front().end_col);
     // The rows were made for the table with its new columns in.
     if (swap && !swap->exchange(*model, true)) {
+        if (!insertChild) {
+            recordAppendedLines(rows_before, cols_before);
+            removeAppendedLines();
+        }
         setObsolete(true);
         return;
     }
+    if (!insertChild)
+        recordAppendedLines(rows_before, cols_before);
     model->enforceAutoFitOnModel(writtenColumns);
     RangeVector selection = lookupSelection;
     model->setSelection(selection, true);
@@ -90,8 +107,9 @@ void ColumnLookupCommand::undo()
         return;
     }
     // Values written over the table's own columns: the columns are fitted
-    // to what they hold again.
+    // to what they hold again, and those the redo added go.
     if (swap && !insertChild) {
+        removeAppendedLines();
         model->enforceAutoFitOnModel(writtenColumns);
         finishUndo(true);
     }

@@ -115,26 +115,33 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
     HeldRows held;
     // Whether the values are written as the table's rows made anew (a table
     // stored row by row takes them so, see TableData::rewriteModelCells):
-    // values over the table's own columns. New columns, and columns past the
-    // table (which a write of each cell grows by every value column, empty
-    // or not), are written cell by cell.
+    // values over the table's own columns or past them (the step shows the
+    // columns it writes as a write of each cell shows them).
     int const value_cols = int(source_value_cols.size());
     int const table_cols = table_model->columnCountModel();
-    bool const rewrites = !insert_columns && std::int64_t(value_col) + value_cols <= table_cols;
+    bool const turned = table_model->tableData.isTransposed();
+    bool const rewrites = !insert_columns && !turned;
     // New columns within the table or at its end, of a table that conceals
     // no column: the rows are made as they read once the columns are in,
     // each cell from the new columns on taking the bytes of the cell it
     // moves on from.
     bool const rewrites_inserted =
-        insert_columns && value_col <= table_cols && table_model->tableData.numConcealedCols(false) == 0;
+        insert_columns && !turned && value_col <= table_cols && table_model->tableData.numConcealedCols(false) == 0;
     // Where the insert takes its columns in one pass over the stored rows,
     // every row it changes is made here too, those that take values as they
     // read after the step: the insert then swaps them in, and no row is
-    // rebuilt on the window's thread.
+    // rebuilt on the window's thread. Among concealed columns the stored
+    // rows are made with their new cells filled at once.
     std::vector<int> raw_points;
     std::vector<int> raw_sources;
-    bool const inserts_whole =
-        rewrites_inserted && table_model->columnBlocksRaw({value_col}, value_cols, {}, raw_points, raw_sources);
+    bool const blocks = insert_columns && !turned && value_col <= table_cols
+        && table_model->columnBlocksRaw({value_col}, value_cols, {}, raw_points, raw_sources) && raw_points.size() == 1;
+    bool const inserts_whole = rewrites_inserted && blocks;
+    bool const inserts_among_concealed = !rewrites_inserted && blocks;
+    // A turned table stores each of its columns as a row: each written
+    // column is one stored row made anew, or a new one.
+    bool const writes_turned = turned && (!insert_columns || value_col <= table_cols);
+    bool const as_rows = rewrites || rewrites_inserted || inserts_among_concealed || writes_turned;
     bool whole = false;
     // Reading the keys and values costs about a microsecond a row: from
     // the rows of a large table on, the build runs beside the window with
@@ -220,19 +227,24 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
         // leave alone or they are made with the written ones (the written
         // rows hold the values' bytes and new cells beside what the
         // rewrite's figure below counts).
-        std::int64_t const widened = insert_columns ? std::int64_t(rows)
+        std::int64_t const widened = insert_columns && !turned ? std::int64_t(rows)
                 * (TableView::sampledRowBytes(*table_model) + kWidenedRowBytes
                    + std::int64_t(source_value_cols.size()) * kInsertedCellBytes)
-                                                    : 0;
+                                                               : 0;
         // Values written over the table's own columns or into new ones go in
         // as its stored rows made anew: the written rows are built here, and
-        // the step swaps them with the table's, keeping no old values.
-        std::int64_t const rewritten =
-            rewrites || rewrites_inserted ? span * (TableView::sampledRowBytes(*table_model) + kWidenedRowBytes) : 0;
+        // the step swaps them with the table's, keeping no old values. On a
+        // turned table the written columns' rows hold an end offset for each
+        // cell, and the values' bytes three times while a row is made (the
+        // new cells, the row laid out, its block).
+        std::int64_t const rewritten = (rewrites || rewrites_inserted) && !turned
+            ? span * (TableView::sampledRowBytes(*table_model) + kWidenedRowBytes)
+            : writes_turned ? all_cells * kInsertedCellBytes
+                            : 0;
         auto fitsWith = [&](std::int64_t built_cells, std::int64_t chars) {
-            std::int64_t const all_chars = projected(chars, built_cells, all_cells);
-            std::int64_t const values = rewrites || rewrites_inserted
-                ? all_cells * kTextHeaderBytes + 2 * std::max<std::int64_t>(all_chars, 0)
+            std::int64_t const all_chars = std::max<std::int64_t>(projected(chars, built_cells, all_cells), 0);
+            std::int64_t const values = as_rows
+                ? all_cells * kTextHeaderBytes + 2 * all_chars + (writes_turned ? 3 * all_chars : 0)
                 : lookupCellsBytes(all_cells, all_chars);
             return claim.fits(values + widened + rewritten + matches_bytes);
         };
@@ -288,8 +300,32 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
         }
         if (!fitsWith(built_cells, value_chars))
             return Built::TooLarge;
-        if (!rewrites && !rewrites_inserted)
+        if (!as_rows)
             return Built::Cells;
+        if (inserts_among_concealed || writes_turned) {
+            // The text of each written cell: a row that takes nothing keeps
+            // what its cell holds.
+            TableData::WrittenText const text = [&](int row, int i, QString& out) {
+                if (matches[std::size_t(row)] == -1)
+                    return false;
+                out = cells[std::size_t(i)].values[std::size_t(row - first_written)].toString();
+                return true;
+            };
+            std::atomic<bool> const* const stop_flag = beside ? &stop : nullptr;
+            RewriteOutcome const outcome = turned
+                ? table_model->tableData.buildTurnedColumnRows(value_col, value_cols, first_written, last_written,
+                                                               insert_columns, text, held, stop_flag)
+                : table_model->tableData.buildInsertedColumnRows(raw_points.front(), value_cols, first_written,
+                                                                 last_written, text, held, stop_flag);
+            if (outcome == RewriteOutcome::Stopped)
+                return Built::Stopped;
+            if (outcome == RewriteOutcome::OutOfMemory)
+                return Built::TooLarge;
+            if (outcome != RewriteOutcome::Built)
+                return Built::Cells;
+            whole = inserts_among_concealed;
+            return Built::Rows;
+        }
         // Each written cell takes its value; a row that takes nothing keeps
         // the text it holds, bytes and all (an inserted cell stays empty).
         CellBands bands(1);
@@ -367,7 +403,7 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
     if (built == Built::Rows) {
         // The values are in the rows: they go back beside the window.
         BackgroundDisposal::dispose(std::move(cells));
-        pushUndoCommand(new ColumnLookupCommand(table_model, std::move(held), value_col, value_cols, rewrites_inserted,
+        pushUndoCommand(new ColumnLookupCommand(table_model, std::move(held), value_col, value_cols, insert_columns,
                                                 table_model->selection, whole));
         return;
     }

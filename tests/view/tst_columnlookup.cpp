@@ -33,35 +33,90 @@ private slots:
     void cleanup();
 };
 
+namespace {
+
+// Loads a table of rows rows and cols columns: the header "key", "val",
+// "c2"...; keys "k<row>" in every third row and "x<row>" in the others,
+// then "v<row>" and "m<row>" in the columns after. With form "hidden" the
+// third column is hidden; with "turned" the table is stored turned and shown
+// turned back. The undo stack is emptied.
+bool loadKeyedTable(TableOpsFixture& f, int rows, int cols, QString const& form)
+{
+    auto field = [](int row, int col) {
+        if (row == 0)
+            return col == 0 ? QByteArray("key") : col == 1 ? QByteArray("val") : "c" + QByteArray::number(col);
+        if (col == 0)
+            return (row % 3 == 0 ? "k" : "x") + QByteArray::number(row);
+        return (col == 1 ? "v" : "m") + QByteArray::number(row);
+    };
+    bool const turned = form == QLatin1String("turned");
+    QByteArray csv;
+    for (int line = 0; line < (turned ? cols : rows); ++line) {
+        for (int at = 0; at < (turned ? rows : cols); ++at) {
+            if (at > 0)
+                csv += ',';
+            csv += turned ? field(at, line) : field(line, at);
+        }
+        csv += '\n';
+    }
+    if (!f.load(csv))
+        return false;
+    if (turned)
+        f.view().transposeTable();
+    if (form == QLatin1String("hidden")) {
+        f.select(QStringLiteral("c0.2*"));
+        f.view().hideSelectedColumns();
+    }
+    f.view().clearUndoStack();
+    return f.model().rowCountModel() == rows;
+}
+
+} // namespace
+
 // A lookup into a large table reads its keys and values beside the window,
 // with progress and Cancel, and pushes one step; stopped, it changes
 // nothing. New columns go in before the value column or after the table's
-// last.
+// last; values go over the table's columns or past them; a third column
+// hidden; the table stored turned and shown turned back.
 void TestColumnLookupOp::largeTableBesideTheWindow_data()
 {
     QTest::addColumn<bool>("insert");
     QTest::addColumn<int>("value_col");
+    QTest::addColumn<QString>("form");
     QTest::addColumn<bool>("stopped");
-    QTest::newRow("overwrite") << false << 1 << false;
-    QTest::newRow("insert") << true << 1 << false;
-    QTest::newRow("insert at the end") << true << 2 << false;
-    QTest::newRow("overwrite stopped") << false << 1 << true;
-    QTest::newRow("insert stopped") << true << 1 << true;
-    QTest::newRow("insert at the end stopped") << true << 2 << true;
+    QString const plain;
+    QString const hidden = QStringLiteral("hidden");
+    QString const turned = QStringLiteral("turned");
+    QTest::newRow("overwrite") << false << 1 << plain << false;
+    QTest::newRow("insert") << true << 1 << plain << false;
+    QTest::newRow("insert at the end") << true << 2 << plain << false;
+    QTest::newRow("past the table") << false << 3 << plain << false;
+    QTest::newRow("insert, a column hidden") << true << 1 << hidden << false;
+    QTest::newRow("overwrite turned") << false << 1 << turned << false;
+    QTest::newRow("insert turned") << true << 1 << turned << false;
+    QTest::newRow("overwrite stopped") << false << 1 << plain << true;
+    QTest::newRow("insert stopped") << true << 1 << plain << true;
+    QTest::newRow("insert at the end stopped") << true << 2 << plain << true;
+    QTest::newRow("past the table stopped") << false << 3 << plain << true;
+    QTest::newRow("insert, a column hidden, stopped") << true << 1 << hidden << true;
+    QTest::newRow("overwrite turned stopped") << false << 1 << turned << true;
+    QTest::newRow("insert turned stopped") << true << 1 << turned << true;
 }
 
 void TestColumnLookupOp::largeTableBesideTheWindow()
 {
     QFETCH(bool, insert);
     QFETCH(int, value_col);
+    QFETCH(QString, form);
     QFETCH(bool, stopped);
+    bool const hidden = form == QLatin1String("hidden");
     int const rows = TableData::kOffThreadRows;
-    QByteArray csv = "key,val\n";
-    for (int row = 1; row < rows; ++row)
-        csv += (row % 3 == 0 ? "k" : "x") + QByteArray::number(row) + ",v" + QByteArray::number(row) + "\n";
     TableOpsFixture f;
-    QVERIFY(f.load(csv));
+    QVERIFY(loadKeyedTable(f, rows, hidden ? 3 : 2, form));
     f.view().setNumberOfHeaderRows(1, false);
+    QCOMPARE(f.model().rowCountModel(), rows);
+    QCOMPARE(f.model().columnCountModel(), 2);
+    int const cols_before = f.model().columnCountRaw();
     auto source = FilledModel::make({"key|found", "k3|three", "k30|thirty", "x4|four"});
     QStringList const before = f.cells();
     if (stopped) {
@@ -69,7 +124,7 @@ void TestColumnLookupOp::largeTableBesideTheWindow()
         CHECK_ONE_STEP(f, 0, f.view().columnLookup(source.get(), 0, {1}, 0, value_col, insert, QString()));
         QVERIFY(stop.ran());
         QCOMPARE(f.cells(), before);
-        QCOMPARE(f.model().columnCountRaw(), 2);
+        QCOMPARE(f.model().columnCountRaw(), cols_before);
         return;
     }
     StepTurn const seen = firstTurnDuring(
@@ -83,26 +138,33 @@ void TestColumnLookupOp::largeTableBesideTheWindow()
     QCOMPARE(f.cell(3, value_col), QStringLiteral("three"));
     QCOMPARE(f.cell(30, value_col), QStringLiteral("thirty"));
     QCOMPARE(f.cell(4, value_col), QStringLiteral("four"));
-    QCOMPARE(f.cell(5, value_col), insert ? QString() : QStringLiteral("v5"));
+    QCOMPARE(f.cell(5, value_col), insert || value_col > 1 ? QString() : QStringLiteral("v5"));
     // The column of the table's values, moved on by a column put before it.
     int const values_now = insert && value_col == 1 ? 2 : 1;
     QCOMPARE(f.cell(5, values_now), QStringLiteral("v5"));
     QCOMPARE(f.cell(rows - 1, values_now), QStringLiteral("v%1").arg(rows - 1));
-    QCOMPARE(f.model().columnCountRaw(), insert ? 3 : 2);
+    // A new column, or those up to the one written past the table.
+    int const cols_after = insert ? cols_before + 1 : std::max(cols_before, value_col + 1);
+    QCOMPARE(f.model().columnCountRaw(), cols_after);
     f.view().undo();
     QCOMPARE(f.cells(), before);
-    QCOMPARE(f.model().columnCountRaw(), 2);
+    QCOMPARE(f.model().columnCountRaw(), cols_before);
     f.view().redo();
     QCOMPARE(f.cell(30, value_col), QStringLiteral("thirty"));
     QCOMPARE(f.cell(rows - 1, values_now), QStringLiteral("v%1").arg(rows - 1));
+    QCOMPARE(f.model().columnCountRaw(), cols_after);
+    if (hidden)
+        QCOMPARE(f.model().tableData.getValueRaw(7, 3).toString(), QStringLiteral("m7"));
 }
 
 // The values written over the table's own columns or into new ones, on
 // small random tables (bytes that are not UTF-8 in the cells the lookup
 // passes over or moves on, empty keys, repeated keys, a mismatch text,
-// columns past the table), give the same stored bytes after the step, its
-// undo and its redo as the values written cell by cell after the columns
-// went in, by the lookup's own command.
+// columns past the table, a hidden column, empty columns shown after the
+// table, the table turned so that each shown column is a stored row), give
+// the same stored bytes after the step, its undo and its redo as the values
+// written cell by cell after the columns went in, by the lookup's own
+// command.
 void TestColumnLookupOp::sameAsCellByCellWrites_data()
 {
     QTest::addColumn<quint32>("seed");
@@ -118,14 +180,11 @@ void TestColumnLookupOp::sameAsCellByCellWrites()
     QByteArrayList const texts {"x", "", "\xff\xfe", "caf\xc3\xa9", "yy", "\xe9t\xe9"};
     int const rows = 1 + random.bounded(12);
     int const cols = 2 + random.bounded(3);
-    QByteArray csv;
+    std::vector<QByteArrayList> grid(static_cast<std::size_t>(rows));
     for (int row = 0; row < rows; ++row) {
-        for (int col = 0; col < cols; ++col) {
-            if (col > 0)
-                csv += ',';
-            csv += col == 0 ? keys[random.bounded(keys.size())] : texts[random.bounded(texts.size())];
-        }
-        csv += '\n';
+        for (int col = 0; col < cols; ++col)
+            grid[std::size_t(row)] << (col == 0 ? keys[random.bounded(keys.size())]
+                                                : texts[random.bounded(texts.size())]);
     }
     QStringList source_lines {"key|one|two"};
     for (int row = random.bounded(6); row > 0; --row)
@@ -137,13 +196,35 @@ void TestColumnLookupOp::sameAsCellByCellWrites()
     QString const mismatch = random.bounded(2) ? QStringLiteral("-") : QString();
     int const header_rows = int(random.bounded(2));
     bool const insert = random.bounded(2);
+    // A column other than the keys' hidden (none: 0); the table stored
+    // turned and shown turned back; empty columns shown after the table.
+    int const hidden = int(random.bounded(3)) == 0 ? 1 + int(random.bounded(cols - 1)) : 0;
+    bool const turned = random.bounded(3) == 0;
+    int const buffer_cols = int(random.bounded(3));
+    QByteArray csv;
+    for (int line = 0; line < (turned ? cols : rows); ++line) {
+        for (int field = 0; field < (turned ? rows : cols); ++field) {
+            if (field > 0)
+                csv += ',';
+            csv += turned ? grid[std::size_t(field)][line] : grid[std::size_t(line)][field];
+        }
+        csv += '\n';
+    }
 
     TableOpsFixture rows_made;
     TableOpsFixture cellwise;
-    QVERIFY(rows_made.load(csv));
-    QVERIFY(cellwise.load(csv));
-    rows_made.view().setNumberOfHeaderRows(header_rows, false);
-    cellwise.view().setNumberOfHeaderRows(header_rows, false);
+    for (TableOpsFixture* f : {&rows_made, &cellwise}) {
+        QVERIFY(f->load(csv));
+        if (turned)
+            f->view().transposeTable();
+        f->view().setNumBufferCols(buffer_cols);
+        if (hidden > 0) {
+            f->select(QStringLiteral("c0.%1*").arg(hidden));
+            f->view().hideSelectedColumns();
+        }
+        f->view().setNumberOfHeaderRows(header_rows, false);
+        f->view().clearUndoStack();
+    }
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     int saves = 0;
@@ -158,6 +239,8 @@ void TestColumnLookupOp::sameAsCellByCellWrites()
     QHash<QString, int> source_row_of;
     for (int row = 0; row < source->rowCountModel(); ++row)
         source_row_of.insert(source->tableData.getValueModel(row, 0).toString(), row);
+    QCOMPARE(model.rowCountModel(), rows);
+    int const shown_cols = model.columnCountModel();
     std::vector<int> matches(std::size_t(rows), -1);
     int first = -1;
     int last = -1;
@@ -165,7 +248,7 @@ void TestColumnLookupOp::sameAsCellByCellWrites()
         QString const key = model.tableData.getValueModel(row, 0).toString();
         if (source_row_of.contains(key))
             matches[std::size_t(row)] = source_row_of.value(key);
-        else if (!mismatch.isEmpty() && row >= header_rows && !key.isEmpty())
+        else if (!mismatch.isEmpty() && row >= model.numVisibleHeaderRows && !key.isEmpty())
             matches[std::size_t(row)] = -2;
         else
             continue;
@@ -185,7 +268,7 @@ void TestColumnLookupOp::sameAsCellByCellWrites()
                 column.values.emplace_back(source->tableData.getValueModel(match, value_cols[i]).toString());
             else if (match == -2)
                 column.values.emplace_back(mismatch);
-            else if (insert || col >= cols)
+            else if (insert || col >= shown_cols)
                 column.values.emplace_back(QString());
             else
                 column.values.emplace_back(model.tableData.getStoredValueModel(row, col));
