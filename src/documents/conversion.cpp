@@ -107,7 +107,7 @@ std::int64_t exportHeldBytes(std::int64_t lists)
 {
     constexpr std::int64_t writing = std::int64_t(3) << 19;
     std::int64_t const held = std::max<std::int64_t>(lists, 0);
-    return held + held / 4 + writing;
+    return held + held / 2 + writing;
 }
 
 std::int64_t importTableBytes(qint64 rows, qint64 columns, qint64 chars)

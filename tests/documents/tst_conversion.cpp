@@ -1088,9 +1088,11 @@ void TestConversion::exportWeighsWhatItTakes()
                              QString::number(i * 7 % 1000) + QStringLiteral(".25")};
     }
     auto const model = makeTable(rows);
-    rows.clear();
     QString const out = path(json ? QStringLiteral("measured.json") : QStringLiteral("measured.xml"));
     FileType const type = json ? FileType::JSON : FileType::XML;
+    // Once before the measure: what the first export in the process sets
+    // up for good is no part of an export's growth.
+    QVERIFY(Conversion().convertFromTable(type, *model, LineEndingType::UNIX, out).success);
 
     PeakResident peak;
     if (!peak.active())
