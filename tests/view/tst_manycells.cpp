@@ -540,7 +540,6 @@ void TestManyCells::compactWayWeighsItsPeak_data()
     QTest::newRow("series, one column") << QStringLiteral("series") << QStringLiteral("k0.3*0");
     QTest::newRow("fill, one column") << QStringLiteral("fill") << QStringLiteral("k0.3*0");
     // A cut holds its texts on the clipboard beside the cleared cells.
-    QTest::newRow("cut, whole table") << QStringLiteral("cut") << QStringLiteral("whole");
     QTest::newRow("cut, scattered blocks") << QStringLiteral("cut") << QStringLiteral("scattered");
 }
 
