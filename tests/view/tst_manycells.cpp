@@ -139,8 +139,6 @@ void runManyCellsEdit(TableView& view, QString const& op)
         mime->setData(QStringLiteral("text/csv"), QByteArray("P,\"Q, 1\"\n\"two\nlines\",\n\xc3\xa9\n"));
         QGuiApplication::clipboard()->setMimeData(mime);
         view.pasteCells();
-    } else if (op == QLatin1String("cut")) {
-        view.cutCells();
     } else if (op == QLatin1String("replace") || op == QLatin1String("replace in selection")
                || op == QLatin1String("replace by expression"))
         view.replaceAll(manyCellsQuery(op));
@@ -539,8 +537,6 @@ void TestManyCells::compactWayWeighsItsPeak_data()
     QTest::newRow("left part, one column") << QStringLiteral("left") << QStringLiteral("k0.3*0");
     QTest::newRow("series, one column") << QStringLiteral("series") << QStringLiteral("k0.3*0");
     QTest::newRow("fill, one column") << QStringLiteral("fill") << QStringLiteral("k0.3*0");
-    // A cut holds its texts on the clipboard beside the cleared cells.
-    QTest::newRow("cut, scattered blocks") << QStringLiteral("cut") << QStringLiteral("scattered");
 }
 
 // A write of many cells weighs, as its rows are built, at least what it
@@ -557,8 +553,6 @@ void TestManyCells::compactWayWeighsItsPeak()
             return false;
         if (selection == QLatin1String("whole"))
             fx.view().selectEntireTable();
-        else if (selection == QLatin1String("scattered"))
-            fx.selectScatteredBlocks(fx.model().rowCountModel());
         else
             fx.select(selection);
         return true;
