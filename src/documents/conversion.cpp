@@ -103,6 +103,13 @@ std::int64_t projectedBytes(std::int64_t part, qint64 done, qint64 all)
     return std::int64_t(double(part) * double(all) / double(done));
 }
 
+std::int64_t exportHeldBytes(std::int64_t lists)
+{
+    constexpr std::int64_t writing = std::int64_t(3) << 19;
+    std::int64_t const held = std::max<std::int64_t>(lists, 0);
+    return held + held / 2 + writing;
+}
+
 std::int64_t importTableBytes(qint64 rows, qint64 columns, qint64 chars)
 {
     // A row's block with its header and its place in the row list, and each

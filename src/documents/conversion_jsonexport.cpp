@@ -447,7 +447,7 @@ ConversionResult Conversion::tableToJson(TableModel const& model, LineEndingType
     {
         TableReader table(model.tableData);
         qint64 const records = qMax(table.rows() - 1, 0);
-        if (!claim.fits(records * (kJsonEntryBytesPerRecord + kJsonGroupBytes)))
+        if (!claim.fits(exportHeldBytes(records * (kJsonEntryBytesPerRecord + kJsonGroupBytes))))
             return ConversionResult::outOfMemory();
         JsonEntries entries(table);
         // The ids' segments of the records done, projected over the rest.
@@ -458,19 +458,20 @@ ConversionResult Conversion::tableToJson(TableModel const& model, LineEndingType
                 stopped = true;
                 return false;
             }
-            return claim.fits(projectedBytes(held, done, records) + coming + records * kJsonGroupBytes);
+            return claim.fits(
+                exportHeldBytes(projectedBytes(held, done, records) + coming + records * kJsonGroupBytes));
         };
         if (!entries.build())
             return stopped ? ConversionResult::cancel() : ConversionResult::outOfMemory();
         std::int64_t const built = entries.heldBytes();
-        if (!claim.fits(built + records * kJsonGroupBytes))
+        if (!claim.fits(exportHeldBytes(built + records * kJsonGroupBytes)))
             return ConversionResult::outOfMemory();
         ProgressTicker ticker(progress, double(qMax<qint64>(entries.count(), 1)), 1024);
         if (!ticker.report(0))
             return ConversionResult::cancel();
         JsonTreeWriter writer(entries, out, ticker);
         writer.mayGrow = [&claim, built, all = entries.count()](qint64 done, std::int64_t held) {
-            return claim.fits(built + projectedBytes(held, done, all));
+            return claim.fits(exportHeldBytes(built + projectedBytes(held, done, all)));
         };
         writer.addContainer(0, 0, entries.count(), 0, nullptr);
         if (writer.stoppedToFit())

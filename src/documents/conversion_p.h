@@ -78,6 +78,13 @@ private:
 //
 // `part` of a whole, measured on `done` of `all` (of its text, its rows).
 std::int64_t projectedBytes(std::int64_t part, qint64 done, qint64 all);
+// What an export takes at its height while its lists of records hold
+// `lists` bytes (the lists' capacities): those, half as much again (a list
+// that doubles holds its old copy, half the new one, beside it while it
+// moves), and what writing takes beside them whatever the table's size
+// (the output's buffer of a mebibyte and a little more, and the file's
+// own): measured 1.1 to 1.4 MiB over the lists.
+std::int64_t exportHeldBytes(std::int64_t lists);
 // About what the table of an import holds once filled: its rows and cells,
 // and the characters of its cells, as stored and as written in (two bytes a
 // character, for text beyond ASCII and the cell's text on its way in).

@@ -156,11 +156,11 @@ namespace {
 // What the export builds beside the table, per record: the record's id of
 // a structure column, and its group in the list of elements with the name
 // the group keeps (held apart from the row caches), with the old copy of
-// each list while it grows (about 64 bytes a record measured, and 97 with
+// each list while it grows (64 to 108 bytes a record measured, and 97 with
 // short ids); a name or an id longer than a string holds in place takes its
 // characters besides.
 constexpr std::int64_t kXmlIdBytes = 40;
-constexpr std::int64_t kXmlGroupBytes = 64;
+constexpr std::int64_t kXmlGroupBytes = 96;
 constexpr std::size_t kXmlShortString = 15;
 
 // What one column of the table gives each record row.
@@ -850,7 +850,7 @@ ConversionResult Conversion::tableToXml(TableModel const& model, LineEndingType 
         XmlEntries entries(table);
         entries.readHeaders();
         qint64 const records = entries.records();
-        if (!claim.fits(records * ((entries.hasIds() ? kXmlIdBytes : 0) + kXmlGroupBytes)))
+        if (!claim.fits(exportHeldBytes(records * ((entries.hasIds() ? kXmlIdBytes : 0) + kXmlGroupBytes))))
             return ConversionResult::outOfMemory();
         // The ids of the records done, projected over the rest.
         // Asked every few records: a stop is heard there too.
@@ -860,19 +860,19 @@ ConversionResult Conversion::tableToXml(TableModel const& model, LineEndingType 
                 stopped = true;
                 return false;
             }
-            return claim.fits(projectedBytes(held, done, records) + coming + records * kXmlGroupBytes);
+            return claim.fits(exportHeldBytes(projectedBytes(held, done, records) + coming + records * kXmlGroupBytes));
         };
         if (!entries.build())
             return stopped ? ConversionResult::cancel() : ConversionResult::outOfMemory();
         std::int64_t const built = entries.heldBytes();
-        if (!claim.fits(built + records * kXmlGroupBytes))
+        if (!claim.fits(exportHeldBytes(built + records * kXmlGroupBytes)))
             return ConversionResult::outOfMemory();
         ProgressTicker ticker(progress, double(qMax<qint64>(entries.count(), 1)), 1024);
         if (!ticker.report(0))
             return ConversionResult::cancel();
         XmlTreeWriter writer(entries, out, ticker);
         writer.mayGrow = [&claim, built, all = entries.count()](qint64 done, std::int64_t held) {
-            return claim.fits(built + projectedBytes(held, done, all));
+            return claim.fits(exportHeldBytes(built + projectedBytes(held, done, all)));
         };
         writer.addContainer(0, 0, entries.count(), 0);
         if (writer.stoppedToFit())

@@ -1069,8 +1069,10 @@ public:
     // that would carry an HTML table then ends as NeedsGuiThread at once.
     // A set stop flag ends the build as Stopped; while it works, the build
     // reports how far it came through WaitProgress.
+    // `beside` is what the step holds beside the texts once they are built
+    // (a cut's clear of the copied cells), weighed with them.
     CopyForms copyForms(bool include_header, std::int64_t available, bool gui_thread = true,
-                        std::atomic<bool> const* stop = nullptr) const;
+                        std::atomic<bool> const* stop = nullptr, std::int64_t beside = 0) const;
     // Copies of this many cells or more carry no HTML table: it would be
     // large and slow to build, and spreadsheets take the delimited text.
     static constexpr std::int64_t kCopyHtmlCellLimit = 10000;

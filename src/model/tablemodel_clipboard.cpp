@@ -428,7 +428,7 @@ QMimeData* TableModel::CopyForms::takeMime()
 }
 
 TableModel::CopyForms TableModel::copyForms(bool include_header, std::int64_t available, bool gui_thread,
-                                            std::atomic<bool> const* stop) const
+                                            std::atomic<bool> const* stop, std::int64_t beside) const
 {
     CopyForms forms;
     // The copied rectangle comes from the edge finders; the walk below
@@ -458,7 +458,8 @@ TableModel::CopyForms TableModel::copyForms(bool include_header, std::int64_t av
     // Its claim tells other running steps what the copy expects, and takes
     // what they expect and take meanwhile from the room it was given.
     MemoryGuard::Claim claim;
-    auto const fitting = [&](std::int64_t bytes) {
+    auto const fitting = [&](std::int64_t texts_bytes) {
+        std::int64_t const bytes = texts_bytes + std::max<std::int64_t>(beside, 0);
         claim.update(bytes);
         std::int64_t const shared = claim.availableBytes();
         return MemoryGuard::fits(bytes, shared < 0 ? available : std::min(available, shared));

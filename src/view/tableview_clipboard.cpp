@@ -38,9 +38,10 @@
 namespace {
 
 // Puts the selection on the clipboard. False, with the user told under
-// action, when its texts cannot fit or the system refuses them memory, and
-// when the user stopped the copy; the clipboard then keeps what it had.
-bool putSelectionOnClipboard(TableView& view, bool with_header, QString const& action)
+// action, when its texts cannot fit beside the `beside` bytes that the step
+// goes on to take, or the system refuses them memory, and when the user
+// stopped the copy; the clipboard then keeps what it had.
+bool putSelectionOnClipboard(TableView& view, bool with_header, QString const& action, std::int64_t beside = 0)
 {
     TableModel& model = *view.getModel();
     TableModel::CopyForms forms;
@@ -48,12 +49,12 @@ bool putSelectionOnClipboard(TableView& view, bool with_header, QString const& a
     bool const ran = view.runUnlessOutOfMemory(action, [&] {
         std::int64_t const available = MemoryGuard::availableBytes();
         built = view.buildCopyTexts([&](bool gui_thread, std::atomic<bool> const* stop) {
-            forms = model.copyForms(with_header, available, gui_thread, stop);
+            forms = model.copyForms(with_header, available, gui_thread, stop, beside);
         });
         // A copy whose HTML table reads displayed texts holds few cells: it
         // is built on the window's thread.
         if (built && forms.outcome == TableModel::CopyForms::Outcome::NeedsGuiThread)
-            forms = model.copyForms(with_header, available);
+            forms = model.copyForms(with_header, available, true, nullptr, beside);
         if (built && forms.outcome == TableModel::CopyForms::Outcome::Built)
             QGuiApplication::clipboard()->setMimeData(forms.takeMime(), QClipboard::Clipboard);
     });
@@ -429,6 +430,24 @@ std::int64_t blockWriteBytes(TableView& view, PastedCells const& block)
     return block.texts().byteSize() + std::int64_t(rows) * (kept + 2 * width + row_overhead);
 }
 
+// What clearing the selected cells holds at its height, weighed before it:
+// a few cells go one by one, each with its old and new value kept; many go
+// line by line, each line they reach built anew (at most one a cell, and
+// every line of the table), its bytes with a cell end for each column and
+// the step's entry for the line.
+std::int64_t clearedCellsBytes(TableView& view)
+{
+    TableModel& model = *view.getModel();
+    std::int64_t const cells = model.numSelectedCells();
+    if (cells < view.manyCellsThreshold())
+        return cells * TableView::kCellByCellEditBytes;
+    int const rows = model.rowCountModel();
+    int const cols = model.columnCountModel();
+    RowBytes const line = rowBytes(model, 0, rows, 0, cols - 1);
+    constexpr std::int64_t line_entry = 64;
+    return std::min<std::int64_t>(cells, rows) * (line.row + 2 * std::int64_t(cols) + line_entry);
+}
+
 // A pasted text of at least this many bytes is read into cells beside the
 // window.
 constexpr qsizetype kReadBesideWindowBytes = 4 << 20;
@@ -526,7 +545,9 @@ void TableView::cutCells()
         return;
     // Not copyCells: from the command launcher the view lacks the focus, and
     // the cut cells would never reach the clipboard before they are deleted.
-    if (putSelectionOnClipboard(*this, false, QStringLiteral("cut these cells")))
+    // The copy is weighed with the clear that follows it, which runs while
+    // the clipboard holds the texts: a cut that cannot do both does neither.
+    if (putSelectionOnClipboard(*this, false, QStringLiteral("cut these cells"), clearedCellsBytes(*this)))
         deleteCells();
 }
 

@@ -8,15 +8,16 @@
 
 namespace {
 
-// About what the import window takes once it is made and shown: its panels,
-// and the pixels it is painted into (four bytes each, at its size in device
-// pixels).
+// About what the import window takes once it is made and shown: its panels
+// and what the first one in the program sets up for them (its editor's
+// fonts and highlighting: about 1.8 MiB measured), and the pixels it is
+// painted into (four bytes each, at its size in device pixels).
 constexpr int kImportWindowWidth = 850;
 constexpr int kImportWindowHeight = 600;
 
 std::int64_t importWindowBytes(double devicePixelRatio)
 {
-    constexpr std::int64_t panels = std::int64_t(1) << 18;
+    constexpr std::int64_t panels = std::int64_t(2) << 20;
     double const ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     return panels + std::int64_t(kImportWindowWidth * ratio * kImportWindowHeight * ratio * 4);
 }

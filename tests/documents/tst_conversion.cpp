@@ -123,6 +123,8 @@ private slots:
     void exportThatCannotFitIsRefused();
     void exportRecordListIsWeighedAsItGrows_data();
     void exportRecordListIsWeighedAsItGrows();
+    void exportWeighsWhatItTakes_data();
+    void exportWeighsWhatItTakes();
 
 private:
     QString path(QString const& name) const { return m_dir.filePath(name); }
@@ -1045,7 +1047,8 @@ void TestConversion::exportRecordListIsWeighedAsItGrows()
     QVERIFY(TestUtil::writeFile(out, "old"));
     FileType const type = json ? FileType::JSON : FileType::XML;
 
-    MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 20);
+    // Room for the figure per record with its margin, not for the list.
+    MemoryGuard::setAvailableBytesForTesting(MemoryGuard::withMargin(std::int64_t(4) << 20));
     PeakResident peak;
     if (!peak.active())
         QSKIP("The resident memory's high-water mark cannot be set back here, or tells nothing.");
@@ -1056,6 +1059,53 @@ void TestConversion::exportRecordListIsWeighedAsItGrows()
     QVERIFY(refused.out_of_memory);
     QCOMPARE(TestUtil::readFile(out), QByteArray("old"));
     QVERIFY2(grown < std::int64_t(16) << 20, qPrintable(QString::number(grown)));
+}
+
+void TestConversion::exportWeighsWhatItTakes_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<int>("records");
+    // Few records, where the document's output is much of what the export
+    // takes, and four times as many.
+    QTest::newRow("JSON, 20000 records") << true << 20000;
+    QTest::newRow("JSON, 80000 records") << true << 80000;
+    QTest::newRow("XML, 20000 records") << false << 20000;
+    QTest::newRow("XML, 80000 records") << false << 80000;
+}
+
+void TestConversion::exportWeighsWhatItTakes()
+{
+    // The largest figure an export weighs covers what it then takes, and
+    // not more than twice that: less would let it go on in a room it
+    // outgrows, more would refuse what fits.
+    QFETCH(bool, json);
+    QFETCH(int, records);
+    QList<QStringList> rows;
+    rows << QStringList {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("city"),
+                         QStringLiteral("amount")};
+    for (int i = 0; i < records; ++i) {
+        rows << QStringList {QString::number(i), QStringLiteral("name %1").arg(i % 97), QStringLiteral("Lima"),
+                             QString::number(i * 7 % 1000) + QStringLiteral(".25")};
+    }
+    auto const model = makeTable(rows);
+    QString const out = path(json ? QStringLiteral("measured.json") : QStringLiteral("measured.xml"));
+    FileType const type = json ? FileType::JSON : FileType::XML;
+    // Once before the measure: what the first export in the process sets
+    // up for good is no part of an export's growth.
+    QVERIFY(Conversion().convertFromTable(type, *model, LineEndingType::UNIX, out).success);
+
+    PeakResident peak;
+    if (!peak.active())
+        QSKIP("The resident memory's high-water mark cannot be set back here, or tells nothing.");
+    MemoryGuard::keepWeighingsForTesting(true);
+    ConversionResult const written = Conversion().convertFromTable(type, *model, LineEndingType::UNIX, out);
+    std::int64_t const grown = peak.grownBytes();
+    std::int64_t const weighed = MemoryGuard::weighingsForTesting().largest;
+    MemoryGuard::keepWeighingsForTesting(false);
+    QVERIFY2(written.success, qPrintable(written.error));
+    QString const seen = QStringLiteral("peak %1 KiB, weighed %2 KiB").arg(grown / 1024).arg(weighed / 1024);
+    QVERIFY2(weighed >= grown, qPrintable(seen));
+    QVERIFY2(weighed <= 2 * grown, qPrintable(seen));
 }
 
 QTEST_GUILESS_MAIN(TestConversion)

@@ -12,6 +12,7 @@
 #include "hiddenrowsfile.h"
 #include "memoryguard.h"
 #include "pagepreview.h"
+#include "peakresident.h"
 #include "printdialog.h"
 #include "savetestutil.h"
 #include "tableanalysis.h"
@@ -487,7 +488,9 @@ void TestOutOfMemory::analysisWindowWeighedBeforeItIsMade()
 }
 
 // The import window is weighed before it is made: with too little room for
-// it, Import is refused with the memory message and no window is made.
+// it, Import is refused with the memory message and no window is made; with
+// room, it opens with nothing said, its figure covering what the window
+// takes once shown and painted, and not twice that.
 void TestOutOfMemory::importWindowWeighedBeforeItIsMade()
 {
     BoxAnswers boxes;
@@ -500,9 +503,24 @@ void TestOutOfMemory::importWindowWeighedBeforeItIsMade()
              qPrintable(boxes.texts[0]));
     QVERIFY(!access(*window).import_window());
 
+    std::optional<PeakResident> peak;
+    peak.emplace();
+    if (!peak->active())
+        peak.reset();
+    MemoryGuard::keepWeighingsForTesting(true);
     QVERIFY(window->commandImport());
+    QCoreApplication::processEvents();
+    MemoryGuard::Weighings const weighed = MemoryGuard::weighingsForTesting();
+    MemoryGuard::keepWeighingsForTesting(false);
     QVERIFY(access(*window).import_window());
     QCOMPARE(boxes.texts.size(), 1);
+    if (peak) {
+        std::int64_t const grown = peak->grownBytes();
+        QString const seen =
+            QStringLiteral("peak %1 KiB, weighed %2 KiB").arg(grown / 1024).arg(weighed.largest / 1024);
+        QVERIFY2(weighed.largest >= grown, qPrintable(seen));
+        QVERIFY2(weighed.largest <= 2 * grown, qPrintable(seen));
+    }
 }
 
 void TestOutOfMemory::printWindowWeighedBeforeItIsMade_data()
