@@ -387,11 +387,13 @@ try {
     // What the build takes as its rows grow: those, with what it takes
     // beside them that no row counts (its working buffers, its thread's
     // first heap pages, the step's command; the heap's spare room around
-    // the blocks), a fixed part and a thirty-second.
-    constexpr std::int64_t build_fixed = std::int64_t(256) << 10;
+    // the blocks), a fixed part and a thirty-second. A build of a few rows
+    // sets up little of that: its fixed part is at most what it holds, so
+    // that a write of a few cells still fits in a small room.
+    static constexpr std::int64_t build_fixed = std::int64_t(256) << 10;
     auto const grown = [&used, &pages](std::int64_t extra) {
         std::int64_t const held_now = used + pages.bytes + extra;
-        return held_now + held_now / 32 + build_fixed;
+        return held_now + held_now / 32 + std::min(build_fixed, held_now);
     };
 
     // Room for a change of every row: growing the lists by doubling would
