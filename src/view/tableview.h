@@ -1095,6 +1095,9 @@ private:
     // Makes the view read-only again when its table is: a switch to edit
     // mode whose load failed gives the read-only table back.
     void followTableMode();
+    // Goes back to where the user was in the read-only table that a failed
+    // switch to edit mode gave back.
+    void returnToReadOnlyPlace();
 
     // ---- Frozen header strips -----------------------------------------------
     // Gives the model to the strips whose axis is frozen and takes it from
@@ -1301,6 +1304,17 @@ private:
     // user moved it on meanwhile, it comes back when the load ends.
     QPointer<QWidget> focus_before_load;
     QPointer<QWidget> focus_sent_by_load;
+    // Where the user was in a read-only table being switched to edit mode:
+    // its scroll positions and current cell. A switch whose load fails gives
+    // the read-only table back, and the view goes back there with it.
+    struct ReadOnlyPlace {
+        bool kept = false;
+        int vertical = 0;
+        int horizontal = 0;
+        int row = -1;
+        int column = -1;
+    };
+    ReadOnlyPlace read_only_place;
 
     // The random-value fills' generators.
     RandomValues random_values;

@@ -86,6 +86,12 @@ void TableView::loadCSV(QString path, bool threaded)
         load_failed_connection = connect(
             table_model, &TableModel::loadFailedSignal, this, [this] { endThreadedLoad(); }, Qt::SingleShotConnection);
     }
+    read_only_place = {};
+    if (!read_only && table_model->tableData.isReadOnly()) {
+        QModelIndex const current = currentIndex();
+        read_only_place = {true, verticalScrollBar()->value(), horizontalScrollBar()->value(), current.row(),
+                           current.column()};
+    }
     table_model->loadCSV(path, threaded, read_only, delimiter_open, delimiter_save, encoding, parsing_standard);
     followTableMode();
     if (threaded) {
@@ -93,8 +99,11 @@ void TableView::loadCSV(QString path, bool threaded)
         // shown again as it was.
         if (loading && !table_model->tableData.isLoading())
             endThreadedLoad();
+        if (!loading)
+            returnToReadOnlyPlace();
         return;
     }
+    returnToReadOnlyPlace();
     setResizeContentsPrecision(measured_lines_fewest);
     warnAutoFitIfLargeFile();
     enforceAutoFitColWidth(true);
@@ -113,6 +122,7 @@ void TableView::onLoadFinished()
     enforceAutoFitRowHeight(false);
     setHorizontalFrozenWidth();
     endThreadedLoad();
+    returnToReadOnlyPlace();
 }
 
 void TableView::onLoadFailed()
@@ -147,6 +157,20 @@ void TableView::followTableMode()
     if (table_model && !read_only && table_model->tableData.isReadOnly() && !table_model->tableData.isLoading()
         && table_model->tableData.isLoadComplete())
         applyReadOnly(true, true);
+}
+
+void TableView::returnToReadOnlyPlace()
+{
+    ReadOnlyPlace const place = std::exchange(read_only_place, {});
+    if (!place.kept || !table_model || !read_only || !table_model->tableData.isReadOnly())
+        return;
+    if (QModelIndex const current = table_model->index(place.row, place.column); current.isValid())
+        setCurrentIndex(current);
+    // The scroll bars take the table's size from the layout, which the rows
+    // given back have not yet been through.
+    updateGeometries();
+    verticalScrollBar()->setValue(place.vertical);
+    horizontalScrollBar()->setValue(place.horizontal);
 }
 
 void TableView::applyReadOnly(bool new_read_only, bool notify)

@@ -2,6 +2,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <QtWidgets/QScrollBar>
 
 #include <limits>
 #include <optional>
@@ -413,6 +414,16 @@ void TestOutOfMemory::readOnlyKeptWhenEditableCannotFit()
     QString const first = cellText(table, 0, 0);
     QCOMPARE(first, QString(999, QLatin1Char('x')));
     QCOMPARE(boxes.texts.size(), 0);
+    // The user is far down the table, at a cell of it.
+    window->resize(800, 600);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+    QTRY_VERIFY(table->verticalScrollBar()->maximum() > rows / 2);
+    QModelIndex const place = model->index(rows / 2, 0);
+    table->setCurrentIndex(place);
+    table->scrollTo(place, QAbstractItemView::PositionAtCenter);
+    int const scrolled = table->verticalScrollBar()->value();
+    QVERIFY(scrolled > rows / 4);
 
     // Room for the rows the sample tells of, not for a million more.
     MemoryGuard::setAvailableBytesForTesting(std::int64_t(80) << 20);
@@ -430,6 +441,10 @@ void TestOutOfMemory::readOnlyKeptWhenEditableCannotFit()
     QCOMPARE(model->rowCountRaw(), rows);
     QCOMPARE(cellText(table, 0, 0), first);
     QCOMPARE(MainWindow::filepathOfTable(table), file);
+    // Where the user was.
+    QTRY_COMPARE(table->verticalScrollBar()->value(), scrolled);
+    QCOMPARE(table->currentIndex().row(), place.row());
+    QCOMPARE(table->currentIndex().column(), place.column());
 }
 
 void TestOutOfMemory::analysisWindowWeighedBeforeItIsMade_data()
