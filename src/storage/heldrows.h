@@ -132,12 +132,14 @@ struct CellBlock {
     int lastCol = -1;
 };
 
-// Model cells laid out anew, as a transposition or a reshape lays them, in
-// the model's rows and columns (as the view shows them, whatever lines are
-// concealed or however the table is turned): the cells of `emptied` are
-// emptied first, then the moved cells written, and the cells of `cleared`
-// that no moved cell lands on written empty. A transposition sends each
-// cell (r, c) of the `turned` blocks to (top + c - left, left + r - top); a
+// Model cells laid out anew, as a transposition, a reshape or a move to
+// another place lays them, in the model's rows and columns (as the view
+// shows them, whatever lines are concealed or however the table is turned):
+// the cells of `emptied` are emptied first, then the moved cells written,
+// and the cells of `cleared` that no moved cell lands on written empty. A
+// transposition sends each cell (r, c) of the `turned` blocks to (top + c -
+// left, left + r - top); a shift sends each cell (r, c) of the `shifted`
+// blocks to (r + dRow, c + dCol), none of them landing before the table; a
 // reshape lays the cells of `read`, read band by band, line by line and run
 // by run (rows for a row-wise reshape, columns for a column-wise one: a
 // band's rows are then columns and its runs rows), `width` to a row
@@ -162,11 +164,14 @@ struct CellShow {
 };
 
 struct CellMoves {
-    enum class Kind { Transpose, RowWise, ColumnWise };
+    enum class Kind { Transpose, RowWise, ColumnWise, Shift };
     Kind kind = Kind::Transpose;
     std::vector<CellBlock> emptied;
     std::vector<CellBlock> cleared;
     std::vector<CellBlock> turned;
+    std::vector<CellBlock> shifted;
+    int dRow = 0;
+    int dCol = 0;
     CellBands read;
     int top = 0;
     int left = 0;

@@ -844,6 +844,8 @@ try {
         std::for_each(moves.emptied.begin(), moves.emptied.end(), turn);
         std::for_each(moves.cleared.begin(), moves.cleared.end(), turn);
         std::for_each(moves.turned.begin(), moves.turned.end(), turn);
+        std::for_each(moves.shifted.begin(), moves.shifted.end(), turn);
+        std::swap(moves.dRow, moves.dCol);
         std::swap(moves.top, moves.left);
         for (CellShow& show : moves.shows) {
             std::swap(show.lastRow, show.lastCol);
@@ -859,7 +861,8 @@ try {
     if (editable->rowArena())
         held.arenas.push_back(editable->rowArena());
     ReadOrder const order(moves.read);
-    std::int64_t const count = moves.kind == Kind::Transpose ? 0 : order.count();
+    bool const byBlocks = moves.kind == Kind::Transpose || moves.kind == Kind::Shift;
+    std::int64_t const count = byBlocks ? 0 : order.count();
     std::int64_t const n = moves.width;
     std::int64_t const lines = (count + n - 1) / n;
     int const top = moves.top;
@@ -877,6 +880,18 @@ try {
             || lastCol > std::numeric_limits<int>::max() - 1)
             return RewriteOutcome::Unsupported;
         landed.push_back({top + block.firstCol - left, int(lastRow), left + block.firstRow - top, int(lastCol)});
+    }
+    for (CellBlock const& block : moves.shifted) {
+        if (block.firstRow > block.lastRow || block.firstCol > block.lastCol)
+            continue;
+        std::int64_t const firstRow = std::int64_t(block.firstRow) + moves.dRow;
+        std::int64_t const firstCol = std::int64_t(block.firstCol) + moves.dCol;
+        std::int64_t const lastRow = std::int64_t(block.lastRow) + moves.dRow;
+        std::int64_t const lastCol = std::int64_t(block.lastCol) + moves.dCol;
+        if (firstRow < 0 || firstCol < 0 || lastRow > std::numeric_limits<int>::max() - 1
+            || lastCol > std::numeric_limits<int>::max() - 1)
+            return RewriteOutcome::Unsupported;
+        landed.push_back({int(firstRow), int(lastRow), int(firstCol), int(lastCol)});
     }
     int landFirst = 0;
     int landLast = -1;
@@ -903,6 +918,8 @@ try {
         switch (moves.kind) {
         case Kind::Transpose:
             return {top + c - left, left + r - top};
+        case Kind::Shift:
+            return {r - moves.dRow, c - moves.dCol};
         case Kind::RowWise:
             return order.at(std::int64_t(r - top) * n + (c - left));
         case Kind::ColumnWise: {
@@ -958,7 +975,7 @@ try {
         movedRuns.clear();
         emptiedSweep.addRunsAt(r, emptiedRuns);
         mergeRuns(emptiedRuns);
-        if (moves.kind == Kind::Transpose) {
+        if (byBlocks) {
             landedSweep.addRunsAt(r, movedRuns);
             mergeRuns(movedRuns);
         } else {

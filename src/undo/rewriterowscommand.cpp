@@ -38,9 +38,11 @@ RewriteOutcome RewriteRowsCommand::runBuild(TableModel* model, std::int64_t cell
     };
     // The new rows of a large table, or of many cells, are built beside the
     // window, which goes on painting the table as it is; a rewrite with a
-    // stop flag can be stopped there.
+    // stop flag can be stopped there. A turned table stores the columns it
+    // shows as its rows.
     QString const label = QStringLiteral("Changing cells...");
-    if (stop && (model->rowCountRaw() >= TableData::kOffThreadRows || cells >= TableModel::kOffThreadCells))
+    int const stored_rows = model->tableData.isTransposed() ? model->columnCountRaw() : model->rowCountRaw();
+    if (stop && (stored_rows >= TableData::kOffThreadRows || cells >= TableModel::kOffThreadCells))
         model->runStoppableReadingStep(label, *stop, step);
     else
         model->runReadingStep(label, step, cells);

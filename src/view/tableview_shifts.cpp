@@ -1155,7 +1155,7 @@ std::pair<int, int> linesShownByMove(TableModel const& model, RangeVector const&
 // there) and pushed, selecting the moved places on redo and ranges on undo.
 MovedTo movedToByRewrite(TableView& view, TableModel& model, RangeVector const& ranges, int d_row, int d_col, bool move)
 {
-    if (model.tableData.isTransposed() || model.tableData.isReadOnly())
+    if (model.tableData.isReadOnly())
         return MovedTo::CellByCell;
     bool const conceals =
         model.rowCountRaw() != model.rowCountModel() || model.columnCountRaw() != model.columnCountModel();
@@ -1195,13 +1195,19 @@ MovedTo movedToByRewrite(TableView& view, TableModel& model, RangeVector const& 
         return MovedTo::CellByCell;
     weighMovedToRewrite(model, ranges, d_row, d_col, move);
 
-    // A cell written past the lines shown makes the lines up to it the
-    // table's own, empty or not, or only shows them, as the display stands
-    // at that moment of the cell-by-cell write: such a step goes cell by
-    // cell.
+    // A turned table stores the rows it shows as columns, and a cell written
+    // past the lines shown shows the lines up to it: both take the cells as
+    // blocks moved in the stored rows (TableData::moveModelCells), which
+    // turns them as the table stores them and makes the lines shown the
+    // table's own. The cell-by-cell write makes them so only where the
+    // display ends with the data; past buffer lines it only shows them, until
+    // a text written past the data makes the lines after it the table's own:
+    // such a step goes cell by cell.
     auto const [rows_shown, cols_shown] = linesShownByMove(model, ranges, d_row, d_col);
-    if (rows_shown > 0 || cols_shown > 0)
+    if ((rows_shown > 0 && model.rowCount() != model.rowCountModel())
+        || (cols_shown > 0 && model.columnCount() != model.columnCountModel()))
         return MovedTo::CellByCell;
+    bool const as_blocks = rows_shown > 0 || cols_shown > 0 || model.tableData.isTransposed();
     RangeVector const read = movedToRanges(model, ranges);
 
     HeldRows rows;
@@ -1234,6 +1240,21 @@ MovedTo movedToByRewrite(TableView& view, TableModel& model, RangeVector const& 
         forEachLineStretch(groups, [&](int first_row, int last_row, std::vector<std::pair<int, int>> const& runs) {
             stretches.push_back({first_row, last_row, &runs});
         });
+        if (as_blocks) {
+            CellMoves moves;
+            moves.kind = CellMoves::Kind::Shift;
+            moves.dRow = d_row;
+            moves.dCol = d_col;
+            moves.shownRows = rows_shown;
+            moves.shownCols = cols_shown;
+            for (Stretch const& stretch : stretches) {
+                for (auto const& [first, last] : *stretch.runs)
+                    moves.shifted.push_back({int(stretch.first), int(stretch.last), first, last});
+            }
+            if (move)
+                moves.emptied = moves.shifted;
+            return model.tableData.moveModelCells(moves, rows, &stop);
+        }
         std::vector<std::int64_t> cuts;
         cuts.reserve(4 * stretches.size());
         for (Stretch const& stretch : stretches) {
@@ -1304,7 +1325,10 @@ MovedTo movedToByRewrite(TableView& view, TableModel& model, RangeVector const& 
         return MovedTo::CellByCell;
     if (outcome == RewriteOutcome::OutOfMemory)
         throw std::bad_alloc();
-    if (outcome == RewriteOutcome::Stopped || nothing)
+    // A stop asked for leaves everything as it was, even where the build
+    // ended before it heard it (a move of blocks listens every few thousand
+    // rows).
+    if (outcome == RewriteOutcome::Stopped || nothing || stop.load())
         return MovedTo::Done;
     if (refused)
         return MovedTo::Refused;

@@ -454,6 +454,8 @@ void TestCellShifts::rewriteMatchesCellByCell_data()
     // Whether some rounds of a step to a place go as a rewrite: on a table
     // that conceals lines, only those that read and write within the data.
     QTest::addColumn<bool>("rewrites");
+    // The table turned (its rows shown as columns) before the selection.
+    QTest::addColumn<bool>("turned");
     auto const to_place = [](QLatin1String op) {
         return op.startsWith(QLatin1String("moveTo")) || op.startsWith(QLatin1String("dupTo"))
             || op.startsWith(QLatin1String("drop"));
@@ -466,13 +468,42 @@ void TestCellShifts::rewriteMatchesCellByCell_data()
           "joinAcross", "joinDown",  "joinAcrossMoveLeft", "moveTo:2.1", "moveTo:0.0", "moveTo:-1.7", "moveTo:9.-1",
           "drop:3.3",   "dupTo:1.2", "dupTo:0.0",          "dupTo:8.-1", "dupTo:-1.6"}) {
         bool const placed = to_place(QLatin1String(op));
-        QTest::newRow(op) << QString::fromLatin1(op) << 0 << false << placed;
+        QTest::newRow(op) << QString::fromLatin1(op) << 0 << false << placed << false;
         QTest::newRow(qPrintable(QStringLiteral("%1, buffer lines").arg(QLatin1String(op))))
-            << QString::fromLatin1(op) << 2 << false << placed;
+            << QString::fromLatin1(op) << 2 << false << placed << false;
         QTest::newRow(qPrintable(QStringLiteral("%1, filtered").arg(QLatin1String(op))))
-            << QString::fromLatin1(op) << 1 << true << (placed && within_data.contains(QLatin1String(op)));
+            << QString::fromLatin1(op) << 1 << true << (placed && within_data.contains(QLatin1String(op))) << false;
+        if (!placed)
+            continue;
+        QTest::newRow(qPrintable(QStringLiteral("%1, turned").arg(QLatin1String(op))))
+            << QString::fromLatin1(op) << 0 << false << true << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1, turned, buffer lines").arg(QLatin1String(op))))
+            << QString::fromLatin1(op) << 2 << false << true << true;
     }
 }
+
+namespace {
+
+// Whether a step to a place (op "moveTo:row.col", "dupTo:…" or "drop:…", a
+// row or column of -1 kept) would put a selected cell before the table: a
+// move is then refused and a duplicate lands such cells on the first line.
+bool landsBeforeTable(TableModel const& model, QString const& op)
+{
+    QString const arg = op.section(QLatin1Char(':'), 1, 1);
+    int const row = arg.section(QLatin1Char('.'), 0, 0).toInt();
+    int const col = arg.section(QLatin1Char('.'), 1, 1).toInt();
+    int const d_row = row == -1 ? 0 : row - model.mainCell.row;
+    int const d_col = col == -1 ? 0 : col - model.mainCell.col;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        for (int c = 0; c < model.columnCount(); ++c) {
+            if (model.isCellSelected(r, c) && (r + d_row < 0 || c + d_col < 0))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 // A shift of many cells goes as a rewrite of the stored rows: on small
 // random tables made to take that way, it leaves the same bytes (those that
@@ -481,13 +512,16 @@ void TestCellShifts::rewriteMatchesCellByCell_data()
 // step left or what the cell-by-cell redo leaves. (A cell-by-cell duplicate
 // into the empty lines after the table grows it by a line less on a redo
 // than on the step, and a move's redo selects within the table as it is
-// shown then.)
+// shown then.) On a table that conceals no lines and shows none past its
+// data, turned or not, every step to a place whose cells all land within the
+// table goes as a rewrite, those that write past the lines shown too.
 void TestCellShifts::rewriteMatchesCellByCell()
 {
     QFETCH(QString, op);
     QFETCH(int, buffer);
     QFETCH(bool, filtered);
     QFETCH(bool, rewrites);
+    QFETCH(bool, turned);
     std::mt19937 random(20261217);
     // Steps to a place that went as a rewrite.
     int rewritten = 0;
@@ -503,6 +537,10 @@ void TestCellShifts::rewriteMatchesCellByCell()
             fx->view().setNumBufferCols(buffer);
             if (filtered)
                 fx->filterColumn(0, QStringLiteral("a"));
+            if (turned) {
+                fx->view().transposeTable();
+                fx->stack().clear();
+            }
         }
         // Within the rows and columns shown, as a user selects.
         RangeVector const selection =
@@ -514,6 +552,9 @@ void TestCellShifts::rewriteMatchesCellByCell()
         ViewTestAccess::setManyCellsThreshold(by_rows.view(), 0);
         QString const where =
             QStringLiteral("round %1: %2").arg(round).arg(QString::fromLatin1(csv.toPercentEncoding()));
+        bool const to_place = op.startsWith(QLatin1String("moveTo")) || op.startsWith(QLatin1String("dupTo"))
+            || op.startsWith(QLatin1String("drop"));
+        bool const must_rewrite = to_place && !filtered && buffer == 0 && !landsBeforeTable(by_rows.model(), op);
         runShift(by_cells.view(), op);
         runShift(by_rows.view(), op);
         QCOMPARE(by_rows.stack().count(), by_cells.stack().count());
@@ -539,14 +580,15 @@ void TestCellShifts::rewriteMatchesCellByCell()
             if (pass < 2 || selected != done_selection)
                 QCOMPARE(selected, selectedCells(by_cells.model()));
         }
+        if (must_rewrite && !dynamic_cast<RewriteRowsCommand const*>(by_rows.stack().command(0)))
+            QFAIL(qPrintable(where + QStringLiteral(": went cell by cell")));
         // A duplicate by one step on a table that conceals lines goes cell
         // by cell, and so does a duplicate to a place whose cells would land
         // before the table.
-        bool const to_place = op.startsWith(QLatin1String("moveTo")) || op.startsWith(QLatin1String("dupTo"))
-            || op.startsWith(QLatin1String("drop"));
         if (op.startsWith(QLatin1String("dup")) && !to_place && filtered)
             continue;
-        // So do steps to a place that write a cell past the lines shown.
+        // So do the other steps to a place that went cell by cell: past the
+        // data of a table that conceals lines, or landing before the table.
         if (to_place && !dynamic_cast<RewriteRowsCommand const*>(by_rows.stack().command(0)))
             continue;
         if (to_place)
@@ -581,31 +623,47 @@ void TestCellShifts::largeShiftBesideTheWindow_data()
 {
     QTest::addColumn<QString>("op");
     QTest::addColumn<QString>("selection");
-    // The first rows after the step, and the last one.
+    // The first rows after the step (turned back first, on a turned table).
     QTest::addColumn<QStringList>("cells");
+    // The table turned (its rows shown as columns) before the selection.
+    QTest::addColumn<bool>("turned");
     QTest::newRow("insert right, whole column 0")
         << "insertRight"
-        << "k0.0*0" << QStringList {"|0|b\xef\xbf\xbd|0", "|1|b\xef\xbf\xbd|1"};
+        << "k0.0*0" << QStringList {"|0|b\xef\xbf\xbd|0", "|1|b\xef\xbf\xbd|1"} << false;
     QTest::newRow("remove left, whole column 1") << "removeLeft"
-                                                 << "k0.1*0" << QStringList {"0|0|", "1|1|"};
+                                                 << "k0.1*0" << QStringList {"0|0|", "1|1|"} << false;
     QTest::newRow("insert down, whole columns 1 and 2") << "insertDown"
-                                                        << "k0.1*0 k0.2" << QStringList {"0||", "1||"};
+                                                        << "k0.1*0 k0.2" << QStringList {"0||", "1||"} << false;
     QTest::newRow("remove up, a block") << "removeUp"
-                                        << "t0.0-1.2*0.0" << QStringList {"2|b\xef\xbf\xbd|2", "3|b\xef\xbf\xbd|3"};
+                                        << "t0.0-1.2*0.0" << QStringList {"2|b\xef\xbf\xbd|2", "3|b\xef\xbf\xbd|3"}
+                                        << false;
     QTest::newRow("rest of rows from column 1") << "restOfRows"
-                                                << "k0.1*0" << QStringList {"0||", "1||"};
+                                                << "k0.1*0" << QStringList {"0||", "1||"} << false;
     QTest::newRow("move to a place, whole columns 0 and 1")
         << "moveTo:0.1"
-        << "k0.0*0 k0.1" << QStringList {"|0|b\xef\xbf\xbd", "|1|b\xef\xbf\xbd"};
+        << "k0.0*0 k0.1" << QStringList {"|0|b\xef\xbf\xbd", "|1|b\xef\xbf\xbd"} << false;
     QTest::newRow("duplicate to a place, whole columns 0 and 1")
         << "dupTo:0.1"
-        << "k0.0*0 k0.1" << QStringList {"0|0|b\xef\xbf\xbd", "1|1|b\xef\xbf\xbd"};
+        << "k0.0*0 k0.1" << QStringList {"0|0|b\xef\xbf\xbd", "1|1|b\xef\xbf\xbd"} << false;
     QTest::newRow("duplicate down past the data, every column")
         << "dupDown"
-        << "k0.0*0 k0.1 k0.2" << QStringList {"0|b\xef\xbf\xbd|0", "0|b\xef\xbf\xbd|0"};
+        << "k0.0*0 k0.1 k0.2" << QStringList {"0|b\xef\xbf\xbd|0", "0|b\xef\xbf\xbd|0"} << false;
     QTest::newRow("drop of dragged cells, whole columns 0 and 1")
         << "drop:1.0"
-        << "k0.0*0 k0.1" << QStringList {"||0", "0|b\xef\xbf\xbd|1"};
+        << "k0.0*0 k0.1" << QStringList {"||0", "0|b\xef\xbf\xbd|1"} << false;
+    QTest::newRow("move to a place, turned table, whole rows 0 and 1")
+        << "moveTo:1.-1"
+        << "r0.0*0 r1.0" << QStringList {"|0|b\xef\xbf\xbd", "|1|b\xef\xbf\xbd"} << true;
+    QTest::newRow("duplicate to a place, turned table, whole rows 0 and 1")
+        << "dupTo:1.-1"
+        << "r0.0*0 r1.0" << QStringList {"0|0|b\xef\xbf\xbd", "1|1|b\xef\xbf\xbd"} << true;
+    QTest::newRow("move to a place past the lines shown, whole columns 0 and 1")
+        << "moveTo:-1.5"
+        << "k0.0*0 k0.1" << QStringList {"||0|||0|b\xef\xbf\xbd", "||1|||1|b\xef\xbf\xbd"} << false;
+    QTest::newRow("duplicate to a place past the lines shown, whole columns 1 and 2")
+        << "dupTo:-1.4"
+        << "k0.1*0 k0.2" << QStringList {"0|b\xef\xbf\xbd|0||b\xef\xbf\xbd|0", "1|b\xef\xbf\xbd|1||b\xef\xbf\xbd|1"}
+        << false;
 }
 
 // A shift of a large table builds its rows beside the window, shown as
@@ -616,9 +674,14 @@ void TestCellShifts::largeShiftBesideTheWindow()
     QFETCH(QString, op);
     QFETCH(QString, selection);
     QFETCH(QStringList, cells);
+    QFETCH(bool, turned);
 
     TableOpsFixture fx;
     QVERIFY(fx.load(largeShiftTable()));
+    if (turned) {
+        fx.view().transposeTable();
+        fx.stack().clear();
+    }
     fx.select(selection);
     QStringList const bytes_before = RandomTables::storedBytes(fx.model());
     QString const selection_before = fx.selection();
@@ -637,6 +700,8 @@ void TestCellShifts::largeShiftBesideTheWindow()
     QVERIFY(seen.stoppable);
     QCOMPARE(seen.progress, QStringLiteral("Changing cells..."));
     QVERIFY(!WaitProgress::isActive());
+    if (turned)
+        fx.view().transposeTable();
     QCOMPARE(fx.cells().mid(0, 2), cells);
 }
 
