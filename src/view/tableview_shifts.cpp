@@ -1245,8 +1245,11 @@ MovedTo movedToByRewrite(TableView& view, TableModel& model, RangeVector const& 
             moves.kind = CellMoves::Kind::Shift;
             moves.dRow = d_row;
             moves.dCol = d_col;
-            moves.shownRows = rows_shown;
-            moves.shownCols = cols_shown;
+            // The lines the step shows past the grid, which ends with the
+            // data here: they become the table's own.
+            moves.gridRows = model.rowCount();
+            moves.gridCols = model.columnCount();
+            moves.shows.push_back({rows_shown - 1, cols_shown - 1, {}});
             for (Stretch const& stretch : stretches) {
                 for (auto const& [first, last] : *stretch.runs)
                     moves.shifted.push_back({int(stretch.first), int(stretch.last), first, last});
