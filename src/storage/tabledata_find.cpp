@@ -934,9 +934,10 @@ std::int64_t textBlockBytes(QString const& text)
 // holds): each match as the list holds it at its largest, when its gathered
 // form and its result stand side by side, with its text and its match
 // offsets; and what the search holds beside the list (its index lists, a
-// selection's cells). The room is measured once, and the list weighed again
-// each time it has grown by a quarter of a mebibyte rather than at every
-// match: a list refused has taken no more than that. Once it does not fit,
+// selection's cells). The room is measured once, and the list weighed with
+// a quarter of a mebibyte more than it holds, again each time it grows past
+// that, rather than at every match: a list refused has taken no more than
+// its last figure. Once it does not fit,
 // it stays refused. Used by one search, on its thread.
 class TableData::FindListWeight {
 public:
@@ -955,11 +956,12 @@ public:
     FindListWeight(FindListWeight const&) = delete;
     FindListWeight& operator=(FindListWeight const&) = delete;
 
-    // Bytes the search holds beside the list, weighed at once.
+    // Bytes the search holds beside the list, weighed at once with the
+    // quarter mebibyte the list may reach before it is weighed again.
     bool hold(std::int64_t bytes)
     {
         m_bytes += bytes;
-        return fits();
+        return weigh(std::max(m_bytes + kBytesPerWeighing, m_ahead));
     }
     // A match of text with `positions` offsets; false once the list does
     // not fit.
@@ -975,23 +977,28 @@ public:
         m_bytes += textBlockBytes(text) + text.size();
         return grown();
     }
-    // Weighs the list now, however little it grew.
-    bool fits()
-    {
-        m_weighed = m_bytes;
-        m_fits = m_fits && m_claim.fits(m_bytes, m_bytes);
-        return m_fits;
-    }
+    // Weighs the list now, however little it grew, with the step it was
+    // last weighed ahead by.
+    bool fits() { return weigh(std::max(m_bytes, m_ahead)); }
     bool refused() const { return !m_fits; }
 
 private:
-    bool grown() { return m_bytes - m_weighed < kBytesPerWeighing ? m_fits : fits(); }
+    // A list that has grown past what was weighed for it is weighed again
+    // with the next quarter mebibyte it will reach, so that it never holds
+    // more than its figure.
+    bool grown() { return m_bytes <= m_ahead ? m_fits : weigh(m_bytes + kBytesPerWeighing); }
+    bool weigh(std::int64_t figure)
+    {
+        m_ahead = figure;
+        m_fits = m_fits && m_claim.fits(figure, m_bytes);
+        return m_fits;
+    }
 
     static constexpr std::int64_t kBytesPerWeighing = std::int64_t(1) << 18;
     MemoryGuard::Claim m_claim;
     std::int64_t const m_perMatch;
     std::int64_t m_bytes = 0;
-    std::int64_t m_weighed = 0;
+    std::int64_t m_ahead = 0;
     bool m_fits = true;
 };
 

@@ -404,9 +404,15 @@ public:
     static void weighCellStep(std::int64_t cells, std::int64_t bytes_per_cell);
     // What a cell-by-cell edit holds for each cell until its undo step is
     // built: the cell's old and new values in the ranges' stores, the lists
-    // around them and the step's own copy, about 160 bytes measured for
-    // cells of a few to a few tens of characters, with room for longer ones.
-    static constexpr std::int64_t kCellByCellEditBytes = 256;
+    // around them, the step's own copy, and the cell's share of its row
+    // stored anew; 270 to 300 bytes measured for cells of a few to a few
+    // tens of characters in blocks of two or three columns, with room for
+    // longer ones.
+    static constexpr std::int64_t kCellByCellEditBytes = 352;
+    // The same edit when every cell takes one shared value (a copy of one
+    // cell's text, a cleared cell): no text of its own for each cell, about
+    // 180 bytes measured beside the written bytes.
+    static constexpr std::int64_t kSharedValueEditBytes = 256;
     // Ends a cell edit over many selected cells the compact way, text going
     // into every edited cell; false when it goes cell by cell after all.
     bool writeEditToManyCells(QString const& text);

@@ -212,13 +212,33 @@ void TableView::splitSelectedCellsHorizontallyMoveRowRight(std::vector<int> inde
 
 namespace {
 
-// What a join holds for each selected cell until its step is built: the
-// cell's place and value read, the joined texts and the step's lists, and
-// for a join that closes the rows up the rest of each row; up to 870 bytes
-// measured across rows. A join down a column writes one range a column:
-// its cells' old values and their texts joined, about 150 bytes measured.
-constexpr std::int64_t kJoinCellBytes = 2048;
+// What a join across rows holds until its step is built goes mostly with
+// the runs of cells it joins, one joined text each: for each run its line's
+// list of runs, its written ranges with their old and new values and its
+// place in the selection after (about 1,700 bytes measured), and for each
+// cell its value read (about 100 bytes measured). A join down a column
+// writes one range a column: its cells' old values and their texts joined,
+// about 150 bytes a cell measured.
+constexpr std::int64_t kJoinRunBytes = 2048;
+constexpr std::int64_t kJoinCellBytes = 160;
 constexpr std::int64_t kJoinDownCellBytes = 224;
+
+// What closing the joined rows up adds for each run: the removal of the
+// run's other cells moving the rest of its row left, and the list of those
+// removals (about 3,800 bytes a run measured on blocks of two or three
+// columns).
+constexpr std::int64_t kJoinCloseUpRunBytes = 4608;
+
+// Weighs a join across the rows of the view's selection (closing the rows
+// up after it when close_up), before anything is read: each range names at
+// most one run in each row it crosses.
+void weighJoinAcross(TableView const& view, bool close_up = false)
+{
+    TableModel const& model = *view.getModel();
+    std::int64_t const run_bytes = kJoinRunBytes + (close_up ? kJoinCloseUpRunBytes : 0);
+    TableView::weighCellStep(
+        1, TableView::namedLines(model, model.selection, true) * run_bytes + view.selectedDataCells() * kJoinCellBytes);
+}
 
 } // namespace
 
@@ -229,7 +249,7 @@ void TableView::joinSelectedCellsHorizontally(QString separator, bool select)
     runUnlessOutOfMemory(QStringLiteral("join these cells"), [&] {
         if (joinByRewrite(*this, *table_model, separator, true, select, orderedSelection(*table_model, true)))
             return;
-        weighCellStep(selectedDataCells(), kJoinCellBytes);
+        weighJoinAcross(*this);
         joinSelectedCellsHorizontallyOf(separator, select);
     });
 }
@@ -294,8 +314,7 @@ void TableView::joinSelectedCellsHorizontallyMoveRowLeft(QString separator)
         return;
     // Weighed whole before the macro begins: the join and the removal that
     // follows it are one step, never half of it.
-    if (!runUnlessOutOfMemory(QStringLiteral("join these cells"),
-                              [&] { weighCellStep(selectedDataCells(), kJoinCellBytes); }))
+    if (!runUnlessOutOfMemory(QStringLiteral("join these cells"), [&] { weighJoinAcross(*this, true); }))
         return;
     undo_stack->beginMacro(kJoinMoveLeftText);
     const RangeVector start = table_model->selection;

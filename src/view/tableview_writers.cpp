@@ -23,12 +23,13 @@
 
 namespace {
 
-// Whether a cell-by-cell write of text (or of text's length more) into
-// cells would need more memory than the system can give (the user is then
-// told).
+// Whether a cell-by-cell write of text into cells, each keeping its old
+// value for undo, would need more memory than the system can give (the user
+// is then told).
 bool refusedForMemory(TableView& view, std::int64_t cells, QString const& text)
 {
-    if (MemoryGuard::fits(TableView::cellWritesBytes(cells, text.toUtf8().size()), MemoryGuard::availableBytes()))
+    std::int64_t const per_cell = TableView::kSharedValueEditBytes + text.toUtf8().size();
+    if (MemoryGuard::fits(std::max<std::int64_t>(cells, 0) * per_cell, MemoryGuard::availableBytes()))
         return false;
     view.showNotEnoughMemory();
     return true;
@@ -203,7 +204,7 @@ void TableView::deleteCells()
     runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
         if (rewriteManyCells(table_model->selection, CellRewrite(), StoredTextCells::Reach::Displayed, true))
             return;
-        weighCellStep(table_model->numSelectedCells(), kCellByCellEditBytes);
+        weighCellStep(table_model->numSelectedCells(), kSharedValueEditBytes);
         RangeVector cells = selectionWithOldValues(*table_model);
         for (Range& range : cells)
             RangeStores::fillFirstStore(range, QVariant());
@@ -259,7 +260,10 @@ void writeSelectedDataCells(TableView& view, StoredTextCells::MakeText const& ma
 {
     TableModel* model = view.getModel();
     std::int64_t const count = view.selectedDataCells();
-    TableView::weighCellStep(limit >= 0 ? std::min(count, limit) : count, TableView::kCellByCellEditBytes);
+    // The texts are listed once each beside the old ones, with no copy of
+    // the selection's stores: about 135 bytes a cell measured.
+    constexpr std::int64_t listed_write_bytes = 256;
+    TableView::weighCellStep(limit >= 0 ? std::min(count, limit) : count, listed_write_bytes);
     const StoredTextCells cells(*model, model->selection);
     auto* command = new SetModelDataCommand(model, cells.writes(make, limit), true, false);
     command->setSelectionCells(model->selection);
@@ -396,8 +400,10 @@ void TableView::fillCellsWithUuids(bool braced, bool upper_case, UuidType type, 
         rewrite.bytesPerCell = braced ? 38 : 36;
         if (rewriteManyCells(cells, rewrite, StoredTextCells::Reach::Displayed))
             return;
+        // Each cell's text is made into a list first, then held in its
+        // store and written: its storage counted for each.
         weighCellStep(selected ? table_model->numSelectedCells() : shownCells(*table_model, cells),
-                      kCellByCellEditBytes + rewrite.bytesPerCell * 2);
+                      kCellByCellEditBytes + rewrite.bytesPerCell * 4);
         table_model->populateCellDataValues(cells, false, true);
         std::vector<QString> uuids(std::size_t(cells.numCells()));
         Utilities::generateUuids(uuids, braced, upper_case, type);

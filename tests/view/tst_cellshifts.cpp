@@ -403,6 +403,8 @@ void TestCellShifts::weighedFigureCoversThePeak_data()
         QTest::newRow(qPrintable(op)) << op;
     // The join down the columns: one joined text a column.
     QTest::newRow("joinDown") << QStringLiteral("joinDown");
+    // The join across the rows: one joined text a row of ten cells.
+    QTest::newRow("joinAcross") << QStringLiteral("joinAcross");
 }
 
 // The cell-by-cell way of each step. (The peak of a rewrite of the stored
