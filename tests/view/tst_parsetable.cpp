@@ -170,6 +170,9 @@ void TestParseTable::weighedFigureNearThePeak()
     // Large blocks always come fresh from the system, so that pages an
     // earlier step freed do not hide this one's growth.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // The parse beside the window builds in a thread's heap, which may still
+    // hold pages an earlier row freed: give them back first.
+    malloc_trim(0);
     CHECK_WEIGHED_NEAR_THE_PEAK(prepare, parse, WeighedStep::Bounds {std::int64_t(4) << 20});
 }
 
