@@ -320,3 +320,18 @@ public:
     // loadGeneration): they go into no other.
     quint64 loadGeneration = 0;
 };
+
+// Called from a catch-all handler of a build of held rows: the system refused
+// memory that the weighing thought was there (a limit on the address space,
+// other programs meanwhile), or a list grew past what it can hold. The rows
+// built so far go, and the table, which the build only reads, is as it was.
+// Any other exception goes on to the caller.
+RewriteOutcome heldRowsRefused(HeldRows& held);
+
+// Packs the first count cells of a row anew into packed and ends (the end
+// offset of each cell): the cells named in changes (column, start in fresh,
+// ascending; each runs to the next one's start or fresh's end) take their
+// bytes from fresh, the others keep old's. False when the row passes what
+// 32-bit offsets reach.
+bool packChangedRow(CellRow const& old, std::vector<std::pair<int, std::size_t>> const& changes,
+                    std::string const& fresh, int count, std::string& packed, std::vector<std::uint32_t>& ends);

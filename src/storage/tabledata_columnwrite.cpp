@@ -125,12 +125,8 @@ try {
         held.addWholeRow(int(r), CellRow::fromCells(cells));
     }
     return RewriteOutcome::Built;
-} catch (std::bad_alloc const&) {
-    held.clear();
-    return RewriteOutcome::OutOfMemory;
-} catch (std::length_error const&) {
-    held.clear();
-    return RewriteOutcome::OutOfMemory;
+} catch (...) {
+    return heldRowsRefused(held);
 }
 
 RewriteOutcome TableData::buildTurnedColumnRows(int firstCol, int count, int firstRow, int lastRow, bool inserted,
@@ -192,24 +188,9 @@ try {
         }
         if (changes.empty() && !inserted)
             continue;
-        packed.clear();
-        ends.clear();
-        std::size_t next = 0;
-        for (int c = 0; c < size; ++c) {
-            if (next < changes.size() && changes[next].first == c) {
-                std::size_t const from = changes[next].second;
-                std::size_t const to = next + 1 < changes.size() ? changes[next + 1].second : fresh.size();
-                packed.append(fresh, from, to - from);
-                ++next;
-            } else {
-                std::string_view const kept = old.cellOrEmpty(c);
-                packed.append(kept.data(), kept.size());
-            }
-            if (packed.size() > std::numeric_limits<std::uint32_t>::max()) {
-                held.clear();
-                return RewriteOutcome::Unsupported;
-            }
-            ends.push_back(std::uint32_t(packed.size()));
+        if (!packChangedRow(old, changes, fresh, size, packed, ends)) {
+            held.clear();
+            return RewriteOutcome::Unsupported;
         }
         if (!changes.empty()) {
             held.rowsNeeded = std::max(held.rowsNeeded, place + 1);
@@ -220,10 +201,6 @@ try {
         held.addWholeRow(place, size > 0 ? CellRow::fromPacked(packed.data(), ends.data(), size) : CellRow());
     }
     return RewriteOutcome::Built;
-} catch (std::bad_alloc const&) {
-    held.clear();
-    return RewriteOutcome::OutOfMemory;
-} catch (std::length_error const&) {
-    held.clear();
-    return RewriteOutcome::OutOfMemory;
+} catch (...) {
+    return heldRowsRefused(held);
 }

@@ -305,11 +305,8 @@ bool swapShrunk(HeldRows& held, std::vector<CellRow>& rows)
         });
 }
 
-// Called from a catch-all handler of a build of held rows: the system refused
-// memory that the weighing thought was there (a limit on the address space,
-// other programs meanwhile), or a list grew past what it can hold. The rows
-// built so far go, and the table, which the build only reads, is as it was.
-// Any other exception goes on to the caller.
+} // namespace
+
 RewriteOutcome heldRowsRefused(HeldRows& held)
 {
     try {
@@ -321,7 +318,28 @@ RewriteOutcome heldRowsRefused(HeldRows& held)
     return RewriteOutcome::OutOfMemory;
 }
 
-} // namespace
+bool packChangedRow(CellRow const& old, std::vector<std::pair<int, std::size_t>> const& changes,
+                    std::string const& fresh, int count, std::string& packed, std::vector<std::uint32_t>& ends)
+{
+    packed.clear();
+    ends.clear();
+    std::size_t next = 0;
+    for (int c = 0; c < count; ++c) {
+        if (next < changes.size() && changes[next].first == c) {
+            std::size_t const from = changes[next].second;
+            std::size_t const to = next + 1 < changes.size() ? changes[next + 1].second : fresh.size();
+            packed.append(fresh, from, to - from);
+            ++next;
+        } else {
+            std::string_view const kept = old.cellOrEmpty(c);
+            packed.append(kept.data(), kept.size());
+        }
+        if (packed.size() > std::numeric_limits<std::uint32_t>::max())
+            return false;
+        ends.push_back(std::uint32_t(packed.size()));
+    }
+    return true;
+}
 
 RewriteOutcome TableData::rewriteModelCells(CellRewrite const& rewrite, CellBands const* bands, HeldRows& held) const
 try {
@@ -604,24 +622,9 @@ try {
                 held.tableColumnsNeeded = std::max(held.tableColumnsNeeded, count);
 
             // The row anew: its old cells where nothing changed.
-            packed.clear();
-            ends.clear();
-            std::size_t next = 0;
-            for (int c = 0; c < count; ++c) {
-                if (next < changes.size() && changes[next].first == c) {
-                    std::size_t const from = changes[next].second;
-                    std::size_t const to = next + 1 < changes.size() ? changes[next + 1].second : fresh.size();
-                    packed.append(fresh, from, to - from);
-                    ++next;
-                } else {
-                    std::string_view const kept = old.cellOrEmpty(c);
-                    packed.append(kept.data(), kept.size());
-                }
-                if (packed.size() > std::numeric_limits<std::uint32_t>::max()) {
-                    held.clear();
-                    return RewriteOutcome::Unsupported;
-                }
-                ends.push_back(std::uint32_t(packed.size()));
+            if (!packChangedRow(old, changes, fresh, count, packed, ends)) {
+                held.clear();
+                return RewriteOutcome::Unsupported;
             }
             if (sameLayout(old, ends)) {
                 // Only the bytes that differ, swapped in place.

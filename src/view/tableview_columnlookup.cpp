@@ -106,6 +106,18 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
     // so far projected over the rest. In a memory cgroup an allocation past
     // the room does not fail: the system ends the program.
     enum class Built { Cells, Rows, Nothing, TooLarge, Stopped };
+    // What a build of the written rows that did not finish leaves the step
+    // to do (cells: write them one by one).
+    auto const unbuilt = [](RewriteOutcome outcome) {
+        switch (outcome) {
+        case RewriteOutcome::Stopped:
+            return Built::Stopped;
+        case RewriteOutcome::OutOfMemory:
+            return Built::TooLarge;
+        default:
+            return Built::Cells;
+        }
+    };
     MemoryGuard::Claim claim;
     claim.availableBytes();
     int const source_rows = source->rowCountModel();
@@ -317,12 +329,8 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
                                                                insert_columns, text, held, stop_flag)
                 : table_model->tableData.buildInsertedColumnRows(raw_points.front(), value_cols, first_written,
                                                                  last_written, text, held, stop_flag);
-            if (outcome == RewriteOutcome::Stopped)
-                return Built::Stopped;
-            if (outcome == RewriteOutcome::OutOfMemory)
-                return Built::TooLarge;
             if (outcome != RewriteOutcome::Built)
-                return Built::Cells;
+                return unbuilt(outcome);
             whole = inserts_among_concealed;
             return Built::Rows;
         }
@@ -350,12 +358,8 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
             return CellRewrite::Made::Text;
         };
         RewriteOutcome const outcome = table_model->tableData.rewriteModelCells(rewrite, &bands, held);
-        if (outcome == RewriteOutcome::Stopped)
-            return Built::Stopped;
-        if (outcome == RewriteOutcome::OutOfMemory)
-            return Built::TooLarge;
         if (outcome != RewriteOutcome::Built)
-            return Built::Cells;
+            return unbuilt(outcome);
         if (inserts_whole) {
             RewriteOutcome const completed =
                 ColumnRowsSwap::completeRows(*table_model, ColumnRowPlan::insertBlocks(raw_points, value_cols, {}),

@@ -1047,11 +1047,11 @@ void TestConversion::exportRecordListIsWeighedAsItGrows()
     QVERIFY(TestUtil::writeFile(out, "old"));
     FileType const type = json ? FileType::JSON : FileType::XML;
 
-    // Room for the figure per record with its margin, not for the list.
-    MemoryGuard::setAvailableBytesForTesting(MemoryGuard::withMargin(std::int64_t(4) << 20));
     PeakResident peak;
     if (!peak.active())
         QSKIP("The resident memory's high-water mark cannot be set back here, or tells nothing.");
+    // Room for the figure per record with its margin, not for the list.
+    MemoryGuard::setAvailableBytesForTesting(MemoryGuard::withMargin(std::int64_t(4) << 20));
     ConversionResult const refused = Conversion().convertFromTable(type, *model, LineEndingType::UNIX, out);
     std::int64_t const grown = peak.grownBytes();
     MemoryGuard::setAvailableBytesForTesting(-1);
