@@ -259,6 +259,12 @@ std::int64_t TablePrinter::planBytesAtMost(TableView* view, bool selected_rows_o
         + sectionSizeBytes(rows, columns, header_rows, header_columns);
 }
 
+std::int64_t TablePrinter::laidOutPlanBytes()
+{
+    computeLayout();
+    return planBytes();
+}
+
 bool TablePrinter::planFits()
 {
     computeLayout();

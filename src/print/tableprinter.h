@@ -59,6 +59,10 @@ public:
     // whatever the page and the other options: asked before the print
     // dialog, with its printer, is made. GUI thread only.
     static std::int64_t planBytesAtMost(TableView* view, bool selected_rows_only, bool selected_columns_only);
+    // No less than the plan of the pages with this printer's page and
+    // options as they stand: lays the page out, builds nothing. Asked of a
+    // printer set up as the print dialog will open, before it is made.
+    std::int64_t laidOutPlanBytes();
     // The preview's pages: lays the page out and plans the bands as
     // printTable does, and gives the number of pages the print range selects
     // (0 when none; at most the largest int). The plan, with `shown_bytes`

@@ -4,11 +4,18 @@
 
 #include "mainwindow.h"
 
+#include <algorithm>
+
+#include <QtCore/QMarginsF>
+#include <QtCore/QSizeF>
+#include <QtGui/QPageLayout>
+#include <QtGui/QPageSize>
 #include <QtWidgets/QPushButton>
 
 #include "memoryguard.h"
 #include "memorymessage.h"
 #include "msgbox.h"
+#include "pagepreview.h"
 #include "paneview.h"
 #include "printdialog.h"
 #include "tablemodel.h"
@@ -24,17 +31,73 @@ constexpr long long kPrintQuestionCells = 15000;
 constexpr int kPrintWindowWidth = 1000;
 constexpr int kPrintWindowHeight = 800;
 
-// About what the print dialog takes once it is made and shown: its controls
-// and printer, the pixels it is painted into (four bytes each, at its size in
-// device pixels), and the plan of the pages with the settings it opens with.
-// The images its preview keeps of the pages it shows are weighed with the
-// plan as the preview is painted.
-std::int64_t printWindowBytes(TableView* table, PrintSettings const& settings, double devicePixelRatio)
+// The first printer the program makes loads the printing support, a few
+// mebibytes kept from then on.
+constexpr std::int64_t kPrintingSupportBytes = std::int64_t(4) << 20;
+bool printing_support_loaded = false;
+
+// The plan of the pages the dialog's first preview builds: a printer set up
+// with the page and options the dialog opens with. A page holds tens of
+// lines, so the plan is counted by its bands, not by its lines. A size in
+// units the dialog does not know is counted as if every line had a band of
+// its own, which no page makes smaller.
+std::int64_t openingPlanBytes(TableView* table, PrintSettings const& settings)
+{
+    TablePrinter probe(table, QPrinter::ScreenResolution);
+    printing_support_loaded = true;
+    double mm_per_unit = 0;
+    if (settings.page_units == QLatin1String("Inches"))
+        mm_per_unit = 25.4;
+    else if (settings.page_units == QLatin1String("Millimeters"))
+        mm_per_unit = 1.0;
+    else if (settings.page_units == QLatin1String("Pixels") && probe.resolution() > 0)
+        mm_per_unit = 25.4 / probe.resolution();
+    if (mm_per_unit <= 0)
+        return TablePrinter::planBytesAtMost(table, settings.selected_rows_only, settings.selected_columns_only);
+
+    if (settings.page_size == QLatin1String("Legal")) {
+        probe.setPageSize(QPageSize(QPageSize::Legal));
+    } else if (settings.page_size == QLatin1String("A4")) {
+        probe.setPageSize(QPageSize(QPageSize::A4));
+    } else if (settings.page_size == QLatin1String("Custom")) {
+        QSizeF const size(settings.custom_width * mm_per_unit, settings.custom_height * mm_per_unit);
+        if (size.width() <= 0 || size.height() <= 0)
+            return TablePrinter::planBytesAtMost(table, settings.selected_rows_only, settings.selected_columns_only);
+        probe.setPageSize(QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch));
+    } else {
+        probe.setPageSize(QPageSize(QPageSize::Letter));
+    }
+    probe.setPageOrientation(settings.is_portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+    probe.setPageMargins(QMarginsF(settings.margin_left * mm_per_unit, settings.margin_top * mm_per_unit,
+                                   settings.margin_right * mm_per_unit, settings.margin_bottom * mm_per_unit),
+                         QPageLayout::Millimeter);
+    probe.show_title = settings.show_title;
+    probe.show_page_numbers = settings.show_page_numbers;
+    probe.show_row_headers = settings.show_row_headers;
+    probe.show_column_headers = settings.show_column_headers;
+    probe.show_row_labels = settings.show_row_labels;
+    probe.show_column_labels = settings.show_column_labels;
+    probe.row_wise = settings.row_wise;
+    probe.selected_rows_only = settings.selected_rows_only;
+    probe.selected_columns_only = settings.selected_columns_only;
+    probe.show_row_gridlines = settings.show_row_gridlines;
+    probe.show_column_gridlines = settings.show_column_gridlines;
+    return probe.laidOutPlanBytes();
+}
+
+// About what the print dialog takes once it is made and shown, its plan
+// aside: its controls and printer, the pixels it is painted into (four bytes
+// each, at its size in device pixels), and the images its first preview
+// keeps of the pages in sight, about a page at the window's size and a third
+// of the next, and the printing support the first time. Counted without a
+// printer, so that a refusal here builds nothing.
+std::int64_t printWindowBytes(double devicePixelRatio)
 {
     constexpr std::int64_t controls = std::int64_t(1) << 20;
     double const ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
-    return controls + std::int64_t(kPrintWindowWidth * ratio * kPrintWindowHeight * ratio * 4)
-        + TablePrinter::planBytesAtMost(table, settings.selected_rows_only, settings.selected_columns_only);
+    std::int64_t const pixels = std::int64_t(kPrintWindowWidth * ratio * kPrintWindowHeight * ratio * 4);
+    return controls + pixels + std::min(PagePreview::kKeptBytes, pixels * 4 / 3)
+        + (printing_support_loaded ? 0 : kPrintingSupportBytes);
 }
 
 } // namespace
@@ -46,10 +109,12 @@ void MainWindow::openPrintWindow(bool export_to_pdf)
     if (!model)
         return;
 
-    // Weighed before it is built, with the plan of its first preview: a
-    // dialog refused memory is not made, and nothing is asked first.
-    if (!MemoryGuard::fits(printWindowBytes(table, print_settings, devicePixelRatioF()),
-                           MemoryGuard::availableBytes())) {
+    // Weighed before it is built: first what the dialog itself takes, then
+    // that with the plan of its first preview. A dialog refused memory is
+    // not made, and nothing is asked first.
+    std::int64_t const window_bytes = printWindowBytes(devicePixelRatioF());
+    if (!MemoryGuard::fits(window_bytes, MemoryGuard::availableBytes())
+        || !MemoryGuard::fits(window_bytes + openingPlanBytes(table, print_settings), MemoryGuard::availableBytes())) {
         MemoryMessage::show(this, settings.getTheme(),
                             export_to_pdf ? QStringLiteral("open the export window")
                                           : QStringLiteral("open the print window"));
