@@ -27,10 +27,13 @@ public:
     // About what a page for a text of `chars` characters takes: its preview,
     // laid out and highlighted in the editor, at about 24 bytes a character
     // as measured on JSON documents (a window's first page, which sets up
-    // the editor, takes the most).
+    // the editor, takes the most). A longer text is cut to the preview
+    // length twice over, two bytes a character: the page's own copy of the
+    // cut text, and the preview text, that copy and its suffix.
     static std::int64_t previewBytes(std::int64_t chars)
     {
-        return 24 * std::clamp<std::int64_t>(chars, 0, kPreviewLength);
+        std::int64_t const cuts = chars > kPreviewLength ? 2 * 2 * (kPreviewLength + 16) : 0;
+        return 24 * std::clamp<std::int64_t>(chars, 0, kPreviewLength) + cuts;
     }
 
     // file.contents is the preview text; truncated says that the source's

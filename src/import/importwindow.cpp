@@ -534,9 +534,11 @@ void ImportWindow::openFile(QString path)
     }
     // The bytes go as soon as they are decoded: the text is held once, two
     // bytes a character, beside the bytes until they are decoded, and then
-    // beside its page. Weighed first: in a memory cgroup a read past the
-    // room would have the system end the program.
-    if (!MemoryGuard::fits(3 * file.size() + FileImportWidget::previewBytes(file.size()),
+    // beside its page, which is built once the bytes are gone. Weighed
+    // first: in a memory cgroup a read past the room would have the system
+    // end the program.
+    if (!MemoryGuard::fits(2 * file.size()
+                               + std::max<std::int64_t>(file.size(), FileImportWidget::previewBytes(file.size())),
                            MemoryGuard::availableBytes())) {
         MemoryMessage::show(this, settings.getTheme(), QStringLiteral("read this file"));
         return;

@@ -226,9 +226,11 @@ bool UrlDownload::makeRoom(qint64 bytes)
     // bytes so far and a step beyond; never past the size limit.
     qint64 room = m_declared >= bytes ? m_declared : bytes + std::max(least_growth, bytes / 4);
     room = std::min(room, std::max(m_maxBytes, bytes));
-    // The bytes, beside the buffer they move from, and then beside the text
-    // decoded from them at two bytes a character and its page.
-    if (!MemoryGuard::fits(3 * room + FileImportWidget::previewBytes(room), MemoryGuard::availableBytes()))
+    // The bytes, beside the buffer they move from and Qt's own buffer of
+    // the reply, and then beside the text decoded from them at two bytes a
+    // character and its page.
+    if (!MemoryGuard::fits(3 * room + reply_buffer_bytes + FileImportWidget::previewBytes(room),
+                           MemoryGuard::availableBytes()))
         return false;
     downloadBuffer.reserve(qsizetype(room));
     return true;

@@ -422,9 +422,10 @@ std::int64_t blockWriteBytes(TableView& view, PastedCells const& block)
     int const cols = block.lastCol() + 1;
     int const col = model.mainCell.col;
     RowBytes const old = rowBytes(model, model.mainCell.row, rows, col, col + cols - 1);
-    // A row's block header and its entries in the step's lists, and two
-    // bytes of cell end a cell.
-    constexpr std::int64_t row_overhead = 64;
+    // A row's block header and its entries in the step's lists, the heap's
+    // own header and rounding of each row built anew (about 32 bytes, as
+    // measured on a paste of 50,000 rows), and two bytes of cell end a cell.
+    constexpr std::int64_t row_overhead = 96;
     std::int64_t const width = std::max<std::int64_t>(model.columnCountModel(), std::int64_t(col) + cols);
     std::int64_t const kept = std::max<std::int64_t>(old.row - old.span, 0);
     return block.texts().byteSize() + std::int64_t(rows) * (kept + 2 * width + row_overhead);
