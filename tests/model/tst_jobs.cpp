@@ -8,6 +8,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QMetaObject>
+#include <QtCore/QReadWriteLock>
 #include <QtCore/QSemaphore>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
@@ -907,6 +908,7 @@ void TestJobs::inputWaitsForTheJob()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QList<int> keys_during {-1};
     int presses_during = -1;
+    std::atomic<bool> typed {false};
     // Typed while the job runs: refused by the model, the keys would be lost.
     QMetaObject::invokeMethod(
         model.get(),
@@ -917,12 +919,26 @@ void TestJobs::inputWaitsForTheJob()
             QCoreApplication::processEvents();
             keys_during = window.keys;
             presses_during = window.presses;
+            typed.store(true);
         },
         Qt::QueuedConnection);
     std::unique_ptr<TableModel> subset;
     std::vector<int> order;
     if (storage_sort) {
+        // The storage's sort skips its wait when the worker has finished
+        // first: the table stays locked until the keys were typed, so that
+        // they are typed during the wait.
+        QSemaphore locked;
+        std::thread holder([&] {
+            QWriteLocker const lock(&model->tableData.tableLock());
+            locked.release();
+            QDeadlineTimer const deadline(30000);
+            while (!typed.load() && !deadline.hasExpired())
+                QThread::msleep(1);
+        });
+        locked.acquire();
         model->tableData.getSortIndexes(order, 0, Axis::VERTICAL, SortType::ASCENDING, 1, true);
+        holder.join();
         QCOMPARE(order, std::vector<int>({0, 3, 1, 2}));
     } else if (job == Job::AllNumbers) {
         QVERIFY(model->isColumnAllNumbers(1));
