@@ -18,7 +18,6 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPageLayout>
 #include <QtGui/QPageRanges>
-#include <QtGui/QPageSize>
 #include <QtGui/QPainter>
 #include <QtPrintSupport/QPrinterInfo>
 #include <QtWidgets/QBoxLayout>
@@ -525,25 +524,18 @@ QGroupBox* PrintDialog::createCSVOptionsGroup()
 
 bool PrintDialog::knownUnit(QString const& units)
 {
-    return units == inches_text || units == millimeters_text || units == pixels_text;
+    return TablePrinter::isLengthUnit(units);
 }
 
+// A unit the printer does not know counts as millimetres.
 double PrintDialog::toMillimetres(double value, QString const& units) const
 {
-    if (units == inches_text)
-        return value * 25.4;
-    if (units == pixels_text)
-        return value * 25.4 / printer->resolution();
-    return value;
+    return printer->toMillimetres(value, units).value_or(value);
 }
 
 double PrintDialog::fromMillimetres(double mm, QString const& units) const
 {
-    if (units == inches_text)
-        return mm / 25.4;
-    if (units == pixels_text)
-        return mm * printer->resolution() / 25.4;
-    return mm;
+    return printer->fromMillimetres(mm, units).value_or(mm);
 }
 
 // ---- Page setup -------------------------------------------------------------------------
@@ -551,13 +543,7 @@ double PrintDialog::fromMillimetres(double mm, QString const& units) const
 void PrintDialog::onPageSizeChanged(QString const& size)
 {
     custom_size_widget->hide();
-    if (size == QLatin1String("Letter")) {
-        printer->setPageSize(QPageSize(QPageSize::Letter));
-    } else if (size == QLatin1String("Legal")) {
-        printer->setPageSize(QPageSize(QPageSize::Legal));
-    } else if (size == QLatin1String("A4")) {
-        printer->setPageSize(QPageSize(QPageSize::A4));
-    } else if (size == custom_text) {
+    if (size == custom_text) {
         const QString units = margin_units_combo->currentText();
         if (custom_width_mm == 0 || custom_height_mm == 0) {
             // The first custom size is the paper in use.
@@ -574,10 +560,10 @@ void PrintDialog::onPageSizeChanged(QString const& size)
             custom_width_mm = int(toMillimetres(custom_width_spin->value(), units));
             custom_height_mm = int(toMillimetres(custom_height_spin->value(), units));
         }
-        printer->setPageSize(QPageSize(QSizeF(custom_width_mm, custom_height_mm), QPageSize::Millimeter, QString(),
-                                       QPageSize::FuzzyMatch));
-        custom_size_widget->show();
     }
+    printer->setNamedPageSize(size, QSizeF(custom_width_mm, custom_height_mm));
+    if (size == custom_text)
+        custom_size_widget->show();
     refreshPreview();
 }
 

@@ -7,6 +7,7 @@
 #include <QtCore/QRect>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPageRanges>
+#include <QtGui/QPageSize>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHeaderView>
 
@@ -54,6 +55,49 @@ TablePrinter::TablePrinter(TableView* table_view, QPrinter::PrinterMode mode)
 }
 
 TablePrinter::~TablePrinter() = default;
+
+bool TablePrinter::setNamedPageSize(QString const& name, QSizeF const& custom_mm)
+{
+    if (name == QLatin1String("Letter"))
+        setPageSize(QPageSize(QPageSize::Letter));
+    else if (name == QLatin1String("Legal"))
+        setPageSize(QPageSize(QPageSize::Legal));
+    else if (name == QLatin1String("A4"))
+        setPageSize(QPageSize(QPageSize::A4));
+    else if (name == QLatin1String("Custom"))
+        setPageSize(QPageSize(custom_mm, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch));
+    else
+        return false;
+    return true;
+}
+
+bool TablePrinter::isLengthUnit(QString const& units)
+{
+    return units == QLatin1String("Inches") || units == QLatin1String("Millimeters")
+        || units == QLatin1String("Pixels");
+}
+
+std::optional<double> TablePrinter::toMillimetres(double value, QString const& units) const
+{
+    if (units == QLatin1String("Inches"))
+        return value * 25.4;
+    if (units == QLatin1String("Millimeters"))
+        return value;
+    if (units == QLatin1String("Pixels") && resolution() > 0)
+        return value * 25.4 / resolution();
+    return std::nullopt;
+}
+
+std::optional<double> TablePrinter::fromMillimetres(double mm, QString const& units) const
+{
+    if (units == QLatin1String("Inches"))
+        return mm / 25.4;
+    if (units == QLatin1String("Millimeters"))
+        return mm;
+    if (units == QLatin1String("Pixels"))
+        return mm * resolution() / 25.4;
+    return std::nullopt;
+}
 
 int TablePrinter::rowSize(int row) const
 {

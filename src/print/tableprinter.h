@@ -4,10 +4,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include <QtCore/QPoint>
+#include <QtCore/QSizeF>
 #include <QtCore/QString>
 #include <QtGui/QBrush>
 #include <QtGui/QFont>
@@ -40,6 +42,17 @@ public:
     TablePrinter(TableView* view, QPrinter::PrinterMode mode);
     ~TablePrinter() override;
 
+    // The page sizes and length units of the print window, by the names its
+    // lists show and the print settings keep; the window and the printer
+    // that weighs its first preview both set their page through these.
+    // "Letter", "Legal", "A4", or "Custom" at `custom_mm` millimetres
+    // becomes this printer's page; false, the page kept, for another name.
+    bool setNamedPageSize(QString const& name, QSizeF const& custom_mm = {});
+    static bool isLengthUnit(QString const& units);
+    // A length in "Inches", "Millimeters" or "Pixels" (at this printer's
+    // resolution) in millimetres, and back; none for another unit.
+    std::optional<double> toMillimetres(double value, QString const& units) const;
+    std::optional<double> fromMillimetres(double mm, QString const& units) const;
     // Lays the page out, plans the bands and paints every page of the plan
     // that the print range selects, with newPage() between printed pages
     // only. The painter must be active on this printer. A print of

@@ -9,7 +9,6 @@
 #include <QtCore/QMarginsF>
 #include <QtCore/QSizeF>
 #include <QtGui/QPageLayout>
-#include <QtGui/QPageSize>
 #include <QtWidgets/QPushButton>
 
 #include "memoryguard.h"
@@ -45,31 +44,21 @@ std::int64_t openingPlanBytes(TableView* table, PrintSettings const& settings)
 {
     TablePrinter probe(table, QPrinter::ScreenResolution);
     printing_support_loaded = true;
-    double mm_per_unit = 0;
-    if (settings.page_units == QLatin1String("Inches"))
-        mm_per_unit = 25.4;
-    else if (settings.page_units == QLatin1String("Millimeters"))
-        mm_per_unit = 1.0;
-    else if (settings.page_units == QLatin1String("Pixels") && probe.resolution() > 0)
-        mm_per_unit = 25.4 / probe.resolution();
-    if (mm_per_unit <= 0)
+    QString const& units = settings.page_units;
+    auto const custom_width = probe.toMillimetres(settings.custom_width, units);
+    auto const custom_height = probe.toMillimetres(settings.custom_height, units);
+    if (!custom_width || !custom_height)
         return TablePrinter::planBytesAtMost(table, settings.selected_rows_only, settings.selected_columns_only);
-
-    if (settings.page_size == QLatin1String("Legal")) {
-        probe.setPageSize(QPageSize(QPageSize::Legal));
-    } else if (settings.page_size == QLatin1String("A4")) {
-        probe.setPageSize(QPageSize(QPageSize::A4));
-    } else if (settings.page_size == QLatin1String("Custom")) {
-        QSizeF const size(settings.custom_width * mm_per_unit, settings.custom_height * mm_per_unit);
-        if (size.width() <= 0 || size.height() <= 0)
-            return TablePrinter::planBytesAtMost(table, settings.selected_rows_only, settings.selected_columns_only);
-        probe.setPageSize(QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch));
-    } else {
-        probe.setPageSize(QPageSize(QPageSize::Letter));
-    }
+    QSizeF const custom_size(*custom_width, *custom_height);
+    if (settings.page_size == QLatin1String("Custom") && (custom_size.width() <= 0 || custom_size.height() <= 0))
+        return TablePrinter::planBytesAtMost(table, settings.selected_rows_only, settings.selected_columns_only);
+    if (!probe.setNamedPageSize(settings.page_size, custom_size))
+        probe.setNamedPageSize(QStringLiteral("Letter"));
     probe.setPageOrientation(settings.is_portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
-    probe.setPageMargins(QMarginsF(settings.margin_left * mm_per_unit, settings.margin_top * mm_per_unit,
-                                   settings.margin_right * mm_per_unit, settings.margin_bottom * mm_per_unit),
+    probe.setPageMargins(QMarginsF(*probe.toMillimetres(settings.margin_left, units),
+                                   *probe.toMillimetres(settings.margin_top, units),
+                                   *probe.toMillimetres(settings.margin_right, units),
+                                   *probe.toMillimetres(settings.margin_bottom, units)),
                          QPageLayout::Millimeter);
     probe.show_title = settings.show_title;
     probe.show_page_numbers = settings.show_page_numbers;
