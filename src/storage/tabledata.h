@@ -252,12 +252,18 @@ public:
     // table's read lock.
     RewriteOutcome rewriteModelCells(CellRewrite const& rewrite, CellBands const* bands, HeldRows& held) const;
     // The rows that moves change, built anew without changing the table (as
-    // rewriteModelCells builds them): the cells' bytes move as they are.
-    // Unsupported (held empty) for a table that is not stored as the model
-    // shows it, conceals lines or whose encoding writes a text otherwise
-    // than its moved bytes (only UTF-8 and Latin-1 tables take it);
-    // OutOfMemory when the rows would not fit (weighed before a row is
-    // built); Stopped once stop is set.
+    // rewriteModelCells builds them), whatever lines the table conceals and
+    // however it is turned: the model's lines are found among the stored
+    // ones. A moved cell takes its source's stored bytes as they are; where
+    // bytes and texts do not go one to one (any encoding but UTF-8 and
+    // Latin-1), a cell not emptied that already reads as the moved text
+    // keeps its own bytes, as a write of that text would. The lines that
+    // the moves' texts and shows make the table's own are told in held's
+    // needed rows and columns. Unsupported (held empty) for a table that is
+    // read-only, still loading or not editable, or for moves that would land
+    // before the table or past the last line it can number; OutOfMemory
+    // when the rows would not fit (weighed before a row is built); Stopped
+    // once stop is set.
     RewriteOutcome moveModelCells(CellMoves const& moves, HeldRows& held, std::atomic<bool> const* stop) const;
     // The stored rows that a change of whole stored columns makes (plan),
     // built without changing the table, as rewriteModelCells builds its
