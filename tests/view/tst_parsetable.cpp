@@ -28,6 +28,8 @@ private slots:
     void weighedFigureNearThePeak();
     void builtRowsAsCellByCell_data();
     void builtRowsAsCellByCell();
+    void selectionToldAsCellByCell_data();
+    void selectionToldAsCellByCell();
     void largeTableBesideTheWindow_data();
     void largeTableBesideTheWindow();
     void cleanup();
@@ -292,6 +294,51 @@ void TestParseTable::builtRowsAsCellByCell()
         if (!difference.isEmpty())
             QFAIL(qPrintable(where + difference));
     }
+}
+
+void TestParseTable::selectionToldAsCellByCell_data()
+{
+    QTest::addColumn<bool>("insert");
+    QTest::newRow("insert") << true;
+    QTest::newRow("overwrite") << false;
+}
+
+// The whole table selected (open to its end, as Ctrl+A selects it, which the
+// random selections above never are): a parse that builds the rows leaves
+// the same selection, counting the same cells of the grown table, as the
+// parse that writes each cell, after the step, its undo and its redo.
+void TestParseTable::selectionToldAsCellByCell()
+{
+    QFETCH(bool, insert);
+    TableOpsFixture by_cell;
+    TableOpsFixture built;
+    QStringList seen[2];
+    for (int i = 0; i < 2; ++i) {
+        TableOpsFixture& fx = i == 0 ? by_cell : built;
+        QVERIFY(fx.load("a;b;c,x\nd;e,y\nf,z\n"));
+        fx.view().selectEntireTable();
+        auto note = [&](QString const& when) {
+            RangeSize const size = fx.model().getSelectionSize();
+            seen[i] << QStringLiteral("%1: %2 %3x%4, %5 cells, table %6x%7")
+                           .arg(when, fx.selection())
+                           .arg(size.rect_rows)
+                           .arg(size.rect_cols)
+                           .arg(fx.model().numSelectedCells())
+                           .arg(fx.model().rowCountModel())
+                           .arg(fx.model().columnCountModel());
+        };
+        ColumnRowsSwap::setRowsFrom(i == 0 ? TableData::kOffThreadRows : 0);
+        fx.view().parseSelectedCellContentsAsTable(QStringLiteral("Delimiter"), ";", insert);
+        ColumnRowsSwap::setRowsFrom(TableData::kOffThreadRows);
+        note(QStringLiteral("step"));
+        fx.view().undo();
+        note(QStringLiteral("undo"));
+        fx.view().redo();
+        note(QStringLiteral("redo"));
+    }
+    // One command of its own, not the macro of inserts and writes.
+    QCOMPARE(built.stack().command(0)->childCount(), 0);
+    QCOMPARE(seen[1], seen[0]);
 }
 
 namespace {
