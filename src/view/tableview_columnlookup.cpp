@@ -255,9 +255,11 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
                             : 0;
         auto fitsWith = [&](std::int64_t built_cells, std::int64_t chars) {
             std::int64_t const all_chars = std::max<std::int64_t>(projected(chars, built_cells, all_cells), 0);
-            std::int64_t const values = as_rows
-                ? all_cells * kTextHeaderBytes + 2 * all_chars + (writes_turned ? 3 * all_chars : 0)
-                : lookupCellsBytes(all_cells, all_chars);
+            // Each value held for the rows is a slot of its column's list
+            // and a text.
+            std::int64_t const listed = all_cells * (std::int64_t(sizeof(QVariant)) + kTextHeaderBytes) + 2 * all_chars;
+            std::int64_t const values =
+                as_rows ? listed + (writes_turned ? 3 * all_chars : 0) : lookupCellsBytes(all_cells, all_chars);
             return claim.fits(values + widened + rewritten + matches_bytes);
         };
         if (!fitsWith(0, 0))
