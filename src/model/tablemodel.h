@@ -986,6 +986,9 @@ public:
     void getOrderedSetOfRows(std::vector<int>& out, RangeVector const& ranges, RangeIndexType target) const;
     void getOrderedSetOfCols(std::vector<int>& out, RangeVector const& ranges, RangeIndexType target) const;
     std::vector<int> getOrderedSetOfCols(RangeVector const& ranges, RangeIndexType target) const;
+    // Every row (column) the ranges name, in their order and index space,
+    // repeats kept: the list the ordered sets are made from.
+    void listNamedLines(std::vector<int>& out, RangeVector const& ranges, bool rows) const;
     void getOrderedSetOfSelectedRows(std::vector<int>& out, RangeIndexType target, bool with_drag) const;
     // with_drag adds the columns between the two corners of a drag under way.
     void getOrderedSetOfSelectedCols(std::vector<int>& out, RangeIndexType target, bool with_drag) const;

@@ -210,6 +210,39 @@ void TableModel::convertCellArrayToCells(std::vector<RangeVector> const& array, 
         out.insert(out.end(), element.begin(), element.end());
 }
 
+void TableModel::listNamedLines(std::vector<int>& out, RangeVector const& ranges, bool rows) const
+{
+    // The stretch of lines a range names: one line for a cell and for a
+    // range along the axis, every line it spans across it.
+    auto const stretch = [&](Range const& range) -> std::pair<int, int> {
+        bool const one = range.type == RangeType::CELL || range.type == (rows ? RangeType::ROW : RangeType::COLUMN);
+        int const first = rows ? range.row : range.col;
+        if (range.type == RangeType::INVALID)
+            return {0, -1};
+        if (one)
+            return {first, first};
+        bool const model = range.index_type == RangeIndexType::MODEL;
+        int const count =
+            rows ? (model ? rowCountModel() : rowCountRaw()) : (model ? columnCountModel() : columnCountRaw());
+        return {std::max(first, 0), rows ? lastRowIn(range, count) : lastColIn(range, count)};
+    };
+    // Sized before it is filled: a list that doubled as it grew would hold
+    // up to twice the lines, and both copies while it moves.
+    std::size_t lines = 0;
+    for (Range const& range : ranges) {
+        auto const [first, last] = stretch(range);
+        if (last >= first)
+            lines += std::size_t(last - first) + 1;
+    }
+    out.clear();
+    out.reserve(lines);
+    for (Range const& range : ranges) {
+        auto const [first, last] = stretch(range);
+        for (int line = first; line <= last; ++line)
+            out.push_back(line);
+    }
+}
+
 void TableModel::getOrderedSetOfRows(std::vector<int>& out, RangeVector const& ranges, RangeIndexType target) const
 {
     if (ranges.empty()) {
@@ -217,24 +250,7 @@ void TableModel::getOrderedSetOfRows(std::vector<int>& out, RangeVector const& r
         return;
     }
     std::vector<int> rows;
-    for (Range const& range : ranges) {
-        switch (range.type) {
-        case RangeType::CELL:
-        case RangeType::ROW:
-            rows.push_back(range.row);
-            break;
-        case RangeType::COLUMN:
-        case RangeType::TABLE: {
-            int const count = range.index_type == RangeIndexType::MODEL ? rowCountModel() : rowCountRaw();
-            int const last = lastRowIn(range, count);
-            for (int row = std::max(range.row, 0); row <= last; ++row)
-                rows.push_back(row);
-            break;
-        }
-        case RangeType::INVALID:
-            break;
-        }
-    }
+    listNamedLines(rows, ranges, true);
     std::vector<int> converted = convertRowIndexType(rows, target, ranges.front().index_type);
     if (converted.empty()) {
         out.clear();
@@ -250,24 +266,7 @@ void TableModel::getOrderedSetOfCols(std::vector<int>& out, RangeVector const& r
         return;
     }
     std::vector<int> cols;
-    for (Range const& range : ranges) {
-        switch (range.type) {
-        case RangeType::CELL:
-        case RangeType::COLUMN:
-            cols.push_back(range.col);
-            break;
-        case RangeType::ROW:
-        case RangeType::TABLE: {
-            int const count = range.index_type == RangeIndexType::MODEL ? columnCountModel() : columnCountRaw();
-            int const last = lastColIn(range, count);
-            for (int col = std::max(range.col, 0); col <= last; ++col)
-                cols.push_back(col);
-            break;
-        }
-        case RangeType::INVALID:
-            break;
-        }
-    }
+    listNamedLines(cols, ranges, false);
     std::vector<int> converted = convertColIndexType(cols, target, ranges.front().index_type);
     if (converted.empty()) {
         out.clear();

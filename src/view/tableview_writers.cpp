@@ -181,7 +181,10 @@ std::int64_t TableView::namedLines(TableModel const& model, RangeVector const& r
 
 void TableView::weighListedLines(TableModel const& model, RangeVector const& ranges, bool rows)
 {
-    constexpr std::int64_t listed_line_bytes = 32;
+    // The lines named, their copy in the index space asked for and the
+    // ordered set made of it: three lists of ints, each sized to the lines,
+    // with room for the heap's rounding.
+    constexpr std::int64_t listed_line_bytes = 20;
     weighCellStep(namedLines(model, ranges, rows), listed_line_bytes);
 }
 

@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <memory>
 #include <set>
 
@@ -10,7 +12,9 @@
 #include <QtWidgets/QTableWidget>
 
 #include "frozentableview.h"
+#include "memoryguard.h"
 #include "msgbox.h"
+#include "peakresident.h"
 #include "tableopsfixture.h"
 #include "viewtestutil.h"
 
@@ -136,6 +140,8 @@ private slots:
     void explicitSizes();
     void explicitSizesOfManyLines_data();
     void explicitSizesOfManyLines();
+    void explicitSizesWeighedNearTheirPeak_data();
+    void explicitSizesWeighedNearTheirPeak();
     void wideTableFitsColumnsAsShown();
     void stripsFollowSectionSizes();
     void widthsFollowColumns_data();
@@ -430,6 +436,55 @@ void TestSizes::explicitSizesOfManyLines()
     for (int row = 0; row < 2999; ++row)
         position += view->rowHeight(row);
     QCOMPARE(view->verticalHeader()->sectionPosition(2999), position);
+}
+
+void TestSizes::explicitSizesWeighedNearTheirPeak_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("first");
+    // A count just under a power of two lets a list that doubles as it grows
+    // end up full, so that only a figure near what is built passes both ways.
+    QTest::newRow("every row, just under a power of two") << (1 << 18) - 64 << 0;
+    QTest::newRow("every row, just over a power of two") << (1 << 17) + 64 << 0;
+    QTest::newRow("a block from the middle to the end") << 300'000 << 100'000;
+}
+
+// Setting the height of many rows weighs at least what it takes while it
+// lists them, and not more than twice that (a figure over twice refuses a
+// step that fits).
+void TestSizes::explicitSizesWeighedNearTheirPeak()
+{
+    QFETCH(int, rows);
+    QFETCH(int, first);
+    if (!PeakResident().active())
+        QSKIP("the resident high-water mark cannot be set back here");
+    auto view = viewOver(makeModel(rows, 2));
+    Range block(RangeType::TABLE, RangeIndexType::MODEL);
+    block.row = first;
+    block.col = 0;
+    block.end_row = rows - 1;
+    block.end_col = 1;
+    block.has_main_cell = true;
+    block.main_cell_row = first;
+    block.main_cell_col = 0;
+    view->getModel()->setSelection(block);
+    // Large blocks always come fresh from the system, so that pages an
+    // earlier step freed do not hide this one's growth.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    MemoryGuard::keepWeighingsForTesting(true);
+    std::int64_t peak = 0;
+    {
+        PeakResident watch;
+        view->setRowHeights(41);
+        peak = watch.grownBytes();
+    }
+    std::int64_t const weighed = MemoryGuard::weighingsForTesting().largest;
+    MemoryGuard::keepWeighingsForTesting(false);
+    QCOMPARE(view->rowHeight(rows - 1), 41);
+    QString const seen = QStringLiteral("peak %1 KiB, weighed %2 KiB").arg(peak / 1024).arg(weighed / 1024);
+    QVERIFY2(peak > (std::int64_t(1) << 20), qPrintable(seen));
+    QVERIFY2(weighed >= peak, qPrintable(seen));
+    QVERIFY2(weighed <= 2 * peak, qPrintable(seen));
 }
 
 void TestSizes::wideTableFitsColumnsAsShown()
