@@ -129,6 +129,11 @@ constexpr std::int64_t kColumnRunsBytes = 96;
 // anything is read.
 constexpr std::int64_t kFirstNumbers = 4096;
 
+// What a reading of whole columns takes beside its numbers, whatever their
+// count: the pages of the list rounded up, the reading's scratch texts and
+// its progress, and each column's records.
+constexpr std::int64_t kWholeColumnsReadingBytes = 512 * 1024;
+
 // About the most memory the statistics hold beside the table: their numbers,
 // a double for each cell read (`cells`: of the whole selection, or of its
 // largest column by columns), in one list that every column reuses; by
@@ -138,6 +143,8 @@ std::int64_t statisticsBytes(StatisticsSource source, std::int64_t cells, std::i
     constexpr std::int64_t number = sizeof(double);
     if (source == StatisticsSource::SelectionByColumns)
         return cells * number + columns * kColumnRunsBytes;
+    if (source == StatisticsSource::WholeColumns)
+        return cells * number + kWholeColumnsReadingBytes;
     return cells * number;
 }
 

@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -101,6 +103,8 @@ Panel makePanel(QString const& kind, TableModel& model)
         panel.grid = widget->gridModel();
         if (kind == QLatin1String("statistics")) {
             panel.compute = [widget](int column) { widget->populateTableWithStats(std::vector<int> {column}); };
+        } else if (kind == QLatin1String("statistics of the selected columns")) {
+            panel.compute = [widget](int) { widget->populateTableWithStats(std::vector<int> {}); };
         } else {
             bool const by_columns = kind == QLatin1String("statistics by columns");
             panel.select = [&model](int column) {
@@ -124,7 +128,11 @@ Panel makePanel(QString const& kind, TableModel& model)
 void TestAnalysisOutOfMemory::selectedCellsWeighedNearThePeak_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("selected cells") << QStringLiteral("statistics of the selected cells");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("selected cells") << QStringLiteral("statistics of the selected cells") << 200'000;
+    // A double a row read: a table large enough that its list stands clear
+    // of the heap's noise.
+    QTest::newRow("every column") << QStringLiteral("statistics of the selected columns") << 400'000;
 }
 
 // The statistics of a whole table of which a few columns hold numbers weigh
@@ -133,11 +141,12 @@ void TestAnalysisOutOfMemory::selectedCellsWeighedNearThePeak_data()
 void TestAnalysisOutOfMemory::selectedCellsWeighedNearThePeak()
 {
     QFETCH(QString, kind);
+    QFETCH(int, rows);
     if (!PeakResident().active())
         QSKIP("the resident high-water mark cannot be set back here");
     // Three columns of ten hold numbers.
     QByteArray csv;
-    for (int row = 0; row < 200'000; ++row) {
+    for (int row = 0; row < rows; ++row) {
         QByteArray const n = QByteArray::number(row);
         csv += "a" + n + "," + n + ",b" + n + ",c,d" + n + "," + n + ".5,e,f" + n + "," + QByteArray::number(row % 97)
             + ",g\n";
@@ -156,6 +165,9 @@ void TestAnalysisOutOfMemory::selectedCellsWeighedNearThePeak()
         told << box.text();
         return box.button(QMessageBox::Ok);
     });
+    // Large blocks always come fresh from the system, so that pages an
+    // earlier step freed do not hide this one's growth.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     std::int64_t peak = 0;
     std::int64_t weighed = 0;
     {
