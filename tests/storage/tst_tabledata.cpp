@@ -23,8 +23,10 @@
 #include "addresslimit.h"
 #include "backgrounddisposal.h"
 #include "editabledatacontainer.h"
+#include "fileidentity.h"
 #include "heldrows.h"
 #include "memoryguard.h"
+#include "peakresident.h"
 #include "rowarena.h"
 #include "storagetestutil.h"
 #include "tabledata.h"
@@ -218,6 +220,8 @@ private slots:
     void outsideChangeRefusesSave_data();
     void outsideChangeRefusesSave();
     void ownWritesAreNoOutsideChange();
+    void fileIdentityTakesLittleMemory_data();
+    void fileIdentityTakesLittleMemory();
     void saveKeepsGroupAndMode_data();
     void saveKeepsGroupAndMode();
 
@@ -1500,6 +1504,43 @@ void TestTableData::ownWritesAreNoOutsideChange()
     QVERIFY(!table.fileChangedOnDisk());
     QVERIFY(changeFileOutside(renamed, QStringLiteral("same size and time")));
     QVERIFY(table.fileChangedOnDisk());
+}
+
+void TestTableData::fileIdentityTakesLittleMemory_data()
+{
+    QTest::addColumn<bool>("compare");
+    QTest::newRow("taken") << false;
+    QTest::newRow("compared") << true;
+}
+
+// A file written a moment ago is told by its bytes' hash, read through a
+// small buffer: taken after every save, at the end of a step that may have
+// been given no more room than it needed.
+void TestTableData::fileIdentityTakesLittleMemory()
+{
+    QFETCH(bool, compare);
+    QString const path = m_dir.filePath(QStringLiteral("hashed.csv"));
+    QByteArray const line("0123456789,abcdefghij,0123456789,abcdefghij\n");
+    QByteArray bytes;
+    while (bytes.size() < 8 * 1024 * 1024)
+        bytes += line;
+    QVERIFY(StorageTest::writeFile(path, bytes));
+    std::optional<FileIdentity> identity;
+    if (compare) {
+        identity = FileIdentity::ofPath(path);
+        QVERIFY(identity && identity->hashed);
+    }
+    PeakResident const measure;
+    if (!measure.active())
+        QSKIP("the resident high-water mark cannot be set back here");
+    if (compare) {
+        QVERIFY(!identity->differsFromFileAt(path));
+    } else {
+        identity = FileIdentity::ofPath(path);
+        QVERIFY(identity && identity->hashed);
+    }
+    std::int64_t const grown = measure.grownBytes();
+    QVERIFY2(grown < 256 * 1024, qPrintable(QStringLiteral("grew %1 KiB").arg(grown / 1024)));
 }
 
 void TestTableData::saveKeepsGroupAndMode_data()
