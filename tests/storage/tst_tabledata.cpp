@@ -222,6 +222,8 @@ private slots:
     void ownWritesAreNoOutsideChange();
     void fileIdentityTakesLittleMemory_data();
     void fileIdentityTakesLittleMemory();
+    void saveGivesItsMemoryBack_data();
+    void saveGivesItsMemoryBack();
     void saveKeepsGroupAndMode_data();
     void saveKeepsGroupAndMode();
 
@@ -1541,6 +1543,41 @@ void TestTableData::fileIdentityTakesLittleMemory()
     }
     std::int64_t const grown = measure.grownBytes();
     QVERIFY2(grown < 256 * 1024, qPrintable(QStringLiteral("grew %1 KiB").arg(grown / 1024)));
+}
+
+void TestTableData::saveGivesItsMemoryBack_data()
+{
+    QTest::addColumn<int>("savesBefore");
+    QTest::newRow("first save") << 0;
+    QTest::newRow("after a save") << 1;
+}
+
+// The room a save gathers its lines in goes back to the system as the save
+// ends, every time: what follows a save (the table a visible-only save opens)
+// is weighed against the room the system reports.
+void TestTableData::saveGivesItsMemoryBack()
+{
+    QFETCH(int, savesBefore);
+    QString const path = m_dir.filePath(QStringLiteral("blocks.csv"));
+    QByteArray const line("0123456789,abcdefghij,0123456789,abcdefghij\n");
+    QByteArray bytes;
+    while (bytes.size() < 6 * 1024 * 1024)
+        bytes += line;
+    QVERIFY(StorageTest::writeFile(path, bytes));
+    TableData table;
+    loadEditable(table, path);
+    QVERIFY(table.isLoadComplete());
+    QString const copy = m_dir.filePath(QStringLiteral("blocks-copy.csv"));
+    for (int i = 0; i < savesBefore; ++i)
+        QVERIFY(table.saveCSV(copy, true, false));
+    if (!PeakResident().active())
+        QSKIP("the resident size does not tell what a save keeps here");
+    malloc_trim(0);
+    std::int64_t const before = PeakResident::statusBytes("VmRSS:");
+    QVERIFY(table.saveCSV(copy, true, false));
+    std::int64_t const kept = PeakResident::statusBytes("VmRSS:") - before;
+    QCOMPARE(StorageTest::readFile(copy), bytes);
+    QVERIFY2(kept < 1024 * 1024, qPrintable(QStringLiteral("kept %1 KiB").arg(kept / 1024)));
 }
 
 void TestTableData::saveKeepsGroupAndMode_data()
