@@ -1532,8 +1532,11 @@ bool TableData::saveTo(QString const* path, bool flag, bool excludeConcealed)
         // holds; this thread holds none while it waits, so that its reads
         // (the paint, the file's name and state in the window) share the
         // table with the write. The written file becomes the table's own
-        // only once the write has ended, back on this thread.
-        if (m_dataContainerType == DataContainerType::READ_ONLY || m_numRawRows >= kOffThreadRows)
+        // only once the write has ended, back on this thread. With too
+        // little room left for a thread's stack, the write runs here, as a
+        // load does.
+        if ((m_dataContainerType == DataContainerType::READ_ONLY || m_numRawRows >= kOffThreadRows)
+            && MemoryGuard::roomForAThread(MemoryGuard::availableBytes()))
             OffThreadStep::run(tr("Saving..."), write);
         else
             write();

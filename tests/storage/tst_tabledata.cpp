@@ -224,6 +224,8 @@ private slots:
     void fileIdentityTakesLittleMemory();
     void saveGivesItsMemoryBack_data();
     void saveGivesItsMemoryBack();
+    void saveWithoutRoomForAThreadWritesHere_data();
+    void saveWithoutRoomForAThreadWritesHere();
     void saveKeepsGroupAndMode_data();
     void saveKeepsGroupAndMode();
 
@@ -1578,6 +1580,44 @@ void TestTableData::saveGivesItsMemoryBack()
     std::int64_t const kept = PeakResident::statusBytes("VmRSS:") - before;
     QCOMPARE(StorageTest::readFile(copy), bytes);
     QVERIFY2(kept < 1024 * 1024, qPrintable(QStringLiteral("kept %1 KiB").arg(kept / 1024)));
+}
+
+void TestTableData::saveWithoutRoomForAThreadWritesHere_data()
+{
+    QTest::addColumn<std::int64_t>("room");
+    QTest::addColumn<bool>("ownThread");
+    QTest::newRow("room unknown") << std::int64_t(-1) << true;
+    QTest::newRow("room for a thread") << std::int64_t(1) << true;
+    QTest::newRow("no room for a thread") << std::int64_t(0) << false;
+}
+
+// A large save writes on a thread of its own while the window waits; with
+// too little room left for a thread's stack it writes on the caller's, as a
+// load does, and writes the same file.
+void TestTableData::saveWithoutRoomForAThreadWritesHere()
+{
+    QFETCH(std::int64_t, room);
+    QFETCH(bool, ownThread);
+    QByteArray original;
+    for (int row = 0; row < TableData::kOffThreadRows + 1000; ++row)
+        original += "r" + QByteArray::number(row) + "," + QByteArray::number(row) + "\n";
+    QString const path = m_dir.filePath(QStringLiteral("threadroom.csv"));
+    QString const copy = m_dir.filePath(QStringLiteral("threadroom-copy.csv"));
+    QFile::remove(copy);
+    QVERIFY(StorageTest::writeFile(path, original));
+    TableData table;
+    loadEditable(table, path);
+    QVERIFY(table.isLoadComplete());
+    // Room for the save's lines in small blocks; a thread's room beside
+    // them or not.
+    if (room >= 0)
+        MemoryGuard::setAvailableBytesForTesting(room > 0 ? std::int64_t(64) << 20 : std::int64_t(1) << 20);
+    WaitBeginHook const hook([] {});
+    bool const saved = table.saveCSV(copy, true, false);
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    QVERIFY(saved);
+    QCOMPARE(hook.ran(), ownThread);
+    QCOMPARE(StorageTest::readFile(copy), original);
 }
 
 void TestTableData::saveKeepsGroupAndMode_data()
