@@ -467,6 +467,11 @@ public:
     // load (loadFailedSignal). Callers that change the table's state before
     // a load (asking about unsaved edits, switching its mode) weigh first.
     bool refuseLoadThatCannotFit(QString const& path, bool read_only);
+    // The same for a load that reads with these settings: one that reads the
+    // table's file again as the table read it is weighed by what its rows
+    // took (TableData::refuseLoadThatCannotFit).
+    bool refuseLoadThatCannotFit(QString const& path, bool read_only, QString const& delimiter, EncodingType encoding,
+                                 ParsingStandard parsing_standard);
     // Reload with other settings, always on the load thread, keeping the
     // read-only choice. False when nothing changed or there is no file; the
     // new settings are kept in both cases.

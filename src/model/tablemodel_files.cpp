@@ -10,7 +10,7 @@
 void TableModel::loadCSV(QString path, bool threaded, bool read_only, QString new_delimiter, QString save_delimiter,
                          EncodingType new_encoding, ParsingStandard parsing_standard)
 {
-    if (refuseLoadThatCannotFit(path, read_only))
+    if (refuseLoadThatCannotFit(path, read_only, new_delimiter, new_encoding, parsing_standard))
         return;
     const TableData::DataContainerType type =
         read_only ? TableData::DataContainerType::READ_ONLY : TableData::DataContainerType::EDITABLE;
@@ -49,6 +49,14 @@ bool TableModel::refuseLoadThatCannotFit(QString const& path, bool read_only)
 {
     return tableData.refuseLoadThatCannotFit(
         path, read_only ? TableData::DataContainerType::READ_ONLY : TableData::DataContainerType::EDITABLE);
+}
+
+bool TableModel::refuseLoadThatCannotFit(QString const& path, bool read_only, QString const& delimiter,
+                                         EncodingType encoding, ParsingStandard parsing_standard)
+{
+    AbstractDataContainer::ReadSettings const settings {delimiter, encoding, parsing_standard};
+    return tableData.refuseLoadThatCannotFit(
+        path, read_only ? TableData::DataContainerType::READ_ONLY : TableData::DataContainerType::EDITABLE, &settings);
 }
 
 bool TableModel::reloadFile(QString new_delimiter, EncodingType new_encoding, ParsingStandard parsing_standard)

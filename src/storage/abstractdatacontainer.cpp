@@ -339,12 +339,25 @@ void AbstractDataContainer::acceptFileOnDisk()
 
 void AbstractDataContainer::rememberFileRead(int fd)
 {
+    readIdentity.reset();
     if (!guardsOutsideChanges || filepath.isEmpty())
         return;
-    if (std::optional<FileIdentity> const identity = FileIdentity::ofHandle(fd))
-        filesOnDisk.insert(filepath, *identity);
+    readPath = filepath;
+    readSettings = {delimiter, encoding, parsingStandard};
+    readIdentity = FileIdentity::ofHandle(fd);
+    if (readIdentity)
+        filesOnDisk.insert(filepath, *readIdentity);
     else
         filesOnDisk.remove(filepath);
+}
+
+bool AbstractDataContainer::holdsFileAsRead(QString const& path, ReadSettings const& settings) const
+{
+    if (!readIdentity || path.isEmpty() || path != readPath || settings.delimiter != readSettings.delimiter
+        || settings.encoding != readSettings.encoding || settings.parsingStandard != readSettings.parsingStandard)
+        return false;
+    // A file that is gone counts as changed here: there is nothing to read.
+    return FileIdentity::statOf(path).has_value() && !readIdentity->differsFromFileAt(path);
 }
 
 void AbstractDataContainer::rememberFileWritten()

@@ -155,6 +155,17 @@ public:
     // last read or wrote there, or holds other bytes. False when the path
     // names no file, or one the container never read or wrote.
     bool fileChangedOnDisk() const;
+    // The settings a file is read with.
+    struct ReadSettings {
+        QString delimiter;
+        EncodingType encoding = EncodingType::UTF_8;
+        ParsingStandard parsingStandard = ParsingStandard::RFC_4180;
+    };
+    // Whether the file at path is the one the container's load read, and
+    // unchanged since (as far as its identity tells), and settings the ones
+    // it read it with: false when the load read another path, or none, or
+    // the file's identity could not be taken.
+    bool holdsFileAsRead(QString const& path, ReadSettings const& settings) const;
     // Takes the file now at the path for the one last read: a save may then
     // write over it.
     void acceptFileOnDisk();
@@ -264,4 +275,9 @@ private:
     // The files read or written, by path: the own file, and the one a table
     // goes back to after writing a copy elsewhere.
     QHash<QString, FileIdentity> filesOnDisk;
+    // The file the load read, as it was then, its path and how it was read;
+    // saves and the save settings leave them.
+    QString readPath;
+    std::optional<FileIdentity> readIdentity;
+    ReadSettings readSettings;
 };

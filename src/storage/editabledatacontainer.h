@@ -134,6 +134,10 @@ public:
     // began (replaceableBytes): the load waits until they are freed, then
     // weighs what it adds beyond them.
     void setFreedBeforeLoad(std::int64_t bytes) { m_freedBeforeLoad = std::max<std::int64_t>(bytes, 0); }
+    // What the rows took as the last load left them, shown (as
+    // estimatedShownLoadBytes counts a load): what a load of the same file
+    // with the same settings takes again. Zero when no load has ended.
+    std::int64_t readBytes() const { return m_readBytes; }
     // What a load of a file of fileBytes bytes, which will hold `needed`
     // bytes, weighs when the table it replaces frees `freed` first (none for
     // a fresh load): what it adds beyond them, and the buffers it reads the
@@ -284,6 +288,7 @@ private:
     std::vector<CellRow> m_rows;
     qint64 m_fileSize = 0;
     std::int64_t m_freedBeforeLoad = 0;
+    std::int64_t m_readBytes = 0;
     // The file read had no line end after its last row; the save leaves it
     // off too, so that an unchanged table is written back byte for byte.
     bool m_lastLineUnterminated = false;

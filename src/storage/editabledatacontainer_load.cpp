@@ -1146,6 +1146,7 @@ std::int64_t EditableDataContainer::estimatedLoadBytes(qint64 fileBytes, qint64 
 bool EditableDataContainer::load(Reader reader)
 {
     m_outOfMemory = false;
+    m_readBytes = 0;
     m_shortfall = MemoryShortfall();
     // The share of the memory the load holds while it reads: the owner's,
     // claimed before the load began, or one of its own. Let go of here as the
@@ -1322,7 +1323,8 @@ bool EditableDataContainer::readRows(Reader reader, MemoryGuard::Claim& claim)
         return refuseTooLarge();
     // What is left to come is the display's share of the rows.
     std::int64_t const heldNow = heldBytes();
-    claim.update(heldNow + std::int64_t(m_rows.size()) * kShownRowBytes, heldNow);
+    m_readBytes = heldNow + std::int64_t(m_rows.size()) * kShownRowBytes;
+    claim.update(m_readBytes, heldNow);
     emit loadFinishedSignal();
     return true;
 }

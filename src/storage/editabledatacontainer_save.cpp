@@ -39,6 +39,12 @@ constexpr std::size_t kDirectAlignment = 4096;
 // Room for the lines of a save before they are written, on a page boundary;
 // never cleared, since every byte written out was put there by a line.
 //
+// A block of some size is mapped on its own and unmapped as the save ends:
+// taken from the heap, its pages would stay with the process after the save
+// (the allocator keeps a block of that size for the next one), beside what
+// the step after the save was weighed for, such as the table a visible-only
+// save opens.
+//
 // A block for writes straight to the disk lies in huge pages where the
 // system allows: the kernel then pins and hands the disk a few large pieces
 // of memory per write instead of one per 4 KiB page, which costs it several
@@ -56,10 +62,13 @@ struct WriteBlock {
     {
         if (wanted <= size)
             return;
-        bool const map = huge && wanted >= kHugePage;
-        std::size_t const unit = map ? kHugePage : kDirectAlignment;
+        bool const mapHuge = huge && wanted >= kHugePage;
+        bool const map = mapHuge || wanted >= kMappedSize;
+        std::size_t const unit = mapHuge ? kHugePage : kDirectAlignment;
         std::size_t const rounded = (wanted + unit - 1) & ~(unit - 1);
-        char* const grown = map ? mapHuge(rounded) : static_cast<char*>(std::aligned_alloc(kDirectAlignment, rounded));
+        char* const grown = mapHuge ? mapHugePages(rounded)
+            : map                   ? mapPages(rounded)
+                                    : static_cast<char*>(std::aligned_alloc(kDirectAlignment, rounded));
         if (!grown)
             throw std::bad_alloc();
         if (used)
@@ -81,10 +90,18 @@ struct WriteBlock {
 
 private:
     static constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+    // Blocks from this size on are mapped on their own.
+    static constexpr std::size_t kMappedSize = 256 * 1024;
 
+    // size bytes (a multiple of the page size), or null.
+    static char* mapPages(std::size_t size)
+    {
+        void* const mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return mapped == MAP_FAILED ? nullptr : static_cast<char*>(mapped);
+    }
     // size bytes (a multiple of kHugePage) on a huge-page boundary, or null:
     // maps a huge page more and gives back the ends.
-    static char* mapHuge(std::size_t size)
+    static char* mapHugePages(std::size_t size)
     {
         std::size_t const padded = size + kHugePage;
         void* const mapped = ::mmap(nullptr, padded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

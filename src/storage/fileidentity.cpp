@@ -20,7 +20,9 @@ constexpr qint64 kCoarseTimeNs = 2'000'000'000;
 // Files up to this size are hashed when their time cannot tell; a larger
 // file would cost a noticeable read at every save.
 constexpr qint64 kHashLimit = 16 * 1024 * 1024;
-constexpr std::size_t kHashBlock = 1024 * 1024;
+// Small: the hash is taken at the end of every save and load, in whatever
+// room the step was weighed for, and a larger block reads no faster.
+constexpr std::size_t kHashBlock = 64 * 1024;
 
 qint64 nanoseconds(timespec const& t)
 {

@@ -85,10 +85,13 @@ QString shortfallReason(qint64 size, qint64 rows, std::int64_t needed, std::int6
 // MemoryGuard::availableBytes answers), for the user, when the table it
 // replaces frees `freed` bytes before it reads (none for a fresh load): what
 // it adds beyond them and its read buffers are weighed
-// (EditableDataContainer::weighedLoadBytes), and told. Empty when it
-// fits, and for a load that cannot be weighed (no regular file, no measure)
-// or needs no weighing (read-only).
-QString loadRefusal(QString const& path, TableData::DataContainerType type, std::int64_t freed, std::int64_t available)
+// (EditableDataContainer::weighedLoadBytes), and told. What the load holds
+// once shown is `known` where a table that read the same bytes the same way
+// tells it (negative: a sample of the file tells). Empty when it fits, and
+// for a load that cannot be weighed (no regular file, no measure) or needs no
+// weighing (read-only).
+QString loadRefusal(QString const& path, TableData::DataContainerType type, std::int64_t freed, std::int64_t available,
+                    std::int64_t known = -1)
 {
     if (type == TableData::DataContainerType::READ_ONLY || path.isEmpty())
         return {};
@@ -99,7 +102,8 @@ QString loadRefusal(QString const& path, TableData::DataContainerType type, std:
         return {};
     qint64 const size = info.size();
     qint64 const rows = RowSample::of(path).rows();
-    std::int64_t const needed = EditableDataContainer::weighedLoadBytes(editableBytes(size, rows), freed, size);
+    std::int64_t const needed =
+        EditableDataContainer::weighedLoadBytes(known >= 0 ? known : editableBytes(size, rows), freed, size);
     if (MemoryGuard::fits(needed, available))
         return {};
     return shortfallReason(size, rows, needed, available);
@@ -309,17 +313,25 @@ QString TableData::memoryRefusal(QString const& path, DataContainerType type)
     return loadRefusal(path, type, 0, MemoryGuard::availableBytes());
 }
 
-bool TableData::refuseLoadThatCannotFit(QString const& path, DataContainerType type)
+bool TableData::refuseLoadThatCannotFit(QString const& path, DataContainerType type,
+                                        AbstractDataContainer::ReadSettings const* settings)
 {
     m_weighedReload = WeighedReload();
     QString reason;
     auto const* editable = dynamic_cast<EditableDataContainer const*>(m_dataContainer);
     std::int64_t const freed = editable && !m_loading ? editable->replaceableBytes() : 0;
     if (type == DataContainerType::EDITABLE && freed > 0) {
+        // The same bytes read the same way make the same rows: what the
+        // table's rows took as read, where a sample's guess of the rows and
+        // their cost would be a little off either way. Edits since do not
+        // count: the load reads the file, not the table.
+        std::int64_t const known = settings && editable->readBytes() > 0 && editable->holdsFileAsRead(path, *settings)
+            ? editable->readBytes()
+            : -1;
         // The room is measured now, with the rows that the load frees still
         // held, and kept for the load.
         auto claim = std::make_shared<MemoryGuard::Claim>();
-        reason = loadRefusal(path, type, freed, claim->availableBytes());
+        reason = loadRefusal(path, type, freed, claim->availableBytes(), known);
         if (reason.isEmpty())
             m_weighedReload = {path, m_dataContainer, freed, std::move(claim)};
     } else {
@@ -1520,8 +1532,11 @@ bool TableData::saveTo(QString const* path, bool flag, bool excludeConcealed)
         // holds; this thread holds none while it waits, so that its reads
         // (the paint, the file's name and state in the window) share the
         // table with the write. The written file becomes the table's own
-        // only once the write has ended, back on this thread.
-        if (m_dataContainerType == DataContainerType::READ_ONLY || m_numRawRows >= kOffThreadRows)
+        // only once the write has ended, back on this thread. With too
+        // little room left for a thread's stack, the write runs here, as a
+        // load does.
+        if ((m_dataContainerType == DataContainerType::READ_ONLY || m_numRawRows >= kOffThreadRows)
+            && MemoryGuard::roomForAThread(MemoryGuard::availableBytes()))
             OffThreadStep::run(tr("Saving..."), write);
         else
             write();

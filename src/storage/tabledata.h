@@ -117,8 +117,11 @@ public:
     // what it adds beyond the rows it frees, measured with them still held,
     // and the loadCSV of that path that follows goes by that weighing; any
     // other loadCSV weighs again, and a load that cannot fit ends there as a
-    // failed one.
-    bool refuseLoadThatCannotFit(QString const& path, DataContainerType type);
+    // failed one. Given the settings the load reads with: where the table's
+    // rows were read from that file, unchanged since, with those settings,
+    // they tell what the load takes, and no sample of the file is needed.
+    bool refuseLoadThatCannotFit(QString const& path, DataContainerType type,
+                                 AbstractDataContainer::ReadSettings const* settings = nullptr);
     // Whether a load of path as type switches the complete read-only table
     // of that file to edit mode. Such a load keeps the read-only table until
     // it holds the file, and gives it back when it fails: the table is then

@@ -275,7 +275,9 @@ bool MainWindow::commandReloadFile(QString filepath)
         return false;
     // Weighed before the question about unsaved edits: refused, the table
     // keeps them, and the model's refusal says why.
-    if (TableModel* model = table->getModel(); model && model->refuseLoadThatCannotFit(filepath, table->isReadOnly()))
+    if (TableModel* model = table->getModel(); model
+        && model->refuseLoadThatCannotFit(filepath, table->isReadOnly(), table->getOpenDelimiter(),
+                                          table->getEncoding(), table->getParsingStandard()))
         return false;
     if (!table->confirmDiscardUnsavedEditsForReload())
         return false;

@@ -36,6 +36,8 @@ private slots:
     void refusedBeforeLoading();
     void refusalKeepsTheTable_data();
     void refusalKeepsTheTable();
+    void fileReadAgainWeighsTheRowsItMade_data();
+    void fileReadAgainWeighsTheRowsItMade();
     void allocationFailureEndsTheLoad_data();
     void allocationFailureEndsTheLoad();
     void weighedByTheWholeFile_data();
@@ -239,6 +241,50 @@ void TestLoadMemory::refusalKeepsTheTable()
     QCOMPARE(table.getValueRaw(rows - 1, 3).toString(), last);
     if (!readOnly)
         QCOMPARE(second, QStringLiteral("unsaved"));
+}
+
+void TestLoadMemory::fileReadAgainWeighsTheRowsItMade_data()
+{
+    QTest::addColumn<bool>("rewritten");
+    QTest::addColumn<QString>("delimiter");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("file as read") << false << QStringLiteral(",") << false;
+    QTest::newRow("other delimiter") << false << QStringLiteral(";") << true;
+    QTest::newRow("file rewritten since") << true << QStringLiteral(",") << true;
+}
+
+// A table read again from its file, unchanged and read the same way, makes
+// the rows it holds: what it adds beyond the rows it frees is its reading
+// room alone, with no guess of a sample beside it. A file changed since, or
+// read another way, is weighed by its sample.
+void TestLoadMemory::fileReadAgainWeighsTheRowsItMade()
+{
+    QFETCH(bool, rewritten);
+    QFETCH(QString, delimiter);
+    QFETCH(bool, refused);
+    TableData table;
+    load(table, m_file, false, TableData::DataContainerType::EDITABLE);
+    QVERIFY(table.isLoadComplete());
+    int const rows = table.numRawRows(true);
+    QVERIFY(table.setValueRaw(1, 1, QStringLiteral("an edit, which the file does not hold"), true));
+    QString const path = m_dir.filePath(QStringLiteral("read-again.csv"));
+    if (rewritten) {
+        // The same rows under a new name: another file at the table's path.
+        QFile::remove(path);
+        QVERIFY(QFile::copy(m_file, path));
+        QVERIFY(QFile::remove(m_file));
+        QVERIFY(QFile::rename(path, m_file));
+    }
+    qint64 const size = QFileInfo(m_file).size();
+    MemoryGuard::setAvailableBytesForTesting(
+        MemoryGuard::withMargin(EditableDataContainer::weighedLoadBytes(0, 0, size)));
+    AbstractDataContainer::ReadSettings const settings {delimiter, EncodingType::UTF_8, ParsingStandard::RFC_4180};
+    QSignalSpy refusals(&table, &TableData::loadRefusedSignal);
+    QCOMPARE(table.refuseLoadThatCannotFit(m_file, TableData::DataContainerType::EDITABLE, &settings), refused);
+    QCOMPARE(refusals.count(), refused ? 1 : 0);
+    // Weighed only: the table is as it was.
+    QCOMPARE(table.numRawRows(true), rows);
+    QCOMPARE(table.getValueRaw(1, 1).toString(), QStringLiteral("an edit, which the file does not hold"));
 }
 
 void TestLoadMemory::allocationFailureEndsTheLoad_data()

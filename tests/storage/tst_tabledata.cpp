@@ -23,8 +23,10 @@
 #include "addresslimit.h"
 #include "backgrounddisposal.h"
 #include "editabledatacontainer.h"
+#include "fileidentity.h"
 #include "heldrows.h"
 #include "memoryguard.h"
+#include "peakresident.h"
 #include "rowarena.h"
 #include "storagetestutil.h"
 #include "tabledata.h"
@@ -218,6 +220,12 @@ private slots:
     void outsideChangeRefusesSave_data();
     void outsideChangeRefusesSave();
     void ownWritesAreNoOutsideChange();
+    void fileIdentityTakesLittleMemory_data();
+    void fileIdentityTakesLittleMemory();
+    void saveGivesItsMemoryBack_data();
+    void saveGivesItsMemoryBack();
+    void saveWithoutRoomForAThreadWritesHere_data();
+    void saveWithoutRoomForAThreadWritesHere();
     void saveKeepsGroupAndMode_data();
     void saveKeepsGroupAndMode();
 
@@ -1500,6 +1508,116 @@ void TestTableData::ownWritesAreNoOutsideChange()
     QVERIFY(!table.fileChangedOnDisk());
     QVERIFY(changeFileOutside(renamed, QStringLiteral("same size and time")));
     QVERIFY(table.fileChangedOnDisk());
+}
+
+void TestTableData::fileIdentityTakesLittleMemory_data()
+{
+    QTest::addColumn<bool>("compare");
+    QTest::newRow("taken") << false;
+    QTest::newRow("compared") << true;
+}
+
+// A file written a moment ago is told by its bytes' hash, read through a
+// small buffer: taken after every save, at the end of a step that may have
+// been given no more room than it needed.
+void TestTableData::fileIdentityTakesLittleMemory()
+{
+    QFETCH(bool, compare);
+    QString const path = m_dir.filePath(QStringLiteral("hashed.csv"));
+    QByteArray const line("0123456789,abcdefghij,0123456789,abcdefghij\n");
+    QByteArray bytes;
+    while (bytes.size() < 8 * 1024 * 1024)
+        bytes += line;
+    QVERIFY(StorageTest::writeFile(path, bytes));
+    std::optional<FileIdentity> identity;
+    if (compare) {
+        identity = FileIdentity::ofPath(path);
+        QVERIFY(identity && identity->hashed);
+    }
+    PeakResident const measure;
+    if (!measure.active())
+        QSKIP("the resident high-water mark cannot be set back here");
+    if (compare) {
+        QVERIFY(!identity->differsFromFileAt(path));
+    } else {
+        identity = FileIdentity::ofPath(path);
+        QVERIFY(identity && identity->hashed);
+    }
+    std::int64_t const grown = measure.grownBytes();
+    QVERIFY2(grown < 256 * 1024, qPrintable(QStringLiteral("grew %1 KiB").arg(grown / 1024)));
+}
+
+void TestTableData::saveGivesItsMemoryBack_data()
+{
+    QTest::addColumn<int>("savesBefore");
+    QTest::newRow("first save") << 0;
+    QTest::newRow("after a save") << 1;
+}
+
+// The room a save gathers its lines in goes back to the system as the save
+// ends, every time: what follows a save (the table a visible-only save opens)
+// is weighed against the room the system reports.
+void TestTableData::saveGivesItsMemoryBack()
+{
+    QFETCH(int, savesBefore);
+    QString const path = m_dir.filePath(QStringLiteral("blocks.csv"));
+    QByteArray const line("0123456789,abcdefghij,0123456789,abcdefghij\n");
+    QByteArray bytes;
+    while (bytes.size() < 6 * 1024 * 1024)
+        bytes += line;
+    QVERIFY(StorageTest::writeFile(path, bytes));
+    TableData table;
+    loadEditable(table, path);
+    QVERIFY(table.isLoadComplete());
+    QString const copy = m_dir.filePath(QStringLiteral("blocks-copy.csv"));
+    for (int i = 0; i < savesBefore; ++i)
+        QVERIFY(table.saveCSV(copy, true, false));
+    if (!PeakResident().active())
+        QSKIP("the resident size does not tell what a save keeps here");
+    malloc_trim(0);
+    std::int64_t const before = PeakResident::statusBytes("VmRSS:");
+    QVERIFY(table.saveCSV(copy, true, false));
+    std::int64_t const kept = PeakResident::statusBytes("VmRSS:") - before;
+    QCOMPARE(StorageTest::readFile(copy), bytes);
+    QVERIFY2(kept < 1024 * 1024, qPrintable(QStringLiteral("kept %1 KiB").arg(kept / 1024)));
+}
+
+void TestTableData::saveWithoutRoomForAThreadWritesHere_data()
+{
+    QTest::addColumn<std::int64_t>("room");
+    QTest::addColumn<bool>("ownThread");
+    QTest::newRow("room unknown") << std::int64_t(-1) << true;
+    QTest::newRow("room for a thread") << std::int64_t(1) << true;
+    QTest::newRow("no room for a thread") << std::int64_t(0) << false;
+}
+
+// A large save writes on a thread of its own while the window waits; with
+// too little room left for a thread's stack it writes on the caller's, as a
+// load does, and writes the same file.
+void TestTableData::saveWithoutRoomForAThreadWritesHere()
+{
+    QFETCH(std::int64_t, room);
+    QFETCH(bool, ownThread);
+    QByteArray original;
+    for (int row = 0; row < TableData::kOffThreadRows + 1000; ++row)
+        original += "r" + QByteArray::number(row) + "," + QByteArray::number(row) + "\n";
+    QString const path = m_dir.filePath(QStringLiteral("threadroom.csv"));
+    QString const copy = m_dir.filePath(QStringLiteral("threadroom-copy.csv"));
+    QFile::remove(copy);
+    QVERIFY(StorageTest::writeFile(path, original));
+    TableData table;
+    loadEditable(table, path);
+    QVERIFY(table.isLoadComplete());
+    // Room for the save's lines in small blocks; a thread's room beside
+    // them or not.
+    if (room >= 0)
+        MemoryGuard::setAvailableBytesForTesting(room > 0 ? std::int64_t(64) << 20 : std::int64_t(1) << 20);
+    WaitBeginHook const hook([] {});
+    bool const saved = table.saveCSV(copy, true, false);
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    QVERIFY(saved);
+    QCOMPARE(hook.ran(), ownThread);
+    QCOMPARE(StorageTest::readFile(copy), original);
 }
 
 void TestTableData::saveKeepsGroupAndMode_data()
