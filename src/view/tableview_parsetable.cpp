@@ -13,7 +13,10 @@
 #include <functional>
 #include <map>
 #include <new>
+#include <string>
+#include <string_view>
 
+#include <QtCore/QReadLocker>
 #include <QtGui/QUndoStack>
 
 #include "backgrounddisposal.h"
@@ -24,7 +27,6 @@
 #include "pastedcells.h"
 #include "pastedtables.h"
 #include "setmodeldatacommand.h"
-#include "storedtextcells.h"
 #include "tablemodel.h"
 #include "tabletexts.h"
 #include "waitprogress.h"
@@ -77,12 +79,25 @@ BlockInfo parseBlock(TableModel const& model, int col, int first_row, int row_co
     block.first_row = first_row;
     block.row_count = row_count;
     // The stored texts: a long cell is displayed cut short, and the parsed
-    // values are written back over the source cells.
+    // values are written back over the source cells. Read as UTF-8 under one
+    // hold of the lock, with no text object per cell; bytes that are not
+    // UTF-8 parse as they are and read as the replacement character, as
+    // their decoded text does.
     QByteArray text;
-    for (int row = first_row; row < first_row + row_count; ++row) {
-        if (row > first_row)
-            text += '\n';
-        text += StoredTextCells::storedText(model, row, col).toUtf8();
+    {
+        TableData const& data = model.tableData;
+        QReadLocker lock(&data.tableLock());
+        int const rows = data.numModelRowsLocked();
+        bool const inside = col < data.numModelColsLocked();
+        std::string scratch;
+        for (int row = first_row; row < first_row + row_count; ++row) {
+            if (row > first_row)
+                text += '\n';
+            if (inside && row < rows) {
+                std::string_view const bytes = data.getValueModelUtf8Locked(row, col, scratch);
+                text.append(bytes.data(), qsizetype(bytes.size()));
+            }
+        }
     }
     // Held compactly (runs of cells and their texts), not as a range a
     // cell: a whole column's text parses into millions of cells.
@@ -244,7 +259,9 @@ RewriteOutcome buildParsedRows(TableModel const& model, std::vector<ColumnBlocks
 
     // Bands: with inserts, every row of the table from the first written or
     // moved column on; otherwise the rows between the rectangles' edges,
-    // each over the columns the rectangles there write.
+    // each over the columns the rectangles there write. Each band's
+    // rectangles by their top row (between edges, every one covers the
+    // whole band).
     CellBands bands;
     std::vector<std::vector<std::size_t>> band_rects;
     if (!inserts.empty()) {
@@ -260,6 +277,8 @@ RewriteOutcome buildParsedRows(TableModel const& model, std::vector<ColumnBlocks
         std::vector<std::size_t>& all = band_rects.emplace_back();
         for (std::size_t k = 0; k < rects.size(); ++k)
             all.push_back(k);
+        std::stable_sort(all.begin(), all.end(),
+                         [&](std::size_t a, std::size_t b) { return rects[a].top < rects[b].top; });
     } else {
         std::vector<int> edges;
         for (Written const& rect : rects) {
@@ -310,6 +329,37 @@ RewriteOutcome buildParsedRows(TableModel const& model, std::vector<ColumnBlocks
     // bytes in.
     rewrite.keepsBytesReadingAsText = false;
     bool const moves = !inserts.empty();
+    // The rectangles that cover the row being built, in writing order: each
+    // band's rows are built top to bottom, so the band's rectangles (by their
+    // top row) join as the rows reach them and leave once passed. A cell
+    // then looks at those alone, not at every rectangle of a selection of
+    // thousands of runs.
+    std::size_t covering_band = bands.size();
+    int covering_row = -1;
+    std::size_t next_rect = 0;
+    std::vector<std::size_t> covering;
+    auto coveringRow = [&](std::size_t band, int row) -> std::vector<std::size_t> const& {
+        if (band != covering_band || row < covering_row) {
+            covering_band = band;
+            next_rect = 0;
+            covering.clear();
+        }
+        if (row == covering_row)
+            return covering;
+        covering_row = row;
+        std::vector<std::size_t> const& by_top = band_rects[band];
+        std::erase_if(covering, [&](std::size_t k) { return rects[k].bottom < row; });
+        bool joined = false;
+        for (; next_rect < by_top.size() && rects[by_top[next_rect]].top <= row; ++next_rect) {
+            if (rects[by_top[next_rect]].bottom >= row) {
+                covering.push_back(by_top[next_rect]);
+                joined = true;
+            }
+        }
+        if (joined)
+            std::sort(covering.begin(), covering.end());
+        return covering;
+    };
     rewrite.makeFromCells = [&](std::size_t band, int row, int col, CellRewrite::TextOfCell const& text, QString& out,
                                 std::pair<int, int>& from) {
         int const old = !moves || col < first_moved ? col
@@ -323,9 +373,9 @@ RewriteOutcome buildParsedRows(TableModel const& model, std::vector<ColumnBlocks
         bool changes = false;
         QString held_text;
         bool read = false;
-        for (std::size_t k : band_rects[band]) {
+        for (std::size_t k : coveringRow(band, row)) {
             Written const& rect = rects[k];
-            if (row < rect.top || row > rect.bottom || col < rect.left || col >= rect.left + rect.width)
+            if (col < rect.left || col >= rect.left + rect.width)
                 continue;
             last = &rect.block->text(row - rect.top, col - rect.left);
             if (!changes) {
