@@ -421,11 +421,16 @@ RewriteOutcome buildParsedRows(TableModel const& model, std::vector<ColumnBlocks
 
 // What a parse takes a selected cell: its text, its parsed texts and the
 // table's rows made anew beside the window, 84 to 99 bytes measured (short
-// cells of a whole table or of scattered blocks); written cell by cell, the
-// step's lists of cells besides, 400 to 510. Weighed so that neither is
-// weighed under its peak nor at more than twice it.
+// cells of a whole table or of scattered blocks). Written cell by cell: a
+// source cell's text, its parse and its old value, about 95 bytes, and each
+// cell written, its parsed text and the step's new value (a column's of a
+// block in one range), about 125; 210 to 230 a cell that parses into one,
+// 150 a written cell where each parses into four. Weighed so that neither
+// way is weighed under its peak nor at more than twice it.
 constexpr std::int64_t kBuiltRowsCellBytes = 140;
-constexpr std::int64_t kCellByCellBytes = 760;
+constexpr std::int64_t kCellByCellSourceBytes = 135;
+constexpr std::int64_t kCellByCellWrittenBytes = 185;
+constexpr std::int64_t kCellByCellBytes = kCellByCellSourceBytes + kCellByCellWrittenBytes;
 
 // A large table is parsed, and its rows made anew, beside the window, and so
 // are many cells of a small one: parsed and written on the window's thread,
@@ -471,6 +476,18 @@ void TableView::parseSelectedCellContentsAsTableOf(QString const& format, QStrin
         if (columns.empty())
             return;
         std::vector<int> const targets = writtenAt(columns, insert_new_columns);
+        // A text that parses into several cells writes each of them: the
+        // step is weighed again by the cells it writes, before it changes
+        // anything.
+        std::int64_t sources = 0;
+        std::int64_t written = 0;
+        for (ColumnBlocks const& column : columns) {
+            for (BlockInfo const& block : column.blocks) {
+                sources += block.row_count;
+                written += std::int64_t(block.row_count) * column.width;
+            }
+        }
+        weighCellStep(1, sources * kCellByCellSourceBytes + written * kCellByCellWrittenBytes);
 
         undo_stack->beginMacro(QStringLiteral("Parse Selected Cell Contents as Table"));
         if (insert_new_columns) {
@@ -488,13 +505,19 @@ void TableView::parseSelectedCellContentsAsTableOf(QString const& format, QStrin
         for (std::size_t i = 0; i < columns.size(); ++i) {
             ColumnBlocks const& column = columns[i];
             // The block's whole rectangle is written: short rows are padded
-            // with empty cells, rows beyond the block are dropped.
+            // with empty cells, rows beyond the block are dropped. One range
+            // for each of its columns, its values in a list: a range a cell
+            // would take several hundred bytes a cell. Blocks of one parsed
+            // column never meet, and a later parsed column still writes
+            // over an earlier one where they do.
             for (BlockInfo const& block : column.blocks) {
-                for (int r = 0; r < block.row_count; ++r) {
-                    for (int c = 0; c < column.width; ++c) {
-                        Range& cell = writes.emplace_back(block.first_row + r, targets[i] + c, RangeIndexType::MODEL);
-                        cell.value = QVariant(block.text(r, c));
-                    }
+                for (int c = 0; c < column.width; ++c) {
+                    Range& range = writes.emplace_back(targets[i] + c, RangeType::COLUMN, RangeIndexType::MODEL);
+                    range.row = block.first_row;
+                    range.end_row = block.first_row + block.row_count - 1;
+                    range.values.reserve(std::size_t(block.row_count));
+                    for (int r = 0; r < block.row_count; ++r)
+                        range.values.emplace_back(block.text(r, c));
                 }
             }
         }
