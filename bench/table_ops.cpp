@@ -68,7 +68,10 @@
 // "insert-cols-before-all", "insert-cols-after-all", "insert-cols-3-all",
 // "duplicate-cols-all" and "duplicate-cols-3-all" the same with columns;
 // "remove-cols-alternate" removes every other column (its undo puts back
-// as many runs of columns as it removed).
+// as many runs of columns as it removed). "parse-all" parses the whole
+// table's cells as tables (the format detected, new columns inserted);
+// "parse-eighth" parses every eighth cell of the notes column, each a run
+// of its own, split at its spaces into new columns.
 // "transpose-cells-all" and "reshape-col-4-all" (column-wise, four values
 // a column), their "-scattered" kin (with "reshape-row-4-scattered") over
 // the command sweep's scattered selection, and "transpose-table-fit" run
@@ -236,6 +239,18 @@ void selectAlternateColumns(TableView& view)
         selection.push_back(Range(col, RangeType::COLUMN, RangeIndexType::MODEL));
     selection.front().has_main_cell = true;
     selection.front().main_cell_index = 0;
+    view.getModel()->setSelection(selection, true);
+}
+
+// Every eighth cell of the notes column, each one alone in its run of rows.
+void selectEveryEighthNote(TableView& view)
+{
+    RangeVector selection;
+    for (int row = 0; row < view.getModel()->rowCountModel(); row += 8)
+        selection.push_back(Range(row, notes_column, RangeIndexType::MODEL));
+    selection.front().has_main_cell = true;
+    selection.front().main_cell_row = 0;
+    selection.front().main_cell_col = notes_column;
     view.getModel()->setSelection(selection, true);
 }
 
@@ -447,6 +462,8 @@ std::map<std::string, Preparation> const& preparations()
         {"duplicate-cols-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         {"duplicate-cols-3-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         {"remove-cols-alternate", {selectAlternateColumns, {}}},
+        {"parse-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"parse-eighth", {selectEveryEighthNote, {}}},
         {"edit-after-stats",
          {{},
           [](TableView& view) {
@@ -567,6 +584,14 @@ std::map<std::string, Operation> const& operations()
         {"duplicate-cols-all", [](TableView& view) { view.duplicateColumns(false, 1); }},
         {"duplicate-cols-3-all", [](TableView& view) { view.duplicateColumns(false, 3); }},
         {"remove-cols-alternate", [](TableView& view) { view.removeCols(1, RangeVector()); }},
+        {"parse-all",
+         [](TableView& view) {
+             view.parseSelectedCellContentsAsTable(QStringLiteral("Auto-Detect Format"), QString(), true);
+         }},
+        {"parse-eighth",
+         [](TableView& view) {
+             view.parseSelectedCellContentsAsTable(QStringLiteral("Delimiter"), QStringLiteral(" "), true);
+         }},
         {"copy-main", [](TableView& view) { view.copyMainCellContentsToAllSelectedCells(); }},
         {"append", [](TableView& view) { view.appendSingleValueToSelectedCells(QStringLiteral("x")); }},
         {"prepend", [](TableView& view) { view.prependSingleValueToSelectedCells(QStringLiteral("x")); }},

@@ -665,9 +665,9 @@ try {
                 held.addWholeRow(r, CellRow::fromPacked(packed.data(), ends.data(), count));
                 // Its block as the heap hands it out (offsets of two bytes
                 // each once a row passes 255 bytes) and its place in the
-                // lists, or the older rough figure where that is more.
-                used += std::max<std::int64_t>(std::int64_t(wholeCost(count, packed.size())),
-                                               std::int64_t(packed.size() + ends.size()) + row_overhead);
+                // lists: a row emptied takes the heap's least block, not a
+                // row's worth of bytes.
+                used += std::int64_t(wholeCost(count, packed.size()));
             }
             if (!claim.fits(std::max(grown(0), expected), used + pages.bytes)) {
                 held.clear();

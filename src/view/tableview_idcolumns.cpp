@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include <QtCore/QRegularExpression>
 #include <QtGui/QUndoStack>
@@ -90,6 +92,34 @@ bool updateManyIds(TableView& view, int col, int first, int data_rows)
     return view.rewriteCellBands(bands, rewrite, QStringLiteral("change this column"));
 }
 
+// What numbering the empty cells of a column (col, data rows from first)
+// cell by cell takes: for each row its old and new values in the step's
+// lists and the undo step's copy of them, and an old text's storage (two
+// bytes a character); for each empty cell its number's text and its row
+// stored anew with the number in it, a block of the row's bytes.
+std::int64_t cellByCellIdBytes(TableModel const& model, int col, int first, int data_rows)
+{
+    constexpr std::int64_t number_bytes = 48;
+    TableData const& data = model.tableData;
+    QReadLocker lock(&data.tableLock());
+    int const cols = data.numModelColsLocked();
+    std::string scratch;
+    std::int64_t total = 0;
+    for (int row = first; row < first + data_rows; ++row) {
+        total += TableView::kCellByCellEditBytes;
+        std::string_view const bytes = data.getValueModelUtf8Locked(row, col, scratch);
+        if (!bytes.empty()) {
+            total += 2 * std::int64_t(bytes.size());
+            continue;
+        }
+        // A table that does not keep its rows as the model shows them
+        // cannot tell a row's bytes: a cell edit's figure stands in.
+        std::int64_t const row_bytes = data.modelRowSpanBytesLocked(row, 0, cols - 1);
+        total += number_bytes + (row_bytes >= 0 ? row_bytes : TableView::kCellByCellEditBytes);
+    }
+    return total;
+}
+
 } // namespace
 
 int TableView::idColumnIndex(QList<QString> const& labels)
@@ -120,9 +150,7 @@ void TableView::updateIdColumnOf()
     int const data_rows = std::max(table_model->rowCountModel() - first, 0);
     if (data_rows >= many_cells_threshold && updateManyIds(*this, col, first, data_rows))
         return;
-    // The column's old values, their copy that takes the numbers and the
-    // undo step's copy of both: half as much again as a plain edit's cells.
-    weighCellStep(data_rows, kCellByCellEditBytes * 3 / 2);
+    weighCellStep(cellByCellIdBytes(*table_model, col, first, data_rows), 1);
     Range column(col, RangeType::COLUMN, RangeIndexType::MODEL);
     column.row = first;
     column.end_row = first + data_rows - 1;

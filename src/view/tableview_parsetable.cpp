@@ -13,7 +13,10 @@
 #include <functional>
 #include <map>
 #include <new>
+#include <string>
+#include <string_view>
 
+#include <QtCore/QReadLocker>
 #include <QtGui/QUndoStack>
 
 #include "backgrounddisposal.h"
@@ -24,7 +27,6 @@
 #include "pastedcells.h"
 #include "pastedtables.h"
 #include "setmodeldatacommand.h"
-#include "storedtextcells.h"
 #include "tablemodel.h"
 #include "tabletexts.h"
 #include "waitprogress.h"
@@ -77,12 +79,25 @@ BlockInfo parseBlock(TableModel const& model, int col, int first_row, int row_co
     block.first_row = first_row;
     block.row_count = row_count;
     // The stored texts: a long cell is displayed cut short, and the parsed
-    // values are written back over the source cells.
+    // values are written back over the source cells. Read as UTF-8 under one
+    // hold of the lock, with no text object per cell; bytes that are not
+    // UTF-8 parse as they are and read as the replacement character, as
+    // their decoded text does.
     QByteArray text;
-    for (int row = first_row; row < first_row + row_count; ++row) {
-        if (row > first_row)
-            text += '\n';
-        text += StoredTextCells::storedText(model, row, col).toUtf8();
+    {
+        TableData const& data = model.tableData;
+        QReadLocker lock(&data.tableLock());
+        int const rows = data.numModelRowsLocked();
+        bool const inside = col < data.numModelColsLocked();
+        std::string scratch;
+        for (int row = first_row; row < first_row + row_count; ++row) {
+            if (row > first_row)
+                text += '\n';
+            if (inside && row < rows) {
+                std::string_view const bytes = data.getValueModelUtf8Locked(row, col, scratch);
+                text.append(bytes.data(), qsizetype(bytes.size()));
+            }
+        }
     }
     // Held compactly (runs of cells and their texts), not as a range a
     // cell: a whole column's text parses into millions of cells.
@@ -244,7 +259,9 @@ RewriteOutcome buildParsedRows(TableModel const& model, std::vector<ColumnBlocks
 
     // Bands: with inserts, every row of the table from the first written or
     // moved column on; otherwise the rows between the rectangles' edges,
-    // each over the columns the rectangles there write.
+    // each over the columns the rectangles there write. Each band's
+    // rectangles by their top row (between edges, every one covers the
+    // whole band).
     CellBands bands;
     std::vector<std::vector<std::size_t>> band_rects;
     if (!inserts.empty()) {
@@ -260,6 +277,8 @@ RewriteOutcome buildParsedRows(TableModel const& model, std::vector<ColumnBlocks
         std::vector<std::size_t>& all = band_rects.emplace_back();
         for (std::size_t k = 0; k < rects.size(); ++k)
             all.push_back(k);
+        std::stable_sort(all.begin(), all.end(),
+                         [&](std::size_t a, std::size_t b) { return rects[a].top < rects[b].top; });
     } else {
         std::vector<int> edges;
         for (Written const& rect : rects) {
@@ -310,6 +329,37 @@ RewriteOutcome buildParsedRows(TableModel const& model, std::vector<ColumnBlocks
     // bytes in.
     rewrite.keepsBytesReadingAsText = false;
     bool const moves = !inserts.empty();
+    // The rectangles that cover the row being built, in writing order: each
+    // band's rows are built top to bottom, so the band's rectangles (by their
+    // top row) join as the rows reach them and leave once passed. A cell
+    // then looks at those alone, not at every rectangle of a selection of
+    // thousands of runs.
+    std::size_t covering_band = bands.size();
+    int covering_row = -1;
+    std::size_t next_rect = 0;
+    std::vector<std::size_t> covering;
+    auto coveringRow = [&](std::size_t band, int row) -> std::vector<std::size_t> const& {
+        if (band != covering_band || row < covering_row) {
+            covering_band = band;
+            next_rect = 0;
+            covering.clear();
+        }
+        if (row == covering_row)
+            return covering;
+        covering_row = row;
+        std::vector<std::size_t> const& by_top = band_rects[band];
+        std::erase_if(covering, [&](std::size_t k) { return rects[k].bottom < row; });
+        bool joined = false;
+        for (; next_rect < by_top.size() && rects[by_top[next_rect]].top <= row; ++next_rect) {
+            if (rects[by_top[next_rect]].bottom >= row) {
+                covering.push_back(by_top[next_rect]);
+                joined = true;
+            }
+        }
+        if (joined)
+            std::sort(covering.begin(), covering.end());
+        return covering;
+    };
     rewrite.makeFromCells = [&](std::size_t band, int row, int col, CellRewrite::TextOfCell const& text, QString& out,
                                 std::pair<int, int>& from) {
         int const old = !moves || col < first_moved ? col
@@ -323,9 +373,9 @@ RewriteOutcome buildParsedRows(TableModel const& model, std::vector<ColumnBlocks
         bool changes = false;
         QString held_text;
         bool read = false;
-        for (std::size_t k : band_rects[band]) {
+        for (std::size_t k : coveringRow(band, row)) {
             Written const& rect = rects[k];
-            if (row < rect.top || row > rect.bottom || col < rect.left || col >= rect.left + rect.width)
+            if (col < rect.left || col >= rect.left + rect.width)
                 continue;
             last = &rect.block->text(row - rect.top, col - rect.left);
             if (!changes) {
@@ -371,11 +421,16 @@ RewriteOutcome buildParsedRows(TableModel const& model, std::vector<ColumnBlocks
 
 // What a parse takes a selected cell: its text, its parsed texts and the
 // table's rows made anew beside the window, 84 to 99 bytes measured (short
-// cells of a whole table or of scattered blocks); written cell by cell, the
-// step's lists of cells besides, 400 to 510. Weighed so that neither is
-// weighed under its peak nor at more than twice it.
+// cells of a whole table or of scattered blocks). Written cell by cell: a
+// source cell's text, its parse and its old value, about 95 bytes, and each
+// cell written, its parsed text and the step's new value (a column's of a
+// block in one range), about 125; 210 to 230 a cell that parses into one,
+// 150 a written cell where each parses into four. Weighed so that neither
+// way is weighed under its peak nor at more than twice it.
 constexpr std::int64_t kBuiltRowsCellBytes = 140;
-constexpr std::int64_t kCellByCellBytes = 760;
+constexpr std::int64_t kCellByCellSourceBytes = 135;
+constexpr std::int64_t kCellByCellWrittenBytes = 185;
+constexpr std::int64_t kCellByCellBytes = kCellByCellSourceBytes + kCellByCellWrittenBytes;
 
 // A large table is parsed, and its rows made anew, beside the window, and so
 // are many cells of a small one: parsed and written on the window's thread,
@@ -421,6 +476,18 @@ void TableView::parseSelectedCellContentsAsTableOf(QString const& format, QStrin
         if (columns.empty())
             return;
         std::vector<int> const targets = writtenAt(columns, insert_new_columns);
+        // A text that parses into several cells writes each of them: the
+        // step is weighed again by the cells it writes, before it changes
+        // anything.
+        std::int64_t sources = 0;
+        std::int64_t written = 0;
+        for (ColumnBlocks const& column : columns) {
+            for (BlockInfo const& block : column.blocks) {
+                sources += block.row_count;
+                written += std::int64_t(block.row_count) * column.width;
+            }
+        }
+        weighCellStep(1, sources * kCellByCellSourceBytes + written * kCellByCellWrittenBytes);
 
         undo_stack->beginMacro(QStringLiteral("Parse Selected Cell Contents as Table"));
         if (insert_new_columns) {
@@ -438,13 +505,19 @@ void TableView::parseSelectedCellContentsAsTableOf(QString const& format, QStrin
         for (std::size_t i = 0; i < columns.size(); ++i) {
             ColumnBlocks const& column = columns[i];
             // The block's whole rectangle is written: short rows are padded
-            // with empty cells, rows beyond the block are dropped.
+            // with empty cells, rows beyond the block are dropped. One range
+            // for each of its columns, its values in a list: a range a cell
+            // would take several hundred bytes a cell. Blocks of one parsed
+            // column never meet, and a later parsed column still writes
+            // over an earlier one where they do.
             for (BlockInfo const& block : column.blocks) {
-                for (int r = 0; r < block.row_count; ++r) {
-                    for (int c = 0; c < column.width; ++c) {
-                        Range& cell = writes.emplace_back(block.first_row + r, targets[i] + c, RangeIndexType::MODEL);
-                        cell.value = QVariant(block.text(r, c));
-                    }
+                for (int c = 0; c < column.width; ++c) {
+                    Range& range = writes.emplace_back(targets[i] + c, RangeType::COLUMN, RangeIndexType::MODEL);
+                    range.row = block.first_row;
+                    range.end_row = block.first_row + block.row_count - 1;
+                    range.values.reserve(std::size_t(block.row_count));
+                    for (int r = 0; r < block.row_count; ++r)
+                        range.values.emplace_back(block.text(r, c));
                 }
             }
         }

@@ -6,6 +6,7 @@
 #include "memoryguard.h"
 #include "msgbox.h"
 #include "tableopsfixture.h"
+#include "weighedstep.h"
 
 // ID columns: which label marks the column, how its empty cells are
 // numbered, and the numbered first column that the addition inserts.
@@ -22,6 +23,8 @@ private slots:
     void longColumnBesideTheWindow();
     void longColumnWeighsTheCellsItNumbers_data();
     void longColumnWeighsTheCellsItNumbers();
+    void cellByCellUpdateWeighsNearItsPeak_data();
+    void cellByCellUpdateWeighsNearItsPeak();
     void add_data();
     void add();
 };
@@ -170,6 +173,44 @@ void TestIdColumns::longColumnWeighsTheCellsItNumbers()
     if (!fits)
         QVERIFY2(told.at(0).startsWith(QStringLiteral("Not enough memory")), qPrintable(told.at(0)));
     QCOMPARE((QStringList {f.cell(100'000, 1), f.cell(200'000, 1), f.cell(300'000, 1)}), texts);
+}
+
+void TestIdColumns::cellByCellUpdateWeighsNearItsPeak_data()
+{
+    // The bytes of the text beside each ID.
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("numbered");
+    QTest::newRow("long rows, every ID empty") << 600 << false;
+    QTest::newRow("short rows, every ID empty") << 4 << false;
+    QTest::newRow("long rows, every ID given") << 600 << true;
+    QTest::newRow("short rows, every ID given") << 4 << true;
+}
+
+// An ID column too short to be read beside the window weighs, before it
+// numbers its empty cells one by one, what that takes: an empty cell's row
+// is stored anew with its number, a long row takes as much again; a column
+// whose cells all hold numbers writes none. Refused with room for less than
+// its peak, done with room for half as much again as it.
+void TestIdColumns::cellByCellUpdateWeighsNearItsPeak()
+{
+    QFETCH(int, width);
+    QFETCH(bool, numbered);
+    if (!PeakResident().active())
+        QSKIP("the resident high-water mark cannot be set back here");
+    constexpr int rows = 20'000;
+    QByteArray csv = "id,text,b\n";
+    QByteArray const text(width, 'x');
+    for (int row = 1; row <= rows; ++row)
+        csv += (numbered ? QByteArray::number(row) : QByteArray()) + ',' + text + QByteArray::number(row) + ",q\n";
+    auto prepare = [&](TableOpsFixture& fx) {
+        if (!fx.load(csv))
+            return false;
+        fx.view().setNumberOfHeaderRows(1, false);
+        return fx.view().manyCellsThreshold() > rows;
+    };
+    CHECK_WEIGHED_NEAR_THE_PEAK(
+        prepare, [](TableView& view) { view.updateIdColumn(); },
+        (WeighedStep::Bounds {std::int64_t(2) << 20, 0, 1.75}));
 }
 
 void TestIdColumns::add_data()

@@ -115,6 +115,8 @@ void runManyCellsEdit(TableView& view, QString const& op)
         view.prependSingleValueToSelectedCells(QStringLiteral("-"));
     else if (op == QLatin1String("series"))
         view.fillSelectedCellsWithSeries(QStringLiteral("1 1"), false, false);
+    else if (op == QLatin1String("empty series"))
+        view.fillSelectedCellsWithSeries(QString(), false, false);
     else if (op == QLatin1String("short series"))
         view.fillSelectedCellsWithSeries(QStringLiteral("x y"), false, false);
     else if (op == QLatin1String("append series"))
@@ -532,6 +534,8 @@ void TestManyCells::compactWayWeighsItsPeak_data()
     QTest::addColumn<QString>("op");
     QTest::addColumn<QString>("selection");
     QTest::addColumn<QByteArray>("csv");
+    // With room for this many times its peak the step goes through.
+    QTest::addColumn<double>("over");
     QByteArray const table = generatedTable(100'000, 10);
     // Two rows in three already upper case: the list of changed spans,
     // reserved for every row, is copied into a smaller one.
@@ -542,14 +546,20 @@ void TestManyCells::compactWayWeighsItsPeak_data()
         bool const lower = line.startsWith("cell-") && line.mid(5, line.indexOf('-', 5) - 5).toInt() % 3 == 0;
         mostlyUpper += (lower ? line : line.toUpper()) + '\n';
     }
-    QTest::newRow("upper, a row in three") << QStringLiteral("upper") << QStringLiteral("whole") << mostlyUpper;
+    QTest::newRow("upper, a row in three") << QStringLiteral("upper") << QStringLiteral("whole") << mostlyUpper << 2.0;
     // Texts of the same length (the changed bytes held as spans), shorter
     // ones (rows rewritten within their own blocks) and longer ones (new
     // rows), over one column and over the whole table.
-    QTest::newRow("upper, whole table") << QStringLiteral("upper") << QStringLiteral("whole") << table;
-    QTest::newRow("left part, one column") << QStringLiteral("left") << QStringLiteral("k0.3*0") << table;
-    QTest::newRow("series, one column") << QStringLiteral("series") << QStringLiteral("k0.3*0") << table;
-    QTest::newRow("fill, one column") << QStringLiteral("fill") << QStringLiteral("k0.3*0") << table;
+    QTest::newRow("upper, whole table") << QStringLiteral("upper") << QStringLiteral("whole") << table << 2.0;
+    QTest::newRow("left part, one column") << QStringLiteral("left") << QStringLiteral("k0.3*0") << table << 2.0;
+    QTest::newRow("series, one column") << QStringLiteral("series") << QStringLiteral("k0.3*0") << table << 2.0;
+    QTest::newRow("fill, one column") << QStringLiteral("fill") << QStringLiteral("k0.3*0") << table << 2.0;
+    // Emptied cells: each row built anew empty, its block no larger than
+    // the heap's least.
+    QByteArray const shorter = generatedTable(50'000, 10);
+    QTest::newRow("delete, whole table") << QStringLiteral("delete") << QStringLiteral("whole") << shorter << 1.6;
+    QTest::newRow("empty series, whole table")
+        << QStringLiteral("empty series") << QStringLiteral("whole") << shorter << 1.6;
 }
 
 // A write of many cells weighs, as its rows are built, at least what it
@@ -559,6 +569,7 @@ void TestManyCells::compactWayWeighsItsPeak()
     QFETCH(QString, op);
     QFETCH(QString, selection);
     QFETCH(QByteArray, csv);
+    QFETCH(double, over);
     if (!PeakResident().active())
         QSKIP("the resident high-water mark cannot be set back here");
     // A slow build shows its progress: the first dialog the process shows
@@ -582,7 +593,7 @@ void TestManyCells::compactWayWeighsItsPeak()
     // helper threads) is not weighed: under half a mebibyte.
     CHECK_WEIGHED_NEAR_THE_PEAK(
         prepare, [&](TableView& view) { runManyCellsEdit(view, op); },
-        (WeighedStep::Bounds {std::int64_t(1) << 20, 512 << 10}));
+        (WeighedStep::Bounds {std::int64_t(1) << 20, 512 << 10, over}));
 }
 
 void TestManyCells::cellByCellStepsWeighThemselves_data()

@@ -141,11 +141,15 @@ void TestParseTable::weighedFigureNearThePeak_data()
 {
     QTest::addColumn<bool>("scattered");
     QTest::addColumn<int>("rows");
-    QTest::newRow("whole table") << false << 20'000;
-    QTest::newRow("scattered blocks") << true << 20'000;
+    // Each cell's text four cells apart by semicolons.
+    QTest::addColumn<bool>("split");
+    QTest::newRow("whole table") << false << 20'000 << false;
+    QTest::newRow("scattered blocks") << true << 20'000 << false;
     // Parsed and built beside the window.
-    QTest::newRow("whole large table") << false << TableData::kOffThreadRows + 4'000;
-    QTest::newRow("scattered blocks of a large table") << true << TableData::kOffThreadRows + 10'000;
+    QTest::newRow("whole large table") << false << TableData::kOffThreadRows + 4'000 << false;
+    QTest::newRow("scattered blocks of a large table") << true << TableData::kOffThreadRows + 10'000 << false;
+    // Written cell by cell, four cells for each selected one.
+    QTest::newRow("scattered blocks, each cell parsed into four") << true << 6'000 << true;
 }
 
 // What a parse weighs before it builds anything covers what it takes and not
@@ -155,7 +159,13 @@ void TestParseTable::weighedFigureNearThePeak()
 {
     QFETCH(bool, scattered);
     QFETCH(int, rows);
-    QByteArray const csv = generatedTable(rows, 10);
+    QFETCH(bool, split);
+    QByteArray csv = split ? QByteArray() : generatedTable(rows, 10);
+    for (int row = 0; split && row < rows; ++row) {
+        for (int col = 0; col < 10; ++col)
+            csv += (col > 0 ? "," : "") + QByteArray::number(row) + ";p;q;" + QByteArray::number(col);
+        csv += '\n';
+    }
     auto prepare = [&](TableOpsFixture& fx) {
         if (!fx.load(csv))
             return false;

@@ -37,10 +37,12 @@ struct Measured {
 
 // How a measured peak is read: it must be over `least` bytes (a smaller one
 // would not tell the step from the heap's noise), and the step takes up to
-// `unweighed` bytes beside what it weighs (its command, helper threads).
+// `unweighed` bytes beside what it weighs (its command, helper threads). With
+// room for `over` times its peak the step goes through.
 struct Bounds {
     std::int64_t least = 0;
     std::int64_t unweighed = 0;
+    double over = 2;
 };
 
 using Prepare = std::function<bool(TableOpsFixture&)>;
@@ -77,7 +79,8 @@ inline bool measure(Prepare const& prepare, Step const& step, Bounds bounds, Mea
 // once, then run again over fresh tables; with room for a little less than
 // its peak (less what it does not weigh, with the guard's margin) it is
 // refused with one memory message and changes nothing, with room for twice
-// its peak it goes through as one undo step with nothing said.
+// its peak (or `over` times it) it goes through as one undo step with
+// nothing said.
 inline bool nearThePeak(Prepare const& prepare, Step const& step, Bounds bounds, char const* file, int line)
 {
     Measured measured;
@@ -85,8 +88,8 @@ inline bool nearThePeak(Prepare const& prepare, Step const& step, Bounds bounds,
         return false;
     std::int64_t const peak = measured.peak;
     ToldMessages told;
-    for (std::int64_t const room :
-         {MemoryGuard::withMargin(peak - bounds.unweighed) - 1, MemoryGuard::withMargin(2 * peak)}) {
+    for (std::int64_t const room : {MemoryGuard::withMargin(peak - bounds.unweighed) - 1,
+                                    MemoryGuard::withMargin(std::int64_t(bounds.over * double(peak)))}) {
         bool const fits = room > MemoryGuard::withMargin(peak);
         told.texts.clear();
         TableOpsFixture fx;
@@ -96,12 +99,13 @@ inline bool nearThePeak(Prepare const& prepare, Step const& step, Bounds bounds,
         MemoryGuard::setAvailableBytesForTesting(room);
         step(fx.view());
         MemoryGuard::setAvailableBytesForTesting(-1);
-        QString const seen = QStringLiteral("room for %1 peak %2 KiB (weighed %3 KiB): %4 steps, messages: %5")
-                                 .arg(fits ? "twice the" : "less than the")
-                                 .arg(peak / 1024)
-                                 .arg(measured.weighed / 1024)
-                                 .arg(fx.stack().count())
-                                 .arg(told.texts.join(QStringLiteral(" | ")));
+        QString const seen =
+            QStringLiteral("room for %1 peak %2 KiB (weighed %3 KiB): %4 steps, messages: %5")
+                .arg(fits ? QStringLiteral("%1 times the").arg(bounds.over) : QStringLiteral("less than the"))
+                .arg(peak / 1024)
+                .arg(measured.weighed / 1024)
+                .arg(fx.stack().count())
+                .arg(told.texts.join(QStringLiteral(" | ")));
         if (!QTest::qVerify(fx.stack().count() == (fits ? 1 : 0), "steps == (fits ? 1 : 0)", qPrintable(seen), file,
                             line))
             return false;
