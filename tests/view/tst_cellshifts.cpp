@@ -38,6 +38,8 @@ private slots:
     void tooLittleRoomRefusedBeforeBuilding();
     void weighedFigureCoversThePeak_data();
     void weighedFigureCoversThePeak();
+    void rewriteWeighedOverItsPeak_data();
+    void rewriteWeighedOverItsPeak();
     void rewriteMatchesCellByCell_data();
     void rewriteMatchesCellByCell();
     void largeShiftBesideTheWindow_data();
@@ -427,6 +429,38 @@ void TestCellShifts::weighedFigureCoversThePeak()
     // The table's own few megabytes aside, the step takes tens of them.
     CHECK_WEIGHED_NEAR_THE_PEAK(
         prepare, [&](TableView& view) { runShift(view, op); }, WeighedStep::Bounds {std::int64_t(8) << 20});
+}
+
+// The same for a shift of the whole table as a rewrite of the stored rows,
+// on many short rows: what the step holds for each line (its lists of runs,
+// the rows it builds) is most of its peak. Fewer rows than go beside the
+// window, so that the rows are built on the window's thread, in the heap that
+// the watch of the peak has trimmed; a rewrite from that many cells on.
+void TestCellShifts::rewriteWeighedOverItsPeak_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<int>("cols");
+    for (char const* op : {"removeLeft", "insertRight", "restOfRows"}) {
+        QTest::newRow(op) << QString::fromLatin1(op) << 3;
+        QTest::newRow(qPrintable(QStringLiteral("%1, two columns").arg(QLatin1String(op))))
+            << QString::fromLatin1(op) << 2;
+    }
+}
+
+void TestCellShifts::rewriteWeighedOverItsPeak()
+{
+    QFETCH(QString, op);
+    QFETCH(int, cols);
+    QByteArray const csv = generatedTable(TableData::kOffThreadRows - 2'000, cols);
+    auto prepare = [&](TableOpsFixture& fx) {
+        if (!fx.load(csv))
+            return false;
+        fx.view().selectEntireTable();
+        ViewTestAccess::setManyCellsThreshold(fx.view(), std::int64_t(TableData::kOffThreadRows));
+        return fx.view().manyCellsThreshold() <= fx.model().numSelectedCells();
+    };
+    CHECK_WEIGHED_NEAR_THE_PEAK(
+        prepare, [&](TableView& view) { runShift(view, op); }, WeighedStep::Bounds {std::int64_t(4) << 20});
 }
 
 namespace {
