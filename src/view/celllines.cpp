@@ -39,40 +39,6 @@ void addCut(std::vector<Piece>& out, int line, int first, int last, std::vector<
         out.push_back({line, from, last});
 }
 
-// At most the pieces that a range adds over its rows r0..r1 and columns
-// c0..c1: one for each stretch of a line between the cuts that cross every
-// line, and one more for each single cell cut out.
-std::size_t piecesBound(Range const& range, bool by_rows, int r0, int r1, int c0, int c1)
-{
-    std::size_t const rows = std::size_t(r1 - r0) + 1;
-    std::size_t const cols = std::size_t(c1 - c0) + 1;
-    switch (range.type) {
-    case RangeType::CELL:
-        return 1;
-    case RangeType::ROW:
-        return by_rows ? 1 + range.excluded_cols.size() : cols;
-    case RangeType::COLUMN:
-        return by_rows ? rows : 1 + range.excluded_rows.size();
-    case RangeType::TABLE: {
-        std::size_t const n = std::min(range.excluded_rows.size(), range.excluded_cols.size());
-        std::size_t across = 0;
-        std::size_t single = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            int const er = range.excluded_rows[i];
-            int const ec = range.excluded_cols[i];
-            if ((by_rows && er == -1 && ec != -1) || (!by_rows && ec == -1 && er != -1))
-                ++across;
-            else if (er != -1 && ec != -1)
-                ++single;
-        }
-        return (by_rows ? rows : cols) * (1 + across) + single;
-    }
-    case RangeType::INVALID:
-        break;
-    }
-    return 0;
-}
-
 } // namespace
 
 CellLines::CellLines(TableModel const& model, RangeVector const& ranges, bool by_rows)
@@ -96,7 +62,7 @@ CellLines::CellLines(RangeVector const& ranges, bool by_rows, int rows, int cols
         int const r1 = range.type == RangeType::CELL ? range.row : std::min(lastRowIn(range, rows), rows - 1);
         int const c1 = range.type == RangeType::CELL ? range.col : std::min(lastColIn(range, cols), cols - 1);
         if (r0 <= r1 && c0 <= c1)
-            bound += piecesBound(range, by_rows, r0, r1, c0, c1);
+            bound += runsBound(range, by_rows, r0, r1, c0, c1);
     }
     pieces.reserve(bound);
     bool marked = false;
@@ -210,6 +176,37 @@ CellLines::CellLines(RangeVector const& ranges, bool by_rows, int rows, int cols
     // A mark on a cell that its range cuts out marks nothing.
     if (!marked_covered)
         marked_row = marked_col = -1;
+}
+
+std::size_t CellLines::runsBound(Range const& range, bool by_rows, int r0, int r1, int c0, int c1)
+{
+    std::size_t const rows = std::size_t(r1 - r0) + 1;
+    std::size_t const cols = std::size_t(c1 - c0) + 1;
+    switch (range.type) {
+    case RangeType::CELL:
+        return 1;
+    case RangeType::ROW:
+        return by_rows ? 1 + range.excluded_cols.size() : cols;
+    case RangeType::COLUMN:
+        return by_rows ? rows : 1 + range.excluded_rows.size();
+    case RangeType::TABLE: {
+        std::size_t const n = std::min(range.excluded_rows.size(), range.excluded_cols.size());
+        std::size_t across = 0;
+        std::size_t single = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            int const er = range.excluded_rows[i];
+            int const ec = range.excluded_cols[i];
+            if ((by_rows && er == -1 && ec != -1) || (!by_rows && ec == -1 && er != -1))
+                ++across;
+            else if (er != -1 && ec != -1)
+                ++single;
+        }
+        return (by_rows ? rows : cols) * (1 + across) + single;
+    }
+    case RangeType::INVALID:
+        break;
+    }
+    return 0;
 }
 
 RangeVector CellLines::cellsOf(Line const& line) const

@@ -435,27 +435,36 @@ void TestCellShifts::weighedFigureCoversThePeak()
 // on many short rows: what the step holds for each line (its lists of runs,
 // the rows it builds) is most of its peak. Fewer rows than go beside the
 // window, so that the rows are built on the window's thread, in the heap that
-// the watch of the peak has trimmed; a rewrite from that many cells on.
+// the watch of the peak has trimmed; a rewrite from that many cells on. A
+// whole table less every other column holds five runs a line, and a removal
+// from it keeps half the cells of each row.
 void TestCellShifts::rewriteWeighedOverItsPeak_data()
 {
     QTest::addColumn<QString>("op");
     QTest::addColumn<int>("cols");
+    QTest::addColumn<QString>("selection"); // empty: the whole table
     for (char const* op : {"removeLeft", "insertRight", "restOfRows"}) {
-        QTest::newRow(op) << QString::fromLatin1(op) << 3;
+        QTest::newRow(op) << QString::fromLatin1(op) << 3 << QString();
         QTest::newRow(qPrintable(QStringLiteral("%1, two columns").arg(QLatin1String(op))))
-            << QString::fromLatin1(op) << 2;
+            << QString::fromLatin1(op) << 2 << QString();
     }
+    QTest::newRow("removeLeft, every other column")
+        << QStringLiteral("removeLeft") << 10 << QStringLiteral("t0.0/c1/c3/c5/c7/c9*0.0");
 }
 
 void TestCellShifts::rewriteWeighedOverItsPeak()
 {
     QFETCH(QString, op);
     QFETCH(int, cols);
+    QFETCH(QString, selection);
     QByteArray const csv = generatedTable(TableData::kOffThreadRows - 2'000, cols);
     auto prepare = [&](TableOpsFixture& fx) {
         if (!fx.load(csv))
             return false;
-        fx.view().selectEntireTable();
+        if (selection.isEmpty())
+            fx.view().selectEntireTable();
+        else
+            fx.select(selection);
         ViewTestAccess::setManyCellsThreshold(fx.view(), std::int64_t(TableData::kOffThreadRows));
         return fx.view().manyCellsThreshold() <= fx.model().numSelectedCells();
     };
