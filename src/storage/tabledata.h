@@ -594,6 +594,13 @@ public:
     Range replace(FindReplaceQuery query, Range cell, std::vector<int> positions, bool all);
     std::vector<FindResult> findAll(FindReplaceQuery query) const;
     std::vector<FindResult> replaceAll(FindReplaceQuery query);
+    // What a find all over the table leaves in the heap beside its list of
+    // `matches` matches, once the list is made: the blocks it gathered the
+    // matches in, freed among the texts and offsets that the list keeps, and
+    // its lists of the table's `lines` rows and columns. The process holds
+    // on to those pages until the heap is trimmed: a step that builds on the
+    // list counts them with it.
+    static std::int64_t findAllLeftBytes(std::int64_t matches, std::int64_t lines);
     // Within a selection of raw ranges.
     Range findNextMatch(FindReplaceQuery query, Range start, bool includeStart, std::vector<int>& positions,
                         RangeVector& selection) const;

@@ -1684,7 +1684,30 @@ namespace {
 // How many results a find all makes between two asks whether to go on.
 constexpr std::size_t kListedPerAsk = 4096;
 
+// A match as a find all gathers it, before its result is made.
+struct GatheredMatch {
+    int row;
+    int col;
+    QString text;
+    QString replaced;
+    std::vector<int> positions;
+};
+
+// About the bytes of gathered matches that the standard deque puts in one
+// of its blocks.
+constexpr std::int64_t kDequeBlockBytes = 512;
+
 } // namespace
+
+std::int64_t TableData::findAllLeftBytes(std::int64_t matches, std::int64_t lines)
+{
+    std::int64_t const per_block = std::max<std::int64_t>(kDequeBlockBytes / std::int64_t(sizeof(GatheredMatch)), 1);
+    std::int64_t const blocks = (std::max<std::int64_t>(matches, 0) + per_block - 1) / per_block;
+    // Each block with its place in the deque's map.
+    std::int64_t const gathered =
+        blocks * (heapBlockBytes(per_block * std::int64_t(sizeof(GatheredMatch))) + std::int64_t(sizeof(void*)));
+    return gathered + heapBlockBytes(std::max<std::int64_t>(lines, 0) * std::int64_t(sizeof(int)));
+}
 
 std::vector<FindResult> TableData::findAllLocked(FindReplaceQuery const& query, RangeVector* selection, bool replacing,
                                                  FindReport const* report, bool* completed) const
@@ -1704,13 +1727,7 @@ try {
     // would move every result again at each reallocation (a find all may
     // list millions). The deque grows without moving them or keeping room
     // unused, and gives its blocks back as the results are made.
-    struct Match {
-        int row;
-        int col;
-        QString text;
-        QString replaced;
-        std::vector<int> positions;
-    };
+    using Match = GatheredMatch;
     std::deque<Match> matches;
     // At its largest the list holds each match both gathered and as a
     // result; a replace all's results become the model's ranges beside
@@ -1800,10 +1817,11 @@ try {
 
     Dim const rowDim = dimOf(Dim::Row, false);
     Dim const colDim = dimOf(Dim::Col, false);
+    // Weighed before they are made: a million rows make megabytes.
+    if (!weight.hold((std::int64_t(rawCount(rowDim)) + rawCount(colDim)) * std::int64_t(sizeof(int))))
+        refuse();
     std::vector<int> const rows = visibleIndexes(rawCount(rowDim), concealedOf(rowDim));
     std::vector<int> const cols = visibleIndexes(rawCount(colDim), concealedOf(colDim));
-    if (!weight.hold(std::int64_t((rows.capacity() + cols.capacity()) * sizeof(int))))
-        refuse();
     // Most cells of a table are tested with a non-empty text; the verdict on
     // an empty cell is the same for all of them, so it is worked out once.
     std::vector<int> emptyPositions;

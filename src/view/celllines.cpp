@@ -49,7 +49,22 @@ CellLines::CellLines(TableModel const& model, RangeVector const& ranges, bool by
 CellLines::CellLines(RangeVector const& ranges, bool by_rows, int rows, int cols)
     : by_rows(by_rows)
 {
+    // The pieces and the lines are counted before they are listed: lists of
+    // a million lines grown by doubling would leave about as much again
+    // behind in the heap, which the step's peak then holds.
     std::vector<Piece> pieces;
+    std::size_t bound = 0;
+    for (Range const& range : ranges) {
+        if (range.type == RangeType::INVALID)
+            continue;
+        int const r0 = std::max(range.row, 0);
+        int const c0 = std::max(range.col, 0);
+        int const r1 = range.type == RangeType::CELL ? range.row : std::min(lastRowIn(range, rows), rows - 1);
+        int const c1 = range.type == RangeType::CELL ? range.col : std::min(lastColIn(range, cols), cols - 1);
+        if (r0 <= r1 && c0 <= c1)
+            bound += runsBound(range, by_rows, r0, r1, c0, c1);
+    }
+    pieces.reserve(bound);
     bool marked = false;
     for (Range const& range : ranges) {
         if (range.type == RangeType::INVALID)
@@ -133,6 +148,12 @@ CellLines::CellLines(RangeVector const& ranges, bool by_rows, int rows, int cols
 
     std::sort(pieces.begin(), pieces.end(),
               [](Piece const& a, Piece const& b) { return std::tie(a.line, a.first) < std::tie(b.line, b.first); });
+    std::size_t line_count = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i == 0 || pieces[i].line != pieces[i - 1].line)
+            ++line_count;
+    }
+    line_list.reserve(line_count);
     for (Piece const& piece : pieces) {
         if (line_list.empty() || line_list.back().index != piece.line)
             line_list.push_back(Line {piece.line, {}});
@@ -155,6 +176,37 @@ CellLines::CellLines(RangeVector const& ranges, bool by_rows, int rows, int cols
     // A mark on a cell that its range cuts out marks nothing.
     if (!marked_covered)
         marked_row = marked_col = -1;
+}
+
+std::size_t CellLines::runsBound(Range const& range, bool by_rows, int r0, int r1, int c0, int c1)
+{
+    std::size_t const rows = std::size_t(r1 - r0) + 1;
+    std::size_t const cols = std::size_t(c1 - c0) + 1;
+    switch (range.type) {
+    case RangeType::CELL:
+        return 1;
+    case RangeType::ROW:
+        return by_rows ? 1 + range.excluded_cols.size() : cols;
+    case RangeType::COLUMN:
+        return by_rows ? rows : 1 + range.excluded_rows.size();
+    case RangeType::TABLE: {
+        std::size_t const n = std::min(range.excluded_rows.size(), range.excluded_cols.size());
+        std::size_t across = 0;
+        std::size_t single = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            int const er = range.excluded_rows[i];
+            int const ec = range.excluded_cols[i];
+            if ((by_rows && er == -1 && ec != -1) || (!by_rows && ec == -1 && er != -1))
+                ++across;
+            else if (er != -1 && ec != -1)
+                ++single;
+        }
+        return (by_rows ? rows : cols) * (1 + across) + single;
+    }
+    case RangeType::INVALID:
+        break;
+    }
+    return 0;
 }
 
 RangeVector CellLines::cellsOf(Line const& line) const

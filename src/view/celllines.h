@@ -44,6 +44,12 @@ public:
     int markedRow() const { return marked_row; }
     int markedCol() const { return marked_col; }
 
+    // At most the runs (and the pieces they are made of) that a range adds
+    // over its rows r0..r1 and columns c0..c1, as far as the lines reach:
+    // one for each stretch of a line between the cuts that cross every line,
+    // and one more for each single cell cut out.
+    static std::size_t runsBound(Range const& range, bool by_rows, int r0, int r1, int c0, int c1);
+
     // The cells of one line in order, as model cell ranges, the marked cell
     // carrying the main-cell mark.
     RangeVector cellsOf(Line const& line) const;

@@ -221,6 +221,10 @@ RangeVector cellsOfMatches(TableModel const& model, std::vector<FindResult> cons
     return ranges;
 }
 
+// What selecting the matches of a search on a large table takes whatever
+// their number: measured at 1.5 to 2 MiB.
+constexpr std::int64_t kSelectMatchesFixedBytes = std::int64_t(2) << 20;
+
 } // namespace
 
 bool TableView::selectFindResults(std::vector<FindResult> results)
@@ -237,13 +241,21 @@ bool TableView::selectFindResults(std::vector<FindResult> results)
     std::int64_t const matches = std::int64_t(results.size());
     // The results hold their texts until the places are taken: the new list
     // and the work of setting it come on top of them, weighed with them
-    // against the room there was before the list was made.
+    // against the room there was before the list was made. So does what
+    // the search left in the heap beside them, which the new list, one block,
+    // cannot take.
     std::int64_t held = 0;
     if (!runUnlessOutOfMemory(action, [&] {
             table_model->runReadingStep(
                 label, [&] { held = resultsBytes(results); }, matches);
         }))
         return false;
+    held +=
+        TableData::findAllLeftBytes(matches, std::int64_t(table_model->rowCountRaw()) + table_model->columnCountRaw());
+    // Beside the lists, a fixed part (at most what they hold, so that a few
+    // matches still fit a small room): the search's job and its wait, and
+    // the work on a thread beside the window, take their first heap pages.
+    held += std::min(kSelectMatchesFixedBytes, held);
     MemoryGuard::Claim claim;
     claim.update(held, held);
     if (!claim.fits(held + TableModel::selectionBytes(matches), held)) {

@@ -223,6 +223,9 @@ struct ShiftedLines {
     std::int64_t lines = 0;
     std::int64_t places = 0;
     std::int64_t data_cells = 0;
+    // At most the runs of selected cells along those lines: a line cut by
+    // cells its range leaves out holds more than one.
+    std::int64_t runs = 0;
 };
 
 ShiftedLines countShiftedLines(TableModel const& model, RangeVector const& ranges, bool by_rows)
@@ -249,6 +252,7 @@ ShiftedLines countShiftedLines(TableModel const& model, RangeVector const& range
         std::int64_t const data_lines_in =
             std::max<std::int64_t>(std::min(last_line, data_lines - 1) - first_line + 1, 0);
         count.lines += lines;
+        count.runs += std::int64_t(CellLines::runsBound(range, by_rows, r0, r1, c0, c1));
         count.places += lines * std::max<std::int64_t>(shown_along - start, 1);
         count.data_cells += data_lines_in * std::max<std::int64_t>(data_along - start, 0);
     }
@@ -631,6 +635,9 @@ RewriteOutcome buildStepRows(TableModel& model, RangeVector const& ranges, bool 
 // (as UTF-16 and as bytes) beside the rows.
 constexpr std::int64_t kRewriteLineBytes = 100;
 constexpr std::int64_t kRewriteRowBytes = 40;
+// Each run of a line past its first: its piece while the lines are sorted
+// out and its place in the line's list of runs, which may have doubled.
+constexpr std::int64_t kRewriteRunBytes = 32;
 constexpr std::int64_t kRewriteEmptiedRowBytes = 64;
 constexpr std::int64_t kRewriteCellEndBytes = 4;
 
@@ -662,8 +669,9 @@ std::int64_t rowsReached(TableModel const& model, RangeVector const& ranges)
 }
 
 // The selected cells of ranges within the data (cells that two ranges share
-// counted twice).
-std::int64_t selectedIn(TableModel const& model, RangeVector const& ranges)
+// counted twice); with less_cut, less the cells that blocks cut out (a cell
+// cut out twice counted twice).
+std::int64_t selectedIn(TableModel const& model, RangeVector const& ranges, bool less_cut = false)
 {
     int const rows = model.rowCountModel();
     int const cols = model.columnCountModel();
@@ -676,7 +684,24 @@ std::int64_t selectedIn(TableModel const& model, RangeVector const& ranges)
             std::int64_t(std::min(lastColIn(range, cols), cols - 1)) - std::max(range.col, 0) + 1;
         cells +=
             range.type == RangeType::CELL ? 1 : std::max<std::int64_t>(down, 0) * std::max<std::int64_t>(across, 0);
+        if (!less_cut || range.type != RangeType::TABLE || down <= 0 || across <= 0)
+            continue;
+        int const first_row = std::max(range.row, 0);
+        int const first_col = std::max(range.col, 0);
+        auto const within = [](int at, int first, std::int64_t count) { return at >= first && at < first + count; };
+        std::size_t const n = std::min(range.excluded_rows.size(), range.excluded_cols.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            int const er = range.excluded_rows[i];
+            int const ec = range.excluded_cols[i];
+            if (er == -1 && ec != -1 && within(ec, first_col, across))
+                cells -= down;
+            else if (ec == -1 && er != -1 && within(er, first_row, down))
+                cells -= across;
+            else if (er != -1 && ec != -1 && within(er, first_row, down) && within(ec, first_col, across))
+                cells -= 1;
+        }
     }
+    cells = std::max<std::int64_t>(cells, 0);
     return std::min(cells, std::int64_t(rows) * cols);
 }
 
@@ -699,13 +724,15 @@ void weighShiftRewrite(TableModel const& model, RangeVector const& ranges, bool 
         by_rows ? rowsReached(model, ranges) : std::max<std::int64_t>(model.rowCountModel() - first_row, 0);
     std::int64_t const cells = rows * cols;
     std::int64_t const cell_bytes = mean + kRewriteCellEndBytes;
-    std::int64_t const line_bytes = count.lines * kRewriteLineBytes;
+    std::int64_t const line_bytes =
+        count.lines * kRewriteLineBytes + std::max<std::int64_t>(count.runs - count.lines, 0) * kRewriteRunBytes;
     std::int64_t bytes = line_bytes + rows * kRewriteRowBytes;
     switch (kind) {
     case ShiftKind::Remove:
     case ShiftKind::Empty:
         if (by_rows) {
-            std::int64_t const gone = kind == ShiftKind::Remove ? selected : count.data_cells;
+            // The cells that blocks cut out stay, and move.
+            std::int64_t const gone = kind == ShiftKind::Remove ? selectedIn(model, ranges, true) : count.data_cells;
             bytes += std::max<std::int64_t>(cells - gone, 0) * cell_bytes;
         } else {
             bytes = line_bytes + rows * kRewriteEmptiedRowBytes;

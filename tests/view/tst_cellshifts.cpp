@@ -38,6 +38,8 @@ private slots:
     void tooLittleRoomRefusedBeforeBuilding();
     void weighedFigureCoversThePeak_data();
     void weighedFigureCoversThePeak();
+    void rewriteWeighedOverItsPeak_data();
+    void rewriteWeighedOverItsPeak();
     void rewriteMatchesCellByCell_data();
     void rewriteMatchesCellByCell();
     void largeShiftBesideTheWindow_data();
@@ -427,6 +429,47 @@ void TestCellShifts::weighedFigureCoversThePeak()
     // The table's own few megabytes aside, the step takes tens of them.
     CHECK_WEIGHED_NEAR_THE_PEAK(
         prepare, [&](TableView& view) { runShift(view, op); }, WeighedStep::Bounds {std::int64_t(8) << 20});
+}
+
+// The same for a shift of the whole table as a rewrite of the stored rows,
+// on many short rows: what the step holds for each line (its lists of runs,
+// the rows it builds) is most of its peak. Fewer rows than go beside the
+// window, so that the rows are built on the window's thread, in the heap that
+// the watch of the peak has trimmed; a rewrite from that many cells on. A
+// whole table less every other column holds five runs a line, and a removal
+// from it keeps half the cells of each row.
+void TestCellShifts::rewriteWeighedOverItsPeak_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<QString>("selection"); // empty: the whole table
+    for (char const* op : {"removeLeft", "insertRight", "restOfRows"}) {
+        QTest::newRow(op) << QString::fromLatin1(op) << 3 << QString();
+        QTest::newRow(qPrintable(QStringLiteral("%1, two columns").arg(QLatin1String(op))))
+            << QString::fromLatin1(op) << 2 << QString();
+    }
+    QTest::newRow("removeLeft, every other column")
+        << QStringLiteral("removeLeft") << 10 << QStringLiteral("t0.0/c1/c3/c5/c7/c9*0.0");
+}
+
+void TestCellShifts::rewriteWeighedOverItsPeak()
+{
+    QFETCH(QString, op);
+    QFETCH(int, cols);
+    QFETCH(QString, selection);
+    QByteArray const csv = generatedTable(TableData::kOffThreadRows - 2'000, cols);
+    auto prepare = [&](TableOpsFixture& fx) {
+        if (!fx.load(csv))
+            return false;
+        if (selection.isEmpty())
+            fx.view().selectEntireTable();
+        else
+            fx.select(selection);
+        ViewTestAccess::setManyCellsThreshold(fx.view(), std::int64_t(TableData::kOffThreadRows));
+        return fx.view().manyCellsThreshold() <= fx.model().numSelectedCells();
+    };
+    CHECK_WEIGHED_NEAR_THE_PEAK(
+        prepare, [&](TableView& view) { runShift(view, op); }, WeighedStep::Bounds {std::int64_t(4) << 20});
 }
 
 namespace {

@@ -43,6 +43,8 @@ private slots:
     void findAllOfLargeTableOnWorker();
     void stoppedFindAllChangesNothing();
     void selectedMatchesWeighedWithTheirList();
+    void selectedMatchesWeighedOverTheirPeak_data();
+    void selectedMatchesWeighedOverTheirPeak();
     void selectedMatchesAsTheirCells_data();
     void selectedMatchesAsTheirCells();
     void largeMatchListSelectedBesideTheWindow();
@@ -580,6 +582,52 @@ void TestFindReplace::selectedMatchesWeighedWithTheirList()
         QCOMPARE(fx.model().numSelectedCells(), fits ? std::int64_t(100'000) : std::int64_t(1));
     }
     MsgBox::setAnswerer({});
+}
+
+// The largest figure that selecting every match weighs is at least what the
+// step takes at its height and at most twice it: on a table of few matches
+// among many rows, where what the search leaves behind beside its list (the
+// records it gathered the matches in, its lists of the lines searched) is a
+// large part of the peak, and on one of a match in every row.
+void TestFindReplace::selectedMatchesWeighedOverTheirPeak_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("every"); // a match in every so many rows
+    QTest::newRow("few matches among many rows") << 800'000 << 20;
+    QTest::newRow("a match in every row") << 40'000 << 1;
+}
+
+void TestFindReplace::selectedMatchesWeighedOverTheirPeak()
+{
+    QFETCH(int, rows);
+    QFETCH(int, every);
+    QByteArray csv;
+    for (int r = 0; r < rows; ++r) {
+        csv += 'r' + QByteArray::number(r) + ',';
+        csv += r % every == 0 ? "hit " + QByteArray::number(r) : QByteArray("x");
+        csv += ",y\n";
+    }
+    TableOpsFixture fx;
+    QVERIFY(fx.load(csv));
+    bool selected = false;
+    std::int64_t peak = 0;
+    MemoryGuard::keepWeighingsForTesting(true);
+    {
+        PeakResident watch;
+        if (watch.active())
+            selected = fx.view().selectFindResults(fx.view().findAll(query(QStringLiteral("hit"))));
+        peak = watch.active() ? watch.grownBytes() : -1;
+    }
+    std::int64_t const weighed = MemoryGuard::weighingsForTesting().largest;
+    MemoryGuard::keepWeighingsForTesting(false);
+    if (peak < 0)
+        QSKIP("the resident high-water mark cannot be measured here");
+    QVERIFY(selected);
+    QCOMPARE(fx.model().numSelectedCells(), std::int64_t((rows + every - 1) / every));
+    QString const seen = QStringLiteral("peak %1 KiB, weighed %2 KiB").arg(peak / 1024).arg(weighed / 1024);
+    QVERIFY2(peak > (std::int64_t(4) << 20), qPrintable(seen));
+    QVERIFY2(weighed >= peak, qPrintable(seen));
+    QVERIFY2(weighed <= 2 * peak, qPrintable(seen));
 }
 
 namespace {
