@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -35,6 +37,8 @@ private slots:
     void noRoom();
     void growingStepsWeighed_data();
     void growingStepsWeighed();
+    void importsWeighTheirPeak_data();
+    void importsWeighTheirPeak();
 
 private:
     // The rows of the two tables: a step that goes on under no room must
@@ -55,6 +59,16 @@ private:
     // or 175 for each of the 6,000 more rows) would take.
     static constexpr std::int64_t kSlack = std::int64_t(1) << 20;
 
+    // The rows of the tables an import is measured on: its document has a
+    // record a row. Large enough that a part left out of a step's figure
+    // shows over what the step takes once for all.
+    static constexpr int kMeasuredRows[] = {25'000, 100'000};
+
+    // Runs the step with room, on the whole table of `rows` rows selected,
+    // and checks that the largest figure it weighed is at least its measured
+    // peak and at most twice it.
+    void checkWeighedNearThePeak(CommandSweep::Step const& step, int rows);
+
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<CommandSweep::Runner> m_runner;
@@ -62,6 +76,10 @@ private:
 
 void TestCommandSweep::initTestCase()
 {
+    // One heap for every thread: a worker's heap keeps what it freed at its
+    // top, which a trim leaves there and a later step reuses unseen, and
+    // the measured peaks of the same step would then differ by megabytes.
+    mallopt(M_ARENA_MAX, 1);
     QVERIFY(WindowTest::useTestAppData());
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
@@ -206,6 +224,55 @@ void TestCommandSweep::growingStepsWeighed()
 
     CommandSweep::Outcome const free = m_runner->run(step, selection, -1);
     QVERIFY2(!free.refused, qPrintable(free.messages.join(QStringLiteral(" | ")).left(200)));
+}
+
+void TestCommandSweep::checkWeighedNearThePeak(CommandSweep::Step const& step, int rows)
+{
+    m_runner->setRows(rows);
+    // A run may reuse memory that earlier steps left with the heap, and
+    // show less than the step takes: the larger peak of two runs is taken.
+    std::int64_t peak = 0;
+    std::int64_t weighed = -1;
+    for (int run = 0; run < 2; ++run) {
+        CommandSweep::Outcome const outcome = m_runner->run(step, CommandSweep::Selection::WHOLE, -1, false);
+        if (!outcome.peak_measured)
+            QSKIP("the resident high-water mark cannot be measured here");
+        QVERIFY2(outcome.called, "no such slot");
+        QVERIFY2(!outcome.stuck, "a prompt took no answer");
+        QVERIFY2(!outcome.refused, qPrintable(outcome.messages.join(QStringLiteral(" | ")).left(200)));
+        peak = std::max(peak, outcome.peak_growth);
+        weighed = std::max(weighed, outcome.weighed.largest);
+    }
+    QString const seen = QStringLiteral("peak %1 KiB, weighed %2 KiB").arg(peak / 1024).arg(weighed / 1024);
+    if (qEnvironmentVariableIsSet("GRIDLARK_SWEEP_FIGURES"))
+        qInfo("figures %s weighed_over_peak=%.2f", qPrintable(seen),
+              double(weighed) / double(std::max<std::int64_t>(peak, 1)));
+    QVERIFY2(peak > (std::int64_t(2) << 20), qPrintable(seen));
+    QVERIFY2(weighed >= peak, qPrintable(seen));
+    QVERIFY2(weighed <= 2 * peak, qPrintable(seen));
+}
+
+void TestCommandSweep::importsWeighTheirPeak_data()
+{
+    QTest::addColumn<CommandSweep::Step>("step");
+    QTest::addColumn<int>("rows");
+    for (CommandSweep::Step const& step : CommandSweep::steps()) {
+        if (step.kind != CommandSweep::Kind::IMPORT || step.source != CommandSweep::Source::FILE)
+            continue;
+        for (int const rows : kMeasuredRows)
+            QTest::addRow("%s, %d records", qPrintable(step.name), rows) << step << rows;
+    }
+}
+
+// Each document format read from a file into a tab of the import window: the
+// figure weighed before the file is read covers what the read and the tab
+// take at their peak (the text decoded from the file and the tab's page,
+// laid out and highlighted) and is no more than twice that.
+void TestCommandSweep::importsWeighTheirPeak()
+{
+    QFETCH(CommandSweep::Step, step);
+    QFETCH(int, rows);
+    checkWeighedNearThePeak(step, rows);
 }
 
 QTEST_MAIN(TestCommandSweep)
