@@ -37,6 +37,8 @@ private slots:
     void noRoom();
     void growingStepsWeighed_data();
     void growingStepsWeighed();
+    void pastesWeighTheirPeak_data();
+    void pastesWeighTheirPeak();
     void importsWeighTheirPeak_data();
     void importsWeighTheirPeak();
 
@@ -59,9 +61,11 @@ private:
     // or 175 for each of the 6,000 more rows) would take.
     static constexpr std::int64_t kSlack = std::int64_t(1) << 20;
 
-    // The rows of the tables an import is measured on: its document has a
-    // record a row. Large enough that a part left out of a step's figure
-    // shows over what the step takes once for all.
+    // The rows of the tables a paste and an import are measured on: a paste
+    // of half as many rows, four cells each, goes cell by cell on the
+    // smaller and row by row on the larger; the import's document has a
+    // record a row. Large enough that a part left out of a step's figure shows over
+    // what the step takes once for all.
     static constexpr int kMeasuredRows[] = {25'000, 100'000};
 
     // Runs the step with room, on the whole table of `rows` rows selected,
@@ -240,6 +244,9 @@ void TestCommandSweep::checkWeighedNearThePeak(CommandSweep::Step const& step, i
         QVERIFY2(outcome.called, "no such slot");
         QVERIFY2(!outcome.stuck, "a prompt took no answer");
         QVERIFY2(!outcome.refused, qPrintable(outcome.messages.join(QStringLiteral(" | ")).left(200)));
+        // The step did what it was asked: a paste is one undo step.
+        if (step.kind == CommandSweep::Kind::PASTE)
+            QCOMPARE(outcome.after.undo_count, 1);
         peak = std::max(peak, outcome.peak_growth);
         weighed = std::max(weighed, outcome.weighed.largest);
     }
@@ -250,6 +257,29 @@ void TestCommandSweep::checkWeighedNearThePeak(CommandSweep::Step const& step, i
     QVERIFY2(peak > (std::int64_t(2) << 20), qPrintable(seen));
     QVERIFY2(weighed >= peak, qPrintable(seen));
     QVERIFY2(weighed <= 2 * peak, qPrintable(seen));
+}
+
+void TestCommandSweep::pastesWeighTheirPeak_data()
+{
+    QTest::addColumn<CommandSweep::Step>("step");
+    QTest::addColumn<int>("rows");
+    for (CommandSweep::Step const& step : CommandSweep::steps()) {
+        if (step.kind != CommandSweep::Kind::PASTE)
+            continue;
+        for (int const rows : kMeasuredRows)
+            QTest::addRow("%s, %d rows", qPrintable(step.name), rows) << step << rows;
+    }
+}
+
+// Each paste format, over a table large enough for its texts and cells to
+// show: the figure weighed before the paste builds covers what it takes at
+// its peak (the text it reads, left with the heap once its cells are read,
+// included) and is no more than twice that.
+void TestCommandSweep::pastesWeighTheirPeak()
+{
+    QFETCH(CommandSweep::Step, step);
+    QFETCH(int, rows);
+    checkWeighedNearThePeak(step, rows);
 }
 
 void TestCommandSweep::importsWeighTheirPeak_data()
