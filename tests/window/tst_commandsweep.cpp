@@ -1,4 +1,5 @@
 #include <malloc.h>
+#include <sys/prctl.h>
 
 #include <algorithm>
 #include <memory>
@@ -80,10 +81,14 @@ private:
 
 void TestCommandSweep::initTestCase()
 {
-    // One heap for every thread: a worker's heap keeps what it freed at its
-    // top, which a trim leaves there and a later step reuses unseen, and
-    // the measured peaks of the same step would then differ by megabytes.
+    // The peaks of one step measured again stay within the heap's noise:
+    // one heap for every thread (a worker's heap keeps what it freed at its
+    // top, which a trim leaves there for a later step to reuse unseen), and
+    // no huge pages (a table loaded into them is resident in whole 2 MiB
+    // pages, whose spare room a step then fills without growing, or not,
+    // as the system could give them).
     mallopt(M_ARENA_MAX, 1);
+    ::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
     QVERIFY(WindowTest::useTestAppData());
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
