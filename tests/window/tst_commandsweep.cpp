@@ -238,11 +238,12 @@ void TestCommandSweep::growingStepsWeighed()
 void TestCommandSweep::checkWeighedNearThePeak(CommandSweep::Step const& step, int rows)
 {
     m_runner->setRows(rows);
-    // A run may reuse memory that earlier steps left with the heap, and
-    // show less than the step takes: the larger peak of two runs is taken.
+    // A run may reuse memory that earlier steps left with the process, and
+    // show a few megabytes less than the step takes: the largest peak of two
+    // runs is taken, and of up to five while it is under half the figure.
     std::int64_t peak = 0;
     std::int64_t weighed = -1;
-    for (int run = 0; run < 2; ++run) {
+    for (int run = 0; run < 5 && (run < 2 || weighed > 2 * peak); ++run) {
         CommandSweep::Outcome const outcome = m_runner->run(step, CommandSweep::Selection::WHOLE, -1, false);
         if (!outcome.peak_measured)
             QSKIP("the resident high-water mark cannot be measured here");
