@@ -532,8 +532,8 @@ void ImportWindow::openFile(QString path)
             return;
         }
     }
-    // The bytes are decoded a piece at a time straight into the text, held
-    // once, two bytes a character, and then beside its page: the pieces
+    // The bytes are decoded a chunk at a time straight into the text, held
+    // once, two bytes a character, and then beside its page: the chunks
     // take less than the file's size beside the text, and none of it is
     // left with the heap for the page to grow beside. Weighed first: in a
     // memory cgroup a read past the room would have the system end the

@@ -15,7 +15,7 @@ namespace SourceText {
 // with one is read as if it did not.
 QString decode(QByteArray const& bytes);
 // The rest of the device's bytes decoded as decode decodes them, read a
-// piece at a time and decoded straight into one text made for `sizeHint`
+// chunk at a time and decoded straight into one text made for `sizeHint`
 // bytes: no copy of the bytes is held beside the text, nor left with the heap
 // once it is read. Empty once *stop is set.
 QString readDecoded(QIODevice& device, qint64 sizeHint, std::atomic<bool> const* stop = nullptr);

@@ -242,7 +242,7 @@ public:
     std::int64_t held() const { return m_held; }
     // The paste made or took a text of `bytes` to read its cells from. The
     // text goes once its cells are read, but its memory stays with the heap
-    // the write then grows, which takes it back only in part: what the
+    // the write then grows, which reuses only some of it: what the
     // write holds is weighed beside it (as measured on pastes of HTML, where
     // the text is several times the cells).
     void readsText(std::int64_t bytes) { m_text = std::max(m_text, bytes); }

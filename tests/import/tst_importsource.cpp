@@ -193,11 +193,11 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("sized");
-        constexpr qsizetype piece = qsizetype(1) << 20;
+        constexpr qsizetype chunk = qsizetype(1) << 20;
         QByteArray many;
-        while (many.size() < 3 * piece)
+        while (many.size() < 3 * chunk)
             many += "Z\xC3\xBCrich \xF0\x9F\x98\x80\r\n";
-        QByteArray const across = QByteArray(piece - 2, 'x') + "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80y";
+        QByteArray const across = QByteArray(chunk - 2, 'x') + "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80y";
         for (bool const sized : {true, false}) {
             char const* const made = sized ? "made for the file" : "grown as it is read";
             QTest::addRow("empty, %s", made) << QByteArray() << sized;
@@ -205,17 +205,17 @@ private slots:
             QTest::addRow("byte-order marks, %s", made) << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF{}") << sized;
             QTest::addRow("line ends, %s", made) << QByteArray("a\r\nb\rc\n\r\n") << sized;
             QTest::addRow("invalid bytes, %s", made) << QByteArray("a\xFF\xC3(\xE2\x82") << sized;
-            QTest::addRow("characters across pieces, %s", made) << across << sized;
-            QTest::addRow("line end across pieces, %s", made) << QByteArray(piece - 1, 'x') + "\r\ny" << sized;
-            QTest::addRow("several pieces, %s", made) << many << sized;
+            QTest::addRow("characters across chunks, %s", made) << across << sized;
+            QTest::addRow("line end across chunks, %s", made) << QByteArray(chunk - 1, 'x') + "\r\ny" << sized;
+            QTest::addRow("several chunks, %s", made) << many << sized;
         }
     }
 
     void readDecodedAsWhole()
     {
-        // A file read a piece at a time reads as the whole of it read at
+        // A file read a chunk at a time reads as the whole of it read at
         // once and decoded: its line ends as text mode reads them, a
-        // character split between two pieces whole.
+        // character split between two chunks whole.
         QFETCH(QByteArray, bytes);
         QFETCH(bool, sized);
         QTemporaryDir dir;

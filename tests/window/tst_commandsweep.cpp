@@ -65,7 +65,7 @@ private:
     // The rows of the tables a paste and an import are measured on: a paste
     // of half as many rows, four cells each, goes cell by cell on the
     // smaller and row by row on the larger; the import's document has a
-    // record a row. Large enough that a part left out of a step's figure shows over
+    // record a row. Large enough that a cost left out of a step's figure shows over
     // what the step takes once for all.
     static constexpr int kMeasuredRows[] = {25'000, 100'000};
 
