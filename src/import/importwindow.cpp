@@ -532,11 +532,12 @@ void ImportWindow::openFile(QString path)
             return;
         }
     }
-    // The bytes go as soon as they are decoded: the text is held once, two
-    // bytes a character, beside the bytes until they are decoded, and then
-    // beside its page, which is built once the bytes are gone. Weighed
-    // first: in a memory cgroup a read past the room would have the system
-    // end the program.
+    // The bytes are decoded a chunk at a time straight into the text, held
+    // once, two bytes a character, and then beside its page: the chunks
+    // take less than the file's size beside the text, and none of it is
+    // left with the heap for the page to grow beside. Weighed first: in a
+    // memory cgroup a read past the room would have the system end the
+    // program.
     if (!MemoryGuard::fits(2 * file.size()
                                + std::max<std::int64_t>(file.size(), FileImportWidget::previewBytes(file.size())),
                            MemoryGuard::availableBytes())) {
@@ -548,12 +549,7 @@ void ImportWindow::openFile(QString path)
     // Cancel that drops what was read: no tab, nothing kept.
     QString text;
     std::atomic<bool> stop = false;
-    auto const read = [&] {
-        QByteArray bytes = file.readAll();
-        if (stop.load())
-            return;
-        text = SourceText::decode(bytes);
-    };
+    auto const read = [&] { text = SourceText::readDecoded(file, file.size(), &stop); };
     if (file.size() >= kOffThreadFileBytes)
         OffThreadStep::run(QStringLiteral("Reading the file..."), read, &stop);
     else

@@ -65,28 +65,6 @@ bool putSelectionOnClipboard(TableView& view, bool with_header, QString const& a
 
 const QString paste_action = QStringLiteral("paste these cells");
 
-// About the memory that a paste of block takes beyond the block itself. A
-// block keeps the texts it covers for undo: a paste mostly replaces texts of
-// about its own size, each with its end and the step's entry. Each cell written then stores its
-// bytes and an end offset anew, in its row (a row that the paste reaches is
-// stored anew; the bytes of a row as loaded stay in the load's blocks).
-// One value goes into every selected cell, each of which keeps its old value
-// and the new one for undo.
-std::int64_t pasteBytes(TableModel& model, PastedCells const& block)
-{
-    std::int64_t const bytes = block.texts().byteSize();
-    if (block.size() == 1)
-        return TableView::cellWritesBytes(model.numSelectedCells(), bytes);
-    std::int64_t const cells = block.size();
-    constexpr std::int64_t kept_end = sizeof(qsizetype);
-    constexpr std::int64_t stored_end = 4;
-    // The step's own entry for each cell beside its texts (the old text's
-    // header in the undo list, the cell's place): a paste of thousands of
-    // cells peaks at 60 to 200 bytes a cell in all, measured.
-    constexpr std::int64_t step_entry = 160;
-    return 2 * bytes + cells * (kept_end + stored_end + step_entry);
-}
-
 // The places of block's cells, laid with its cell (0, 0) at (row, col), as
 // bands of rows, when a walk of the bands visits the cells in the block's
 // own order: row by row and left to right, each place once. Empty when it
@@ -262,6 +240,13 @@ public:
         m_claim.update(m_held, m_held);
     }
     std::int64_t held() const { return m_held; }
+    // The paste made or took a text of `bytes` to read its cells from. The
+    // text goes once its cells are read, but its memory stays with the heap
+    // the write then grows, which reuses only some of it: what the
+    // write holds is weighed beside it (as measured on pastes of HTML, where
+    // the text is several times the cells).
+    void readsText(std::int64_t bytes) { m_text = std::max(m_text, bytes); }
+    std::int64_t textBytes() const { return m_text; }
     // Whether `more` bytes beside those held fit; the step then holds them
     // (as far as other steps can tell: it is about to build them).
     bool take(std::int64_t more)
@@ -292,6 +277,7 @@ public:
 private:
     MemoryGuard::Claim m_claim;
     std::int64_t m_held = 0;
+    std::int64_t m_text = 0;
 };
 
 // What reading a text into cells holds, as its reader counts it.
@@ -407,6 +393,44 @@ RowBytes rowBytes(TableModel& model, int first, int count, int left, int right)
     bytes.row = bytes.row / sampled;
     bytes.span = bytes.span / sampled;
     return bytes;
+}
+
+// About the memory that a paste of block takes beyond the block itself, cell
+// by cell. The texts the block covers are kept for undo, each with its end;
+// each row the block reaches is stored anew, whole, its new texts in place of
+// the old, with an end offset for each cell and the heap's header and
+// rounding. Where the table does not keep its rows as the model shows them,
+// the old texts are taken to be about the block's size and each cell to cost
+// the step's entry beside them. One value goes into every selected cell,
+// each of which keeps its old value and the new one for undo.
+std::int64_t pasteBytes(TableModel& model, PastedCells const& block)
+{
+    std::int64_t const bytes = block.texts().byteSize();
+    if (block.size() == 1)
+        return TableView::cellWritesBytes(model.numSelectedCells(), bytes);
+    std::int64_t const cells = block.size();
+    constexpr std::int64_t kept_end = sizeof(qsizetype);
+    constexpr std::int64_t stored_end = 4;
+    int const rows = block.lastRow() + 1;
+    int const cols = block.lastCol() + 1;
+    int const col = model.mainCell.col;
+    RowBytes const old = rowBytes(model, model.mainCell.row, rows, col, col + cols - 1);
+    if (old.row <= 0) {
+        // The step's own entry for each cell beside its texts (the old
+        // text's header in the undo list, the cell's place): a paste of
+        // thousands of cells peaks at 60 to 200 bytes a cell in all,
+        // measured.
+        constexpr std::int64_t step_entry = 160;
+        return 2 * bytes + cells * (kept_end + stored_end + step_entry);
+    }
+    // A row's block header, and the heap's own around it, a row stored anew.
+    constexpr std::int64_t row_overhead = 64;
+    std::int64_t const width = std::max<std::int64_t>(model.columnCountModel(), std::int64_t(col) + cols);
+    std::int64_t const kept = std::max<std::int64_t>(old.row - old.span, 0);
+    // The list of old texts starts at the block's size and grows by
+    // doubling: at its last growth it holds its texts twice.
+    std::int64_t const old_texts = 2 * std::int64_t(rows) * old.span + cells * kept_end;
+    return old_texts + bytes + std::int64_t(rows) * (kept + stored_end * width + row_overhead);
 }
 
 // What writing the block at the main cell takes beside it, as the write then
@@ -569,6 +593,7 @@ void TableView::pasteCells()
     QMimeData taken_mime;
     if (own_text) {
         weight.holds(taken.text.size());
+        weight.readsText(taken.text.size());
         if (taken.html) {
             taken_mime.setData(html_type, taken.text);
         } else if (taken.csv) {
@@ -611,6 +636,8 @@ void TableView::pasteCells()
             html = data.data(html_type);
             if (html_made < 0)
                 weight.holds(weight.held() + html.size());
+            if (html_made != 0)
+                weight.readsText(html.size());
             html_mime.setData(html_type, html);
         }
         qsizetype const size = !own_html.isEmpty() ? own_html.front().size()
@@ -620,6 +647,7 @@ void TableView::pasteCells()
             if (!own_html.isEmpty()) {
                 weight.takeOrThrow(madeBytes(own_html));
                 html = own_html.front().toUtf8();
+                weight.readsText(html.size());
                 html_mime.setData(html_type, html);
             }
             QByteArrayView const text = has_html ? QByteArrayView(html) : withoutTrailingLineEnds(text_forms.text);
@@ -634,6 +662,8 @@ void TableView::pasteCells()
         forms = TableModel::takePasteForms(mime);
         if (made < 0)
             weight.holds(weight.held() + forms.bytes());
+        if (made != 0)
+            weight.readsText(forms.bytes());
         stopped = !readPastedText(*table_model, forms.bytes(), [&] {
             weight.takeOrThrow(cellsBytes(formsSize(forms)));
             TableModel::readPasteForms(forms, block);
@@ -655,6 +685,7 @@ void TableView::pasteCells()
         if (!html || html->state != ClipboardOffer::Taken::State::Text)
             return;
         weight.holds(weight.held() + html->text.size());
+        weight.readsText(html->text.size());
         QMimeData html_mime;
         html_mime.setData(html->html ? html_type : plain_type, std::exchange(html->text, QByteArray()));
         if (!runUnlessOutOfMemory(paste_action,
@@ -668,7 +699,7 @@ void TableView::pasteCells()
     bool const from_list = !forms.list.isEmpty();
     forms = TableModel::PasteForms();
     taken_mime.clear();
-    weight.holds((from_list ? 2 : 1) * cellsBytes(block));
+    weight.holds((from_list ? 2 : 1) * cellsBytes(block) + weight.textBytes());
     pasteBlock(*this, std::move(block), weight);
 }
 
@@ -699,6 +730,7 @@ void TableView::pasteCellsWithFormat(QString const& format, QString const& delim
         if (offer->state == ClipboardOffer::Taken::State::Text) {
             QByteArray const bytes = std::exchange(offer->text, QByteArray());
             weight.holds(bytes.size());
+            weight.readsText(bytes.size());
             read(bytes, offer->html);
             return;
         }
@@ -717,6 +749,7 @@ void TableView::pasteCellsWithFormat(QString const& format, QString const& delim
             stopped = !readPastedText(*table_model, own.front().size(), [&] {
                 weight.takeOrThrow(madeBytes(own));
                 QByteArray const bytes = own.front().toUtf8();
+                weight.readsText(bytes.size());
                 readFormattedText(format, delimiter, bytes, from_html, block, weight);
             });
             if (stopped)
@@ -732,11 +765,13 @@ void TableView::pasteCellsWithFormat(QString const& format, QString const& delim
         const QByteArray bytes = from_html ? mime->data(html_type) : TableTexts::clipboardTextBytes(*mime);
         if (made < 0)
             weight.holds(bytes.size());
+        if (made != 0)
+            weight.readsText(bytes.size());
         read(bytes, from_html);
     });
     if (!parsed || stopped)
         return;
     // The text went once its cells were read.
-    weight.holds(cellsBytes(block));
+    weight.holds(cellsBytes(block) + weight.textBytes());
     pasteBlock(*this, std::move(block), weight);
 }

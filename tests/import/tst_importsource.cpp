@@ -189,6 +189,59 @@ private slots:
         QCOMPARE(text, QStringLiteral("\uFEFF[]"));
     }
 
+    void readDecodedAsWhole_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("sized");
+        constexpr qsizetype chunk = qsizetype(1) << 20;
+        QByteArray many;
+        while (many.size() < 3 * chunk)
+            many += "Z\xC3\xBCrich \xF0\x9F\x98\x80\r\n";
+        QByteArray const across = QByteArray(chunk - 2, 'x') + "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80y";
+        for (bool const sized : {true, false}) {
+            char const* const made = sized ? "made for the file" : "grown as it is read";
+            QTest::addRow("empty, %s", made) << QByteArray() << sized;
+            QTest::addRow("plain, %s", made) << QByteArray("[1, 2]\n") << sized;
+            QTest::addRow("byte-order marks, %s", made) << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF{}") << sized;
+            QTest::addRow("line ends, %s", made) << QByteArray("a\r\nb\rc\n\r\n") << sized;
+            QTest::addRow("invalid bytes, %s", made) << QByteArray("a\xFF\xC3(\xE2\x82") << sized;
+            QTest::addRow("characters across chunks, %s", made) << across << sized;
+            QTest::addRow("line end across chunks, %s", made) << QByteArray(chunk - 1, 'x') + "\r\ny" << sized;
+            QTest::addRow("several chunks, %s", made) << many << sized;
+        }
+    }
+
+    void readDecodedAsWhole()
+    {
+        // A file read a chunk at a time reads as the whole of it read at
+        // once and decoded: its line ends as text mode reads them, a
+        // character split between two chunks whole.
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, sized);
+        QTemporaryDir dir;
+        QString const path = dir.filePath(QStringLiteral("source.json"));
+        TestUtil::writeFile(path, bytes);
+        QFile whole(path);
+        QVERIFY(whole.open(QIODevice::ReadOnly | QIODevice::Text));
+        QString const expected = SourceText::decode(whole.readAll());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        QString const text = SourceText::readDecoded(file, sized ? file.size() : 0);
+        QCOMPARE(text.size(), expected.size());
+        QVERIFY(text == expected);
+    }
+
+    void readDecodedStops()
+    {
+        QTemporaryDir dir;
+        QString const path = dir.filePath(QStringLiteral("source.json"));
+        TestUtil::writeFile(path, QByteArray(3 << 20, 'x'));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        std::atomic<bool> const stop {true};
+        QVERIFY(SourceText::readDecoded(file, file.size(), &stop).isEmpty());
+    }
+
     void pageTexts_data()
     {
         QTest::addColumn<FileType>("type");

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,10 +37,10 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 
+#include "../common/peakresident.h"
 #include "../common/windowtestaccess.h"
 #include "commandtable.h"
 #include "filedialoghelper.h"
-#include "heaptrim.h"
 #include "importwindow.h"
 #include "launcher.h"
 #include "mainwindow.h"
@@ -68,9 +68,16 @@ enum class Kind {
 
 enum class Source {
     NONE,
-    FILE,      // a JSON file
+    FILE,      // a file of the document
     CLIPBOARD, // the clipboard's text
     URL,       // a download from a server on this machine
+};
+
+// The document an import is given.
+enum class Document {
+    JSON, // an array of an object for each row
+    XML,  // an element for each row, its fields as elements
+    HTML, // an XHTML page whose table has a row for each row
 };
 
 enum class Clip {
@@ -91,6 +98,7 @@ struct Step {
     QStringList answers;
     Clip clip = Clip::NONE;
     Source source = Source::NONE;
+    Document document = Document::JSON;
     // The step tells how it ended in a message shown after its slot returned.
     bool ends_with_message = false;
 };
@@ -234,13 +242,22 @@ inline std::vector<Step> steps()
         step.answers = paste.answers;
         list.push_back(step);
     }
-    for (auto const& [name, source] :
-         {std::pair {"import file", Source::FILE}, std::pair {"import clipboard", Source::CLIPBOARD},
-          std::pair {"import url", Source::URL}}) {
+    struct Import {
+        char const* name;
+        Source source;
+        Document document;
+    };
+    const Import imports[] = {
+        {"import file", Source::FILE, Document::JSON},      {"import clipboard", Source::CLIPBOARD, Document::JSON},
+        {"import url", Source::URL, Document::JSON},        {"import xml file", Source::FILE, Document::XML},
+        {"import html file", Source::FILE, Document::HTML},
+    };
+    for (Import const& import : imports) {
         Step step;
-        step.name = QString::fromLatin1(name);
+        step.name = QString::fromLatin1(import.name);
         step.kind = Kind::IMPORT;
-        step.source = source;
+        step.source = import.source;
+        step.document = import.document;
         list.push_back(step);
     }
     Step drag;
@@ -352,18 +369,40 @@ inline QMimeData* clipboardData(Clip clip, int rows)
     return mime;
 }
 
-// A JSON document of an object for each row of the table.
-inline QByteArray importDocument(int rows)
+// A document of a record for each row of the table, each with an id, a
+// name and a city.
+inline QByteArray importDocument(int rows, Document document = Document::JSON)
 {
-    QByteArray bytes = "[";
     int const records = std::max(2, rows);
-    for (int r = 0; r < records; ++r) {
-        if (r > 0)
-            bytes += ",\n";
-        bytes +=
-            "{\"id\": " + QByteArray::number(r) + ", \"name\": \"p" + QByteArray::number(r) + "\", \"city\": \"Lima\"}";
+    QByteArray bytes;
+    switch (document) {
+    case Document::JSON:
+        bytes = "[";
+        for (int r = 0; r < records; ++r) {
+            if (r > 0)
+                bytes += ",\n";
+            bytes += "{\"id\": " + QByteArray::number(r) + ", \"name\": \"p" + QByteArray::number(r)
+                + "\", \"city\": \"Lima\"}";
+        }
+        bytes += "]\n";
+        break;
+    case Document::XML:
+        bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rows>\n";
+        for (int r = 0; r < records; ++r) {
+            bytes += "<row><id>" + QByteArray::number(r) + "</id><name>p" + QByteArray::number(r)
+                + "</name><city>Lima</city></row>\n";
+        }
+        bytes += "</rows>\n";
+        break;
+    case Document::HTML:
+        bytes = "<html><body><table>\n<tr><th>id</th><th>name</th><th>city</th></tr>\n";
+        for (int r = 0; r < records; ++r) {
+            bytes +=
+                "<tr><td>" + QByteArray::number(r) + "</td><td>p" + QByteArray::number(r) + "</td><td>Lima</td></tr>\n";
+        }
+        bytes += "</table></body></html>\n";
+        break;
     }
-    bytes += "]\n";
     return bytes;
 }
 
@@ -421,31 +460,6 @@ private:
     QTcpServer m_server;
 };
 
-// ---- Memory -----------------------------------------------------------------------------------
-
-// Starts the resident high-water mark again from the current size.
-inline void resetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
-
-// The resident high-water mark (peak = true) or the resident size, in bytes.
-inline std::int64_t residentBytes(bool peak)
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    char const* const wanted = peak ? "VmHWM:" : "VmRSS:";
-    while (status >> key) {
-        if (key == wanted) {
-            std::int64_t kib = 0;
-            status >> kib;
-            return kib * 1024;
-        }
-    }
-    return 0;
-}
-
 // ---- The run ----------------------------------------------------------------------------------
 
 // What a table looked like, for "nothing changed".
@@ -463,6 +477,7 @@ struct State {
 struct Outcome {
     bool refused = false;         // the memory message was shown
     std::int64_t peak_growth = 0; // the high-water mark over the resident size before, bytes
+    bool peak_measured = false;   // the mark could be set back (not in a sanitizer build)
     std::int64_t selected = 0;    // cells selected before the step
     bool stuck = false;           // a prompt took no answer
     double ms = 0;                // the step's time, its prompts and windows included
@@ -589,9 +604,11 @@ public:
         if (step.kind == Kind::PASTE)
             clipboard->setMimeData(clipboardData(step.clip, m_rows));
         std::unique_ptr<DocumentServer> server;
-        QString const document = folder.filePath(QStringLiteral("table.json"));
+        QString const document = folder.filePath(step.document == Document::JSON      ? QStringLiteral("table.json")
+                                                     : step.document == Document::XML ? QStringLiteral("table.xml")
+                                                                                      : QStringLiteral("table.html"));
         if (step.kind == Kind::IMPORT) {
-            QByteArray const bytes = importDocument(m_rows);
+            QByteArray const bytes = importDocument(m_rows, step.document);
             if (step.source == Source::FILE)
                 writeFile(document, bytes);
             else if (step.source == Source::CLIPBOARD)
@@ -602,9 +619,10 @@ public:
         m_messages.clear();
         QSet<QWidget*> const windowsBefore = topLevels();
 
-        HeapTrim::now();
-        std::int64_t const base = residentBytes(false);
-        resetPeak();
+        // What earlier steps freed is gone first, the heap trimmed: a step
+        // cannot hide its growth in memory the process still holds.
+        std::optional<PeakResident> peak;
+        peak.emplace();
         MemoryGuard::setAvailableBytesForTesting(room);
         MemoryGuard::keepWeighingsForTesting(true);
         if (m_around)
@@ -627,7 +645,9 @@ public:
         outcome.weighed = MemoryGuard::weighingsForTesting();
         MemoryGuard::keepWeighingsForTesting(false);
         MemoryGuard::setAvailableBytesForTesting(-1);
-        outcome.peak_growth = residentBytes(true) - base;
+        outcome.peak_growth = peak->grownBytes();
+        outcome.peak_measured = peak->active();
+        peak.reset();
 
         closeNewWindows(windowsBefore);
         outcome.messages = m_messages;

@@ -1,3 +1,6 @@
+#include <malloc.h>
+#include <sys/prctl.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -35,6 +38,10 @@ private slots:
     void noRoom();
     void growingStepsWeighed_data();
     void growingStepsWeighed();
+    void pastesWeighTheirPeak_data();
+    void pastesWeighTheirPeak();
+    void importsWeighTheirPeak_data();
+    void importsWeighTheirPeak();
 
 private:
     // The rows of the two tables: a step that goes on under no room must
@@ -55,6 +62,18 @@ private:
     // or 175 for each of the 6,000 more rows) would take.
     static constexpr std::int64_t kSlack = std::int64_t(1) << 20;
 
+    // The rows of the tables a paste and an import are measured on: a paste
+    // of half as many rows, four cells each, goes cell by cell on the
+    // smaller and row by row on the larger; the import's document has a
+    // record a row. Large enough that a cost left out of a step's figure shows over
+    // what the step takes once for all.
+    static constexpr int kMeasuredRows[] = {25'000, 100'000};
+
+    // Runs the step with room, on the whole table of `rows` rows selected,
+    // and checks that the largest figure it weighed is at least its measured
+    // peak and at most twice it.
+    void checkWeighedNearThePeak(CommandSweep::Step const& step, int rows);
+
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<CommandSweep::Runner> m_runner;
@@ -62,6 +81,14 @@ private:
 
 void TestCommandSweep::initTestCase()
 {
+    // The peaks of one step measured again stay within the heap's noise:
+    // one heap for every thread (a worker's heap keeps what it freed at its
+    // top, which a trim leaves there for a later step to reuse unseen), and
+    // no huge pages (a table loaded into them is resident in whole 2 MiB
+    // pages, whose spare room a step then fills without growing, or not,
+    // as the system could give them).
+    mallopt(M_ARENA_MAX, 1);
+    ::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
     QVERIFY(WindowTest::useTestAppData());
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
@@ -206,6 +233,82 @@ void TestCommandSweep::growingStepsWeighed()
 
     CommandSweep::Outcome const free = m_runner->run(step, selection, -1);
     QVERIFY2(!free.refused, qPrintable(free.messages.join(QStringLiteral(" | ")).left(200)));
+}
+
+void TestCommandSweep::checkWeighedNearThePeak(CommandSweep::Step const& step, int rows)
+{
+    m_runner->setRows(rows);
+    // A run may reuse memory that earlier steps left with the process, and
+    // show a few megabytes less than the step takes: the largest peak of two
+    // runs is taken, and of up to five while it is under half the figure.
+    std::int64_t peak = 0;
+    std::int64_t weighed = -1;
+    for (int run = 0; run < 5 && (run < 2 || weighed > 2 * peak); ++run) {
+        CommandSweep::Outcome const outcome = m_runner->run(step, CommandSweep::Selection::WHOLE, -1, false);
+        if (!outcome.peak_measured)
+            QSKIP("the resident high-water mark cannot be measured here");
+        QVERIFY2(outcome.called, "no such slot");
+        QVERIFY2(!outcome.stuck, "a prompt took no answer");
+        QVERIFY2(!outcome.refused, qPrintable(outcome.messages.join(QStringLiteral(" | ")).left(200)));
+        // The step did what it was asked: a paste is one undo step.
+        if (step.kind == CommandSweep::Kind::PASTE)
+            QCOMPARE(outcome.after.undo_count, 1);
+        peak = std::max(peak, outcome.peak_growth);
+        weighed = std::max(weighed, outcome.weighed.largest);
+    }
+    QString const seen = QStringLiteral("peak %1 KiB, weighed %2 KiB").arg(peak / 1024).arg(weighed / 1024);
+    if (qEnvironmentVariableIsSet("GRIDLARK_SWEEP_FIGURES"))
+        qInfo("figures %s weighed_over_peak=%.2f", qPrintable(seen),
+              double(weighed) / double(std::max<std::int64_t>(peak, 1)));
+    QVERIFY2(peak > (std::int64_t(2) << 20), qPrintable(seen));
+    QVERIFY2(weighed >= peak, qPrintable(seen));
+    QVERIFY2(weighed <= 2 * peak, qPrintable(seen));
+}
+
+void TestCommandSweep::pastesWeighTheirPeak_data()
+{
+    QTest::addColumn<CommandSweep::Step>("step");
+    QTest::addColumn<int>("rows");
+    for (CommandSweep::Step const& step : CommandSweep::steps()) {
+        if (step.kind != CommandSweep::Kind::PASTE)
+            continue;
+        for (int const rows : kMeasuredRows)
+            QTest::addRow("%s, %d rows", qPrintable(step.name), rows) << step << rows;
+    }
+}
+
+// Each paste format, over a table large enough for its texts and cells to
+// show: the figure weighed before the paste builds covers what it takes at
+// its peak (the text it reads, left with the heap once its cells are read,
+// included) and is no more than twice that.
+void TestCommandSweep::pastesWeighTheirPeak()
+{
+    QFETCH(CommandSweep::Step, step);
+    QFETCH(int, rows);
+    checkWeighedNearThePeak(step, rows);
+}
+
+void TestCommandSweep::importsWeighTheirPeak_data()
+{
+    QTest::addColumn<CommandSweep::Step>("step");
+    QTest::addColumn<int>("rows");
+    for (CommandSweep::Step const& step : CommandSweep::steps()) {
+        if (step.kind != CommandSweep::Kind::IMPORT || step.source != CommandSweep::Source::FILE)
+            continue;
+        for (int const rows : kMeasuredRows)
+            QTest::addRow("%s, %d records", qPrintable(step.name), rows) << step << rows;
+    }
+}
+
+// Each document format read from a file into a tab of the import window: the
+// figure weighed before the file is read covers what the read and the tab
+// take at their peak (the text decoded from the file and the tab's page,
+// laid out and highlighted) and is no more than twice that.
+void TestCommandSweep::importsWeighTheirPeak()
+{
+    QFETCH(CommandSweep::Step, step);
+    QFETCH(int, rows);
+    checkWeighedNearThePeak(step, rows);
 }
 
 QTEST_MAIN(TestCommandSweep)
