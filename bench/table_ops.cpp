@@ -82,7 +82,12 @@
 // "reshape-row-4-past" the notes column with a cell past the data (on the
 // first of two empty lines shown after it, as the window shows them);
 // "transpose-cells-filtered" and "reshape-col-4-filtered" the notes column
-// of the filtered table (both grow the table). With --growth the operations run on two files, the second of four
+// of the filtered table (both grow the table); "transpose-cells-filtered-past"
+// and "reshape-row-4-filtered-past" the same with a cell of a row past the
+// lines the filtered table shows (selected before the filter concealed rows);
+// "transpose-cells-overlap" the notes column with its second cell cut out and
+// its third cell selected again on its own (turned, it reaches past the
+// columns shown). With --growth the operations run on two files, the second of four
 // times the rows of the first (as make-csv writes them), one line each:
 //   growth op=… rows=… rows4=… cols=… cols4=… push_s=… push4_s=… push_ratio=… push_cpu_ratio=… undo_s=… undo4_s=…
 //   undo_ratio=… redo_s=… redo4_s=… redo_ratio=… hold4_s=…
@@ -353,6 +358,29 @@ void concealRowsWithoutA(TableView& view)
     selectNotesColumn(model);
 }
 
+// The same with a cell, on its own, two rows past the rows the filtered
+// table shows: the rows it conceals leave the cell past the grid.
+void concealRowsWithoutAAndSelectACellPast(TableView& view)
+{
+    concealRowsWithoutA(view);
+    TableModel& model = *view.getModel();
+    RangeVector selection = model.selection;
+    selection.push_back(Range(model.rowCountModel() + 1, 0, RangeIndexType::MODEL));
+    model.setSelection(selection, true);
+}
+
+// The notes column less its second cell, and its third cell on its own.
+void selectNotesWithACutAndACellAgain(TableView& view)
+{
+    TableModel& model = *view.getModel();
+    Range column(notes_column, RangeType::COLUMN, RangeIndexType::MODEL);
+    column.has_main_cell = true;
+    column.main_cell_index = 0;
+    column.excluded_rows.push_back(1);
+    RangeVector selection {column, Range(2, notes_column, RangeIndexType::MODEL)};
+    model.setSelection(selection, true);
+}
+
 void showEveryRow(TableView& view)
 {
     view.getModel()->setAndApplyFilterList({});
@@ -440,6 +468,9 @@ std::map<std::string, Preparation> const& preparations()
         {"reshape-row-4-past", {selectNotesAndACellPastTheData, showNoEmptyLines}},
         {"transpose-cells-filtered", {concealRowsWithoutA, showEveryRow}},
         {"reshape-col-4-filtered", {concealRowsWithoutA, showEveryRow}},
+        {"transpose-cells-filtered-past", {concealRowsWithoutAAndSelectACellPast, showEveryRow}},
+        {"reshape-row-4-filtered-past", {concealRowsWithoutAAndSelectACellPast, showEveryRow}},
+        {"transpose-cells-overlap", {selectNotesWithACutAndACellAgain, {}}},
         {"transpose-table-fit", {[](TableView& view) { view.setAutoFitColWidth(true, false); }, stopFitting}},
         {"insert-cols-before-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         {"insert-cols-after-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
@@ -637,6 +668,11 @@ std::map<std::string, Operation> const& operations()
         {"reshape-row-4-past", [](TableView& view) { view.reshapeSelectionRowWise(4); }},
         {"transpose-cells-filtered", [](TableView& view) { view.transposeSelectedCells(); }},
         {"reshape-col-4-filtered", [](TableView& view) { view.reshapeSelectionColWise(4); }},
+        // The same with a cell past the rows the filtered table shows, and
+        // the notes column with a cell cut out and selected again.
+        {"transpose-cells-filtered-past", [](TableView& view) { view.transposeSelectedCells(); }},
+        {"reshape-row-4-filtered-past", [](TableView& view) { view.reshapeSelectionRowWise(4); }},
+        {"transpose-cells-overlap", [](TableView& view) { view.transposeSelectedCells(); }},
         // Every row of the table 30 pixels high.
         {"row-heights-all", [](TableView& view) { view.setRowHeights(30); }},
         // The table turned with its columns fitted.

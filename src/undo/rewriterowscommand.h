@@ -50,6 +50,15 @@ public:
     // only the selection's: for an edit that reaches cells outside the
     // selection (a pasted block is laid from the main cell).
     void fitEveryLine() { fitsEveryLine = true; }
+    // Shows the model lines up to last_row and last_col (-1: none) after
+    // redo, before the selection is set, as the write of each cell shows
+    // the lines it reaches: lines past those the table holds are only
+    // shown (the rows built tell the table's own).
+    void showLinesUpTo(int last_row, int last_col)
+    {
+        shownRow = last_row;
+        shownCol = last_col;
+    }
 
     void undo() override;
     void redo() override;
@@ -61,6 +70,7 @@ private:
     // obsolete, so that the stack drops it.
     void exchange(bool apply);
     void fitLines();
+    void showLines();
 
     // The rows redo puts in (before the first redo and after each undo) or
     // undo puts back (after each redo).
@@ -68,6 +78,8 @@ private:
     // Whether the table holds the edit's rows.
     bool applied = false;
     bool fitsEveryLine = false;
+    int shownRow = -1;
+    int shownCol = -1;
 };
 
 // Rows built by RewriteRowsCommand::buildRows, held by a command that swaps

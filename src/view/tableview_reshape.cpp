@@ -347,18 +347,68 @@ bool movedAsRows(TableView& view, CellMoves const& moves, RangeVector const& new
     RewriteRowsCommand* command = RewriteRowsCommand::fromRows(&model, std::move(held));
     command->setSelectionCells(new_places, start);
     command->fitEveryLine();
+    // The grid ends as the write of each place leaves it: showing the lines
+    // of every place.
+    int shown_row = -1;
+    int shown_col = -1;
+    for (CellShow const& show : moves.shows) {
+        shown_row = std::max(shown_row, show.lastRow);
+        shown_col = std::max(shown_col, show.lastCol);
+    }
+    command->showLinesUpTo(shown_row, shown_col);
     view.pushUndoCommand(command);
     return true;
 }
 
-// Whether every range starts within the lines the grid shows, where the
-// cell-by-cell write of what it empties shows no new line (one that starts
-// past them, which concealed lines allow, goes that way).
-bool startsWithinGrid(TableModel const& model, RangeVector const& ranges)
+// What the cell-by-cell write of the emptied places shows before any moved
+// cell is written: each place shows its lines as a write of a cell, a row
+// or a column shows them (a block shows none), and writes no text. Lines
+// shown past the grid matter only by the last of them on each axis, as no
+// text comes between. The places of a transposition are the ranges that
+// cut no cells out (those that do empty cells of the data, within the
+// grid).
+CellShow emptiedShowOfTransposition(RangeVector const& start)
 {
-    return std::all_of(ranges.begin(), ranges.end(), [&](Range const& range) {
-        return range.type == RangeType::INVALID || (range.row < model.rowCount() && range.col < model.columnCount());
-    });
+    CellShow show;
+    for (Range const& range : start) {
+        if (range.type == RangeType::INVALID || !range.excluded_rows.empty() || !range.excluded_cols.empty())
+            continue;
+        if (range.type == RangeType::CELL || range.type == RangeType::ROW)
+            show.lastRow = std::max(show.lastRow, range.row);
+        if (range.type == RangeType::CELL || range.type == RangeType::COLUMN)
+            show.lastCol = std::max(show.lastCol, range.col);
+    }
+    return show;
+}
+
+// The same for a reshape, whose emptied places are the runs of the lines it
+// reads (bands of rows, or of columns when not by rows): a run of one cell
+// is a cell, a longer one a row (column) along its line.
+CellShow emptiedShowOfReshape(CellBands const& read, bool by_rows)
+{
+    int last_line = -1;
+    int last_single = -1;
+    for (CellBand const& band : read) {
+        if (band.runs.empty())
+            continue;
+        last_line = std::max(last_line, band.lastRow);
+        for (auto const& [first, last] : band.runs) {
+            if (first == last)
+                last_single = std::max(last_single, first);
+        }
+    }
+    CellShow show;
+    show.lastRow = by_rows ? last_line : last_single;
+    show.lastCol = by_rows ? last_single : last_line;
+    return show;
+}
+
+// The show added before the moved places' own when it reaches past the grid
+// (rows x cols): a range may start there, which concealed lines allow.
+void addEmptiedShow(CellMoves& moves, CellShow show, int rows, int cols)
+{
+    if (show.lastRow >= rows || show.lastCol >= cols)
+        moves.shows.insert(moves.shows.begin(), std::move(show));
 }
 
 // A reshape as rows built anew; false when the table does not allow it.
@@ -368,8 +418,6 @@ bool reshapedAsRows(TableView& view, int n, bool row_wise)
 {
     TableModel& model = *view.getModel();
     const RangeVector start = model.getModelRange(model.selection);
-    if (!startsWithinGrid(model, start))
-        return false;
     RangeVector sorted = start;
     int const top = model.findTopOccupiedRow(sorted);
     int const left = model.findLeftmostOccupiedCol(sorted);
@@ -409,6 +457,7 @@ bool reshapedAsRows(TableView& view, int n, bool row_wise)
         moves.shows.push_back(
             showOf(new_places.back(), {row, row_wise ? row : row + rest - 1, col, row_wise ? col + rest - 1 : col}));
     }
+    addEmptiedShow(moves, emptiedShowOfReshape(moves.read, row_wise), moves.gridRows, moves.gridCols);
     for (Range& place : new_places)
         place.values.clear();
     int marked_row = -1;
@@ -649,8 +698,6 @@ bool transposedAsRows(TableView& view)
 {
     TableModel& model = *view.getModel();
     const RangeVector start = model.getModelRange(model.selection);
-    if (!startsWithinGrid(model, start))
-        return false;
     // The grid's lines, and the data's.
     int const rows = model.rowCount();
     int const cols = model.columnCount();
@@ -796,6 +843,7 @@ bool transposedAsRows(TableView& view)
     endRun();
     if (overlapping)
         return false;
+    addEmptiedShow(moves, emptiedShowOfTransposition(start), rows, cols);
     return movedAsRows(view, moves, new_places, start, cells);
 }
 
