@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 
@@ -100,6 +101,13 @@ public:
     // is then obsolete). Throws std::bad_alloc, having changed nothing, when
     // the system refuses the swap memory.
     bool exchange(TableModel& model, bool apply);
+    // Makes the table at least raw_cols stored columns wide when the rows
+    // go in, as empty columns shown past the stored ones make it.
+    void atLeastColumns(int raw_cols)
+    {
+        held.tableColumnsNeeded = std::max(held.tableColumnsNeeded, raw_cols);
+        held.columnsNeeded = std::max(held.columnsNeeded, raw_cols);
+    }
 
 private:
     HeldRows held;
