@@ -85,9 +85,9 @@
 // of the filtered table (both grow the table); "transpose-cells-filtered-past"
 // and "reshape-row-4-filtered-past" the same with a cell of a row past the
 // lines the filtered table shows (selected before the filter concealed rows);
-// "transpose-cells-overlap" the notes column with its second cell cut out and
-// its third cell selected again on its own (turned, it reaches past the
-// columns shown). With --growth the operations run on two files, the second of four
+// "transpose-cells-overlap" the notes column as two stretches, each with a
+// cell cut out, that share the column's middle half (turned, they reach past
+// the columns shown). With --growth the operations run on two files, the second of four
 // times the rows of the first (as make-csv writes them), one line each:
 //   growth op=… rows=… rows4=… cols=… cols4=… push_s=… push4_s=… push_ratio=… push_cpu_ratio=… undo_s=… undo4_s=…
 //   undo_ratio=… redo_s=… redo4_s=… redo_ratio=… hold4_s=…
@@ -369,15 +369,23 @@ void concealRowsWithoutAAndSelectACellPast(TableView& view)
     model.setSelection(selection, true);
 }
 
-// The notes column less its second cell, and its third cell on its own.
-void selectNotesWithACutAndACellAgain(TableView& view)
+// The notes column as two stretches that share the rows of its middle
+// half, a cell cut out of each: the first three quarters less the second
+// cell, and the last three quarters less the last cell.
+void selectNotesAsStretchesThatShareCells(TableView& view)
 {
     TableModel& model = *view.getModel();
-    Range column(notes_column, RangeType::COLUMN, RangeIndexType::MODEL);
-    column.has_main_cell = true;
-    column.main_cell_index = 0;
-    column.excluded_rows.push_back(1);
-    RangeVector selection {column, Range(2, notes_column, RangeIndexType::MODEL)};
+    int const rows = model.rowCountModel();
+    Range first(notes_column, RangeType::COLUMN, RangeIndexType::MODEL);
+    first.end_row = rows * 3 / 4;
+    first.has_main_cell = true;
+    first.main_cell_index = 0;
+    first.excluded_rows.push_back(1);
+    Range second(notes_column, RangeType::COLUMN, RangeIndexType::MODEL);
+    second.row = rows / 4;
+    second.end_row = rows - 1;
+    second.excluded_rows.push_back(rows - 1);
+    RangeVector selection {first, second};
     model.setSelection(selection, true);
 }
 
@@ -470,7 +478,7 @@ std::map<std::string, Preparation> const& preparations()
         {"reshape-col-4-filtered", {concealRowsWithoutA, showEveryRow}},
         {"transpose-cells-filtered-past", {concealRowsWithoutAAndSelectACellPast, showEveryRow}},
         {"reshape-row-4-filtered-past", {concealRowsWithoutAAndSelectACellPast, showEveryRow}},
-        {"transpose-cells-overlap", {selectNotesWithACutAndACellAgain, {}}},
+        {"transpose-cells-overlap", {selectNotesAsStretchesThatShareCells, {}}},
         {"transpose-table-fit", {[](TableView& view) { view.setAutoFitColWidth(true, false); }, stopFitting}},
         {"insert-cols-before-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         {"insert-cols-after-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
@@ -669,7 +677,7 @@ std::map<std::string, Operation> const& operations()
         {"transpose-cells-filtered", [](TableView& view) { view.transposeSelectedCells(); }},
         {"reshape-col-4-filtered", [](TableView& view) { view.reshapeSelectionColWise(4); }},
         // The same with a cell past the rows the filtered table shows, and
-        // the notes column with a cell cut out and selected again.
+        // the notes column as two stretches with cuts that share cells.
         {"transpose-cells-filtered-past", [](TableView& view) { view.transposeSelectedCells(); }},
         {"reshape-row-4-filtered-past", [](TableView& view) { view.reshapeSelectionRowWise(4); }},
         {"transpose-cells-overlap", [](TableView& view) { view.transposeSelectedCells(); }},

@@ -13,6 +13,7 @@
 #include "tableview.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "celllines.h"
 #include "frozentableview.h"
@@ -741,30 +742,37 @@ bool transposedAsRows(TableView& view)
     };
     // Single cells written one after the other go as one run, which shows
     // the lines of all its cells before writing any when they lie at
-    // distinct places, and one at a time otherwise: a run whose ranges may
-    // share cells and that shows lines past the grid goes cell by cell.
+    // distinct places, and one at a time otherwise: a run of which some
+    // cells share a place and that shows lines past the grid shows each
+    // cell's lines as it writes it, range after range, each range's cells
+    // in its rows' order (its turned place's columns).
     CellShow run;
     std::int64_t run_cells = 0;
-    std::vector<CellBlock> run_ranges;
-    bool overlapping = false;
-    auto addToRun = [&](CellBlock const& bounds, std::vector<CellBlock> const& blocks) {
-        run_ranges.push_back(bounds);
+    std::vector<CellShow> run_each;
+    auto addToRun = [&](std::vector<CellBlock> const& blocks) {
+        CellShow& each = run_each.emplace_back();
+        each.each = CellShow::Each::ByCols;
         for (CellBlock const& block : blocks) {
             CellBlock const to = landed(block);
             run.lastRow = std::max(run.lastRow, to.lastRow);
             run.lastCol = std::max(run.lastCol, to.lastCol);
             run.written.push_back(to);
+            each.lastRow = std::max(each.lastRow, to.lastRow);
+            each.lastCol = std::max(each.lastCol, to.lastCol);
+            each.written.push_back(to);
             run_cells += (std::int64_t(block.lastRow) - block.firstRow + 1) * (block.lastCol - block.firstCol + 1);
         }
     };
     auto endRun = [&] {
-        if (run.lastRow >= rows || run.lastCol >= cols)
-            overlapping = overlapping || anyOverlap(run_ranges);
-        if (run_cells > 0)
-            moves.shows.push_back(std::move(run));
+        if (run_cells > 0) {
+            if ((run.lastRow >= rows || run.lastCol >= cols) && anyOverlap(run.written))
+                std::move(run_each.begin(), run_each.end(), std::back_inserter(moves.shows));
+            else
+                moves.shows.push_back(std::move(run));
+        }
         run = CellShow {};
         run_cells = 0;
-        run_ranges.clear();
+        run_each.clear();
     };
     RangeVector new_places;
     std::int64_t cells = 0;
@@ -777,7 +785,7 @@ bool transposedAsRows(TableView& view)
             if (std::int64_t(top) + (std::int64_t(range.col) - left) > INT_MAX - 1
                 || std::int64_t(left) + (std::int64_t(range.row) - top) > INT_MAX - 1)
                 return false;
-            addToRun(cell, {cell});
+            addToRun({cell});
             moves.turned.push_back(cell);
             moves.emptied.push_back(cell);
             ++cells;
@@ -838,11 +846,9 @@ bool transposedAsRows(TableView& view)
         Range const place = turnedCutPlace(range, r0, r1, c0, c1, top, left, marked);
         new_places.push_back(place);
         // Written a cell at a time.
-        addToRun({r0, r1, c0, c1}, blocks);
+        addToRun(blocks);
     }
     endRun();
-    if (overlapping)
-        return false;
     addEmptiedShow(moves, emptiedShowOfTransposition(start), rows, cols);
     return movedAsRows(view, moves, new_places, start, cells);
 }

@@ -600,6 +600,16 @@ void TestReshape::linesShownAsCellByCell_data()
         QTest::newRow(qPrintable(QStringLiteral("%1: a block and a cell past a filtered grid").arg(op)))
             << concealing << 0 << "t0.0-1.1*0.0 c4.3" << op << false;
     }
+    // Cut ranges that share cells, turned past the grid: the cell-by-cell
+    // write shows each cell's lines as it writes it.
+    QByteArray const tall("a\n\xFF\nc\nd\xE9\ne\nf\n\n\n");
+    QTest::newRow("blocks that share cells turned past the grid") << tall << -1 << "t0.0-4.0/x1.0*0.0 t3.0-7.0/x5.0"
+                                                                  << "transpose" << true;
+    QTest::newRow("columns that share cells turned past the grid") << tall << -1 << "k0.0-4/r1*0 k3.0-7/r5"
+                                                                   << "transpose" << true;
+    QTest::newRow("blocks that share cells turned past a filtered grid")
+        << tall << 2 << "t0.0-4.0/x1.0*0.0 t3.0-6.0/x5.0"
+        << "transpose" << false;
     QTest::newRow("empty cell turned past the grid") << QByteArray("a,b,c,d,e,\n") << -1 << "c0.0* c0.5"
                                                      << "transpose" << true;
     QTest::newRow("text turned past the grid") << QByteArray("a,b,c,d,e,f\n") << -1 << "c0.0* c0.5"
@@ -635,7 +645,9 @@ void TestReshape::linesShownAsCellByCell()
     QFETCH(QString, selection);
     QFETCH(QString, op);
     QFETCH(bool, buffers);
-    compareWithCellByCell(csv, EncodingType::UTF_8, buffers, hidden_row, -1, false, selection, op, true, !buffers);
+    // Cut ranges land as cells cell by cell: their cells are compared.
+    bool const cuts = selection.contains(QLatin1Char('/'));
+    compareWithCellByCell(csv, EncodingType::UTF_8, buffers, hidden_row, -1, false, selection, op, !cuts, !buffers);
 }
 
 // A large table's cells move beside the window, which turns its event loop
