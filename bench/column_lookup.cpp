@@ -14,6 +14,7 @@
 //   turned_hold_s=… turned_undo_hold_s=… turned_redo_hold_s=…
 //   turned_insert_hold_s=… turned_insert_undo_hold_s=… turned_insert_redo_hold_s=…
 //   past_s=… hidden_insert_s=… turned_s=… turned_insert_s=…
+//   gap_insert_hold_s=… gap_insert_undo_hold_s=… gap_insert_redo_hold_s=… gap_insert_s=…
 // overwrite_s and insert_s: one call of TableView::columnLookup, which
 // builds and pushes its undo step; loaded_mb: the resident size with both
 // tables loaded, before the first lookup; overwrite_peak_rss_mb and
@@ -24,12 +25,15 @@
 // the same of the lookup into a new column. The end_insert holds: the same
 // of a lookup into a new column after the table's last; past: of values
 // written into the empty column after the table (each undone before the
-// next, the undo stack emptied); hidden_insert: of a lookup into a new column
+// next, the undo stack emptied); gap_insert: of a lookup into a new column
+// two places after the table's last, the empty columns between shown;
+// hidden_insert: of a lookup into a new column
 // before the email column while the notes column is hidden; turned: of the
 // lookup over the email column and into a new column before it on a table
 // turned so that it shows the file as it is (the file's turned copy,
 // written to a temporary folder, loaded and turned back). past_s,
-// hidden_insert_s, turned_s and turned_insert_s: the time of those lookups
+// hidden_insert_s, turned_s, turned_insert_s and gap_insert_s: the time of
+// those lookups
 // (their undo and redo not counted).
 // usage: column_lookup FILE (a file written by make-csv)
 
@@ -198,6 +202,9 @@ int main(int argc, char** argv)
     // table's end.
     Holds const end_insert = holdsOf(view, &source, view.getModel()->columnCountModel(), true);
     Holds const past = holdsOf(view, &source, view.getModel()->columnCountModel(), false);
+    // A new column two places after the table's end: the empty columns
+    // between are shown too.
+    Holds const gap_insert = holdsOf(view, &source, view.getModel()->columnCountModel() + 2, true);
 
     // A column hidden: the new column goes in among concealed ones.
     {
@@ -254,13 +261,15 @@ int main(int argc, char** argv)
                 "hidden_insert_hold_s=%.3f hidden_insert_undo_hold_s=%.3f hidden_insert_redo_hold_s=%.3f "
                 "turned_hold_s=%.3f turned_undo_hold_s=%.3f turned_redo_hold_s=%.3f turned_insert_hold_s=%.3f "
                 "turned_insert_undo_hold_s=%.3f turned_insert_redo_hold_s=%.3f past_s=%.3f hidden_insert_s=%.3f "
-                "turned_s=%.3f turned_insert_s=%.3f\n",
+                "turned_s=%.3f turned_insert_s=%.3f gap_insert_hold_s=%.3f gap_insert_undo_hold_s=%.3f "
+                "gap_insert_redo_hold_s=%.3f gap_insert_s=%.3f\n",
                 source.rowCountModel(), overwrite_s, overwrite_undo_s, overwrite_peak_mb, insert_s, insert_undo_s,
                 loaded_mb, Bench::peakRssMb(), overwrite_hold_s, overwrite_undo_hold_s, overwrite_redo_hold_s,
                 insert_hold_s, insert_undo_hold_s, insert_redo_hold_s, end_insert.push, end_insert.undo,
                 end_insert.redo, past.push, past.undo, past.redo, hidden_insert.push, hidden_insert.undo,
                 hidden_insert.redo, turned_overwrite.push, turned_overwrite.undo, turned_overwrite.redo,
                 turned_insert.push, turned_insert.undo, turned_insert.redo, past.seconds, hidden_insert.seconds,
-                turned_overwrite.seconds, turned_insert.seconds);
+                turned_overwrite.seconds, turned_insert.seconds, gap_insert.push, gap_insert.undo, gap_insert.redo,
+                gap_insert.seconds);
     return 0;
 }

@@ -85,7 +85,12 @@
 // "reshape-row-4-past" the notes column with a cell past the data (on the
 // first of two empty lines shown after it, as the window shows them);
 // "transpose-cells-filtered" and "reshape-col-4-filtered" the notes column
-// of the filtered table (both grow the table). With --growth the operations run on two files, the second of four
+// of the filtered table (both grow the table); "transpose-cells-filtered-past"
+// and "reshape-row-4-filtered-past" the same with a cell of a row past the
+// lines the filtered table shows (selected before the filter concealed rows);
+// "transpose-cells-overlap" the notes column as two stretches, each with a
+// cell cut out, that share the column's middle half (turned, they reach past
+// the columns shown). With --growth the operations run on two files, the second of four
 // times the rows of the first (as make-csv writes them), one line each:
 //   growth op=… rows=… rows4=… cols=… cols4=… push_s=… push4_s=… push_ratio=… push_cpu_ratio=… undo_s=… undo4_s=…
 //   undo_ratio=… redo_s=… redo4_s=… redo_ratio=… hold4_s=…
@@ -368,6 +373,37 @@ void concealRowsWithoutA(TableView& view)
     selectNotesColumn(model);
 }
 
+// The same with a cell, on its own, two rows past the rows the filtered
+// table shows: the rows it conceals leave the cell past the grid.
+void concealRowsWithoutAAndSelectACellPast(TableView& view)
+{
+    concealRowsWithoutA(view);
+    TableModel& model = *view.getModel();
+    RangeVector selection = model.selection;
+    selection.push_back(Range(model.rowCountModel() + 1, 0, RangeIndexType::MODEL));
+    model.setSelection(selection, true);
+}
+
+// The notes column as two stretches that share the rows of its middle
+// half, a cell cut out of each: the first three quarters less the second
+// cell, and the last three quarters less the last cell.
+void selectNotesAsStretchesThatShareCells(TableView& view)
+{
+    TableModel& model = *view.getModel();
+    int const rows = model.rowCountModel();
+    Range first(notes_column, RangeType::COLUMN, RangeIndexType::MODEL);
+    first.end_row = rows * 3 / 4;
+    first.has_main_cell = true;
+    first.main_cell_index = 0;
+    first.excluded_rows.push_back(1);
+    Range second(notes_column, RangeType::COLUMN, RangeIndexType::MODEL);
+    second.row = rows / 4;
+    second.end_row = rows - 1;
+    second.excluded_rows.push_back(rows - 1);
+    RangeVector selection {first, second};
+    model.setSelection(selection, true);
+}
+
 void showEveryRow(TableView& view)
 {
     view.getModel()->setAndApplyFilterList({});
@@ -455,6 +491,9 @@ std::map<std::string, Preparation> const& preparations()
         {"reshape-row-4-past", {selectNotesAndACellPastTheData, showNoEmptyLines}},
         {"transpose-cells-filtered", {concealRowsWithoutA, showEveryRow}},
         {"reshape-col-4-filtered", {concealRowsWithoutA, showEveryRow}},
+        {"transpose-cells-filtered-past", {concealRowsWithoutAAndSelectACellPast, showEveryRow}},
+        {"reshape-row-4-filtered-past", {concealRowsWithoutAAndSelectACellPast, showEveryRow}},
+        {"transpose-cells-overlap", {selectNotesAsStretchesThatShareCells, {}}},
         {"transpose-table-fit", {[](TableView& view) { view.setAutoFitColWidth(true, false); }, stopFitting}},
         {"insert-cols-before-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         {"insert-cols-after-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
@@ -662,6 +701,11 @@ std::map<std::string, Operation> const& operations()
         {"reshape-row-4-past", [](TableView& view) { view.reshapeSelectionRowWise(4); }},
         {"transpose-cells-filtered", [](TableView& view) { view.transposeSelectedCells(); }},
         {"reshape-col-4-filtered", [](TableView& view) { view.reshapeSelectionColWise(4); }},
+        // The same with a cell past the rows the filtered table shows, and
+        // the notes column as two stretches with cuts that share cells.
+        {"transpose-cells-filtered-past", [](TableView& view) { view.transposeSelectedCells(); }},
+        {"reshape-row-4-filtered-past", [](TableView& view) { view.reshapeSelectionRowWise(4); }},
+        {"transpose-cells-overlap", [](TableView& view) { view.transposeSelectedCells(); }},
         // Every row of the table 30 pixels high.
         {"row-heights-all", [](TableView& view) { view.setRowHeights(30); }},
         // The table turned with its columns fitted.

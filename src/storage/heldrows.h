@@ -157,10 +157,18 @@ struct CellBlock {
 // after the stored ones (the texts written so far may have reached past
 // it); otherwise it is only shown. A text written past the stored lines
 // adds lines up to its cell.
+//
+// A place whose cells are written one at a time (a run of single cells of
+// which some share a place) shows and writes cell by cell instead: each cell
+// of `written` shows its own row and column before its text is written,
+// column by column (rows ascending within each) or row by row as `each`
+// says; lastRow and lastCol are then the last of its cells'.
 struct CellShow {
+    enum class Each { No, ByCols, ByRows };
     int lastRow = -1;
     int lastCol = -1;
     std::vector<CellBlock> written;
+    Each each = Each::No;
 };
 
 struct CellMoves {

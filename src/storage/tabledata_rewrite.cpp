@@ -816,6 +816,56 @@ private:
     std::int64_t m_count = 0;
 };
 
+// Calls visit(r, c) for each cell of blocks that do not overlap, column by
+// column (rows ascending within each), or row by row (columns ascending)
+// when by_rows, until it answers false.
+template <typename Visit> void forEachCellOf(std::vector<CellBlock> blocks, bool by_rows, Visit visit)
+{
+    if (by_rows) {
+        for (CellBlock& block : blocks) {
+            std::swap(block.firstRow, block.firstCol);
+            std::swap(block.lastRow, block.lastCol);
+        }
+    }
+    std::erase_if(blocks, [](CellBlock const& block) {
+        return block.firstRow > block.lastRow || block.firstCol > block.lastCol;
+    });
+    std::sort(blocks.begin(), blocks.end(),
+              [](CellBlock const& a, CellBlock const& b) { return a.firstCol < b.firstCol; });
+    std::vector<CellBlock const*> active;
+    std::size_t next = 0;
+    int col = blocks.empty() ? 0 : blocks.front().firstCol;
+    while (true) {
+        if (active.empty()) {
+            if (next == blocks.size())
+                return;
+            col = std::max(col, blocks[next].firstCol);
+        }
+        while (next < blocks.size() && blocks[next].firstCol <= col)
+            active.push_back(&blocks[next++]);
+        std::sort(active.begin(), active.end(),
+                  [](CellBlock const* a, CellBlock const* b) { return a->firstRow < b->firstRow; });
+        // The columns from col on over which the blocks held stay the same.
+        int until = std::numeric_limits<int>::max();
+        for (CellBlock const* block : active)
+            until = std::min(until, block->lastCol);
+        if (next < blocks.size())
+            until = std::min(until, blocks[next].firstCol - 1);
+        for (int c = col; c <= until; ++c) {
+            for (CellBlock const* block : active) {
+                for (int r = block->firstRow; r <= block->lastRow; ++r) {
+                    if (!(by_rows ? visit(c, r) : visit(r, c)))
+                        return;
+                }
+            }
+        }
+        std::erase_if(active, [until](CellBlock const* block) { return block->lastCol <= until; });
+        if (until == std::numeric_limits<int>::max())
+            return;
+        col = until + 1;
+    }
+}
+
 // Whether column c lies in runs, walked with c ascending from at.
 bool inRuns(Runs const& runs, std::size_t& at, int c)
 {
@@ -853,6 +903,8 @@ try {
         for (CellShow& show : moves.shows) {
             std::swap(show.lastRow, show.lastCol);
             std::for_each(show.written.begin(), show.written.end(), turn);
+            if (show.each != CellShow::Each::No)
+                show.each = show.each == CellShow::Each::ByCols ? CellShow::Each::ByRows : CellShow::Each::ByCols;
         }
         std::swap(moves.gridRows, moves.gridCols);
         if (moves.kind == Kind::RowWise)
@@ -1069,6 +1121,30 @@ try {
         if (!past)
             return {0, 0};
         for (CellShow const& show : asked_moves.shows) {
+            if (show.each != CellShow::Each::No) {
+                // Each cell shows its lines, then takes its text.
+                bool stopped_here = false;
+                forEachCellOf(show.written, show.each == CellShow::Each::ByRows, [&](int r, int c) {
+                    if ((r & 4095) == 0 && stop && stop->load(std::memory_order_relaxed))
+                        stopped_here = true;
+                    int const at[2] = {r, c};
+                    for (int axis = 0; axis < 2; ++axis) {
+                        if (at[axis] < grid[axis])
+                            continue;
+                        if (grid[axis] <= stored[axis])
+                            stored[axis] = std::max(stored[axis], at[axis] + 1);
+                        grid[axis] = at[axis] + 1;
+                    }
+                    if ((r >= stored[0] || c >= stored[1]) && filled(r, c)) {
+                        stored[0] = std::max(stored[0], r + 1);
+                        stored[1] = std::max(stored[1], c + 1);
+                    }
+                    return !stopped_here;
+                });
+                if (stopped_here)
+                    return {0, 0};
+                continue;
+            }
             int const last[2] = {show.lastRow, show.lastCol};
             for (int axis = 0; axis < 2; ++axis) {
                 if (last[axis] < grid[axis])

@@ -1,5 +1,7 @@
 #include "columnlookupcommand.h"
 
+#include <algorithm>
+
 #include "insertcolscommand.h"
 #include "rewriterowscommand.h"
 #include "setmodeldatacommand.h"
@@ -78,11 +80,32 @@ void ColumnLookupCommand::redo()
         return;
     int const rows_before = model->rowCountRaw();
     int const cols_before = model->columnCountRaw();
+    // The columns a write of each written column in turn leaves the table:
+    // a column shown past those shown becomes the table's own while they
+    // end with the stored ones; one that takes a text does.
+    if (swap && !filledColumns.empty()) {
+        int shown = model->columnCount();
+        int stored = model->columnCountModel();
+        for (std::size_t i = 0; i < filledColumns.size(); ++i) {
+            int const col = writtenColumns.front().col + int(i);
+            if (col >= shown) {
+                if (shown <= stored)
+                    stored = col + 1;
+                shown = col + 1;
+            }
+            if (filledColumns[i])
+                stored = std::max(stored, col + 1);
+        }
+        swap->atLeastColumns(stored);
+    }
     // Columns written past those shown are shown first, as a write of
-    // their cells shows them.
-    if (!insertChild)
-        model->showModelLinesUpTo(false, writtenColumns.front().end_col);
-    // The rows were made for the table with its new columns in.
+    // their cells shows them (new columns after the table's end, which the
+    // insert leaves to the values, too).
+    model->showModelLinesUpTo(false, writtenColumns.front().end_col);
+    // The rows were made for the table with its new columns in. Values
+    // written past the stored columns (new columns after the table's end,
+    // which the insert leaves to the values) append them, as a write of the
+    // cells after the insert does.
     if (swap && !swap->exchange(*model, true)) {
         if (!insertChild) {
             recordAppendedLines(rows_before, cols_before);
@@ -91,8 +114,7 @@ void ColumnLookupCommand::redo()
         setObsolete(true);
         return;
     }
-    if (!insertChild)
-        recordAppendedLines(rows_before, cols_before);
+    recordAppendedLines(rows_before, cols_before);
     model->enforceAutoFitOnModel(writtenColumns);
     RangeVector selection = lookupSelection;
     model->setSelection(selection, true);
@@ -107,9 +129,11 @@ void ColumnLookupCommand::undo()
         return;
     }
     // Values written over the table's own columns: the columns are fitted
-    // to what they hold again, and those the redo added go.
-    if (swap && !insertChild) {
+    // to what they hold again, and those the redo added go; before the
+    // inserted columns go, those the values appended after them.
+    if (swap)
         removeAppendedLines();
+    if (swap && !insertChild) {
         model->enforceAutoFitOnModel(writtenColumns);
         finishUndo(true);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "heldrows.h"
 
@@ -37,6 +38,17 @@ public:
     void undo() override;
     void redo() override;
 
+    // Whether the values go in as a write of each cell rather than as rows
+    // made for them.
+    bool writesCellByCell() const { return valueChild != nullptr; }
+    // For rows made for values in the columns from first on (of a table
+    // that is not turned and conceals no column): whether each written
+    // column takes any text. Redo then leaves the table as wide as a write
+    // of each column in turn does, which shows the column before its texts
+    // and, where the shown columns end with the stored ones, makes it the
+    // table's own even when no text fills it.
+    void setFilledColumns(std::vector<bool> filled) { filledColumns = std::move(filled); }
+
 private:
     std::unique_ptr<InsertColsCommand> insertChild;
     std::unique_ptr<SetModelDataCommand> valueChild;
@@ -47,4 +59,5 @@ private:
     RangeVector lookupSelection;
     // The new columns, fitted after the swap.
     RangeVector writtenColumns;
+    std::vector<bool> filledColumns;
 };

@@ -101,6 +101,19 @@ void RewriteRowsCommand::fitLines()
         model->enforceAutoFitOnModel(redoSelection);
 }
 
+void RewriteRowsCommand::showLines()
+{
+    if (!applied || (shownRow < 0 && shownCol < 0))
+        return;
+    bool const was_view_only = model->resizingViewOnly;
+    model->resizingViewOnly = true;
+    if (shownRow >= 0)
+        model->showModelLinesUpTo(true, shownRow);
+    if (shownCol >= 0)
+        model->showModelLinesUpTo(false, shownCol);
+    model->resizingViewOnly = was_view_only;
+}
+
 void RewriteRowsCommand::redo()
 {
     int const rows_before = model->rowCountRaw();
@@ -113,6 +126,7 @@ void RewriteRowsCommand::redo()
     try {
         if (applied)
             recordAppendedLines(rows_before, cols_before);
+        showLines();
         fitLines();
         RangeVector selection = redoSelection;
         model->setSelection(selection, true);

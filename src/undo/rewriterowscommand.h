@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 
@@ -50,6 +51,15 @@ public:
     // only the selection's: for an edit that reaches cells outside the
     // selection (a pasted block is laid from the main cell).
     void fitEveryLine() { fitsEveryLine = true; }
+    // Shows the model lines up to last_row and last_col (-1: none) after
+    // redo, before the selection is set, as the write of each cell shows
+    // the lines it reaches: lines past those the table holds are only
+    // shown (the rows built tell the table's own).
+    void showLinesUpTo(int last_row, int last_col)
+    {
+        shownRow = last_row;
+        shownCol = last_col;
+    }
 
     void undo() override;
     void redo() override;
@@ -61,6 +71,7 @@ private:
     // obsolete, so that the stack drops it.
     void exchange(bool apply);
     void fitLines();
+    void showLines();
 
     // The rows redo puts in (before the first redo and after each undo) or
     // undo puts back (after each redo).
@@ -68,6 +79,8 @@ private:
     // Whether the table holds the edit's rows.
     bool applied = false;
     bool fitsEveryLine = false;
+    int shownRow = -1;
+    int shownCol = -1;
 };
 
 // Rows built by RewriteRowsCommand::buildRows, held by a command that swaps
@@ -88,6 +101,13 @@ public:
     // is then obsolete). Throws std::bad_alloc, having changed nothing, when
     // the system refuses the swap memory.
     bool exchange(TableModel& model, bool apply);
+    // Makes the table at least raw_cols stored columns wide when the rows
+    // go in, as empty columns shown past the stored ones make it.
+    void atLeastColumns(int raw_cols)
+    {
+        held.tableColumnsNeeded = std::max(held.tableColumnsNeeded, raw_cols);
+        held.columnsNeeded = std::max(held.columnsNeeded, raw_cols);
+    }
 
 private:
     HeldRows held;

@@ -125,6 +125,9 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
     std::int64_t const matches_bytes = std::int64_t(std::max(rows, 0)) * std::int64_t(sizeof(int));
     RangeVector cells;
     HeldRows held;
+    // Whether each written column takes any text, for values written past
+    // the table's columns.
+    std::vector<bool> filled;
     // Whether the values are written as the table's rows made anew (a table
     // stored row by row takes them so, see TableData::rewriteModelCells):
     // values over the table's own columns or past them (the step shows the
@@ -139,6 +142,12 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
     // moves on from.
     bool const rewrites_inserted =
         insert_columns && !turned && value_col <= table_cols && table_model->tableData.numConcealedCols(false) == 0;
+    // New columns past the table's end, empty columns between: no cell
+    // stands at or after them to move on, so the rows are made with the
+    // values in the empty columns there, as a write of each cell makes
+    // them once the insert has shown the columns.
+    bool const rewrites_past =
+        insert_columns && !turned && value_col > table_cols && table_model->tableData.numConcealedCols(false) == 0;
     // Where the insert takes its columns in one pass over the stored rows,
     // every row it changes is made here too, those that take values as they
     // read after the step: the insert then swaps them in, and no row is
@@ -153,7 +162,7 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
     // A turned table stores each of its columns as a row: each written
     // column is one stored row made anew, or a new one.
     bool const writes_turned = turned && (!insert_columns || value_col <= table_cols);
-    bool const as_rows = rewrites || rewrites_inserted || inserts_among_concealed || writes_turned;
+    bool const as_rows = rewrites || rewrites_inserted || rewrites_past || inserts_among_concealed || writes_turned;
     bool whole = false;
     // Reading the keys and values costs about a microsecond a row: from
     // the rows of a large table on, the build runs beside the window with
@@ -239,17 +248,17 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
         // leave alone or they are made with the written ones (the written
         // rows hold the values' bytes and new cells beside what the
         // rewrite's figure below counts).
-        std::int64_t const widened = insert_columns && !turned ? std::int64_t(rows)
+        std::int64_t const widened = insert_columns && !turned && !rewrites_past ? std::int64_t(rows)
                 * (TableView::sampledRowBytes(*table_model) + kWidenedRowBytes
                    + std::int64_t(source_value_cols.size()) * kInsertedCellBytes)
-                                                               : 0;
+                                                                                 : 0;
         // Values written over the table's own columns or into new ones go in
         // as its stored rows made anew: the written rows are built here, and
         // the step swaps them with the table's, keeping no old values. On a
         // turned table the written columns' rows hold an end offset for each
         // cell, and the values' bytes three times while a row is made (the
         // new cells, the row laid out, its block).
-        std::int64_t const rewritten = (rewrites || rewrites_inserted) && !turned
+        std::int64_t const rewritten = (rewrites || rewrites_inserted || rewrites_past) && !turned
             ? span * (TableView::sampledRowBytes(*table_model) + kWidenedRowBytes)
             : writes_turned ? all_cells * kInsertedCellBytes
                             : 0;
@@ -336,6 +345,11 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
             whole = inserts_among_concealed;
             return Built::Rows;
         }
+        if ((rewrites || rewrites_past) && table_model->tableData.numConcealedCols(false) == 0) {
+            for (Range const& column : cells)
+                filled.push_back(std::any_of(column.values.begin(), column.values.end(),
+                                             [](QVariant const& value) { return !value.toString().isEmpty(); }));
+        }
         // Each written cell takes its value; a row that takes nothing keeps
         // the text it holds, bytes and all (an inserted cell stays empty).
         CellBands bands(1);
@@ -409,8 +423,10 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
     if (built == Built::Rows) {
         // The values are in the rows: they go back beside the window.
         BackgroundDisposal::dispose(std::move(cells));
-        pushUndoCommand(new ColumnLookupCommand(table_model, std::move(held), value_col, value_cols, insert_columns,
-                                                table_model->selection, whole));
+        auto* command = new ColumnLookupCommand(table_model, std::move(held), value_col, value_cols, insert_columns,
+                                                table_model->selection, whole);
+        command->setFilledColumns(std::move(filled));
+        pushUndoCommand(command);
         return;
     }
     pushUndoCommand(

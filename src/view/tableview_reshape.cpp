@@ -13,6 +13,7 @@
 #include "tableview.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "celllines.h"
 #include "frozentableview.h"
@@ -347,18 +348,68 @@ bool movedAsRows(TableView& view, CellMoves const& moves, RangeVector const& new
     RewriteRowsCommand* command = RewriteRowsCommand::fromRows(&model, std::move(held));
     command->setSelectionCells(new_places, start);
     command->fitEveryLine();
+    // The grid ends as the write of each place leaves it: showing the lines
+    // of every place.
+    int shown_row = -1;
+    int shown_col = -1;
+    for (CellShow const& show : moves.shows) {
+        shown_row = std::max(shown_row, show.lastRow);
+        shown_col = std::max(shown_col, show.lastCol);
+    }
+    command->showLinesUpTo(shown_row, shown_col);
     view.pushUndoCommand(command);
     return true;
 }
 
-// Whether every range starts within the lines the grid shows, where the
-// cell-by-cell write of what it empties shows no new line (one that starts
-// past them, which concealed lines allow, goes that way).
-bool startsWithinGrid(TableModel const& model, RangeVector const& ranges)
+// What the cell-by-cell write of the emptied places shows before any moved
+// cell is written: each place shows its lines as a write of a cell, a row
+// or a column shows them (a block shows none), and writes no text. Lines
+// shown past the grid matter only by the last of them on each axis, as no
+// text comes between. The places of a transposition are the ranges that
+// cut no cells out (those that do empty cells of the data, within the
+// grid).
+CellShow emptiedShowOfTransposition(RangeVector const& start)
 {
-    return std::all_of(ranges.begin(), ranges.end(), [&](Range const& range) {
-        return range.type == RangeType::INVALID || (range.row < model.rowCount() && range.col < model.columnCount());
-    });
+    CellShow show;
+    for (Range const& range : start) {
+        if (range.type == RangeType::INVALID || !range.excluded_rows.empty() || !range.excluded_cols.empty())
+            continue;
+        if (range.type == RangeType::CELL || range.type == RangeType::ROW)
+            show.lastRow = std::max(show.lastRow, range.row);
+        if (range.type == RangeType::CELL || range.type == RangeType::COLUMN)
+            show.lastCol = std::max(show.lastCol, range.col);
+    }
+    return show;
+}
+
+// The same for a reshape, whose emptied places are the runs of the lines it
+// reads (bands of rows, or of columns when not by rows): a run of one cell
+// is a cell, a longer one a row (column) along its line.
+CellShow emptiedShowOfReshape(CellBands const& read, bool by_rows)
+{
+    int last_line = -1;
+    int last_single = -1;
+    for (CellBand const& band : read) {
+        if (band.runs.empty())
+            continue;
+        last_line = std::max(last_line, band.lastRow);
+        for (auto const& [first, last] : band.runs) {
+            if (first == last)
+                last_single = std::max(last_single, first);
+        }
+    }
+    CellShow show;
+    show.lastRow = by_rows ? last_line : last_single;
+    show.lastCol = by_rows ? last_single : last_line;
+    return show;
+}
+
+// The show added before the moved places' own when it reaches past the grid
+// (rows x cols): a range may start there, which concealed lines allow.
+void addEmptiedShow(CellMoves& moves, CellShow show, int rows, int cols)
+{
+    if (show.lastRow >= rows || show.lastCol >= cols)
+        moves.shows.insert(moves.shows.begin(), std::move(show));
 }
 
 // A reshape as rows built anew; false when the table does not allow it.
@@ -368,8 +419,6 @@ bool reshapedAsRows(TableView& view, int n, bool row_wise)
 {
     TableModel& model = *view.getModel();
     const RangeVector start = model.getModelRange(model.selection);
-    if (!startsWithinGrid(model, start))
-        return false;
     RangeVector sorted = start;
     int const top = model.findTopOccupiedRow(sorted);
     int const left = model.findLeftmostOccupiedCol(sorted);
@@ -409,6 +458,7 @@ bool reshapedAsRows(TableView& view, int n, bool row_wise)
         moves.shows.push_back(
             showOf(new_places.back(), {row, row_wise ? row : row + rest - 1, col, row_wise ? col + rest - 1 : col}));
     }
+    addEmptiedShow(moves, emptiedShowOfReshape(moves.read, row_wise), moves.gridRows, moves.gridCols);
     for (Range& place : new_places)
         place.values.clear();
     int marked_row = -1;
@@ -649,8 +699,6 @@ bool transposedAsRows(TableView& view)
 {
     TableModel& model = *view.getModel();
     const RangeVector start = model.getModelRange(model.selection);
-    if (!startsWithinGrid(model, start))
-        return false;
     // The grid's lines, and the data's.
     int const rows = model.rowCount();
     int const cols = model.columnCount();
@@ -694,30 +742,37 @@ bool transposedAsRows(TableView& view)
     };
     // Single cells written one after the other go as one run, which shows
     // the lines of all its cells before writing any when they lie at
-    // distinct places, and one at a time otherwise: a run whose ranges may
-    // share cells and that shows lines past the grid goes cell by cell.
+    // distinct places, and one at a time otherwise: a run of which some
+    // cells share a place and that shows lines past the grid shows each
+    // cell's lines as it writes it, range after range, each range's cells
+    // in its rows' order (its turned place's columns).
     CellShow run;
     std::int64_t run_cells = 0;
-    std::vector<CellBlock> run_ranges;
-    bool overlapping = false;
-    auto addToRun = [&](CellBlock const& bounds, std::vector<CellBlock> const& blocks) {
-        run_ranges.push_back(bounds);
+    std::vector<CellShow> run_each;
+    auto addToRun = [&](std::vector<CellBlock> const& blocks) {
+        CellShow& each = run_each.emplace_back();
+        each.each = CellShow::Each::ByCols;
         for (CellBlock const& block : blocks) {
             CellBlock const to = landed(block);
             run.lastRow = std::max(run.lastRow, to.lastRow);
             run.lastCol = std::max(run.lastCol, to.lastCol);
             run.written.push_back(to);
+            each.lastRow = std::max(each.lastRow, to.lastRow);
+            each.lastCol = std::max(each.lastCol, to.lastCol);
+            each.written.push_back(to);
             run_cells += (std::int64_t(block.lastRow) - block.firstRow + 1) * (block.lastCol - block.firstCol + 1);
         }
     };
     auto endRun = [&] {
-        if (run.lastRow >= rows || run.lastCol >= cols)
-            overlapping = overlapping || anyOverlap(run_ranges);
-        if (run_cells > 0)
-            moves.shows.push_back(std::move(run));
+        if (run_cells > 0) {
+            if ((run.lastRow >= rows || run.lastCol >= cols) && anyOverlap(run.written))
+                std::move(run_each.begin(), run_each.end(), std::back_inserter(moves.shows));
+            else
+                moves.shows.push_back(std::move(run));
+        }
         run = CellShow {};
         run_cells = 0;
-        run_ranges.clear();
+        run_each.clear();
     };
     RangeVector new_places;
     std::int64_t cells = 0;
@@ -730,7 +785,7 @@ bool transposedAsRows(TableView& view)
             if (std::int64_t(top) + (std::int64_t(range.col) - left) > INT_MAX - 1
                 || std::int64_t(left) + (std::int64_t(range.row) - top) > INT_MAX - 1)
                 return false;
-            addToRun(cell, {cell});
+            addToRun({cell});
             moves.turned.push_back(cell);
             moves.emptied.push_back(cell);
             ++cells;
@@ -791,11 +846,10 @@ bool transposedAsRows(TableView& view)
         Range const place = turnedCutPlace(range, r0, r1, c0, c1, top, left, marked);
         new_places.push_back(place);
         // Written a cell at a time.
-        addToRun({r0, r1, c0, c1}, blocks);
+        addToRun(blocks);
     }
     endRun();
-    if (overlapping)
-        return false;
+    addEmptiedShow(moves, emptiedShowOfTransposition(start), rows, cols);
     return movedAsRows(view, moves, new_places, start, cells);
 }
 

@@ -30,6 +30,8 @@ private slots:
     void largeTableBesideTheWindow();
     void sameAsCellByCellWrites_data();
     void sameAsCellByCellWrites();
+    void columnsPastTheEnd_data();
+    void columnsPastTheEnd();
     void cleanup();
 };
 
@@ -172,45 +174,21 @@ void TestColumnLookupOp::sameAsCellByCellWrites_data()
         QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
 }
 
-void TestColumnLookupOp::sameAsCellByCellWrites()
-{
-    QFETCH(quint32, seed);
-    QRandomGenerator random(seed);
-    QByteArrayList const keys {"a", "b", "c", "", "d"};
-    QByteArrayList const texts {"x", "", "\xff\xfe", "caf\xc3\xa9", "yy", "\xe9t\xe9"};
-    int const rows = 1 + random.bounded(12);
-    int const cols = 2 + random.bounded(3);
-    std::vector<QByteArrayList> grid(static_cast<std::size_t>(rows));
-    for (int row = 0; row < rows; ++row) {
-        for (int col = 0; col < cols; ++col)
-            grid[std::size_t(row)] << (col == 0 ? keys[random.bounded(keys.size())]
-                                                : texts[random.bounded(texts.size())]);
-    }
-    QStringList source_lines {"key|one|two"};
-    for (int row = random.bounded(6); row > 0; --row)
-        source_lines << QString::fromUtf8(keys[random.bounded(3)]) + "|s" + QString::number(row) + "|"
-                + (random.bounded(2) ? QStringLiteral("\u00e9") : QString());
-    auto source = FilledModel::make(source_lines);
-    std::vector<int> const value_cols = random.bounded(2) ? std::vector<int> {1} : std::vector<int> {1, 2};
-    int const value_col = 1 + random.bounded(cols + 1);
-    QString const mismatch = random.bounded(2) ? QStringLiteral("-") : QString();
-    int const header_rows = int(random.bounded(2));
-    bool const insert = random.bounded(2);
-    // A column other than the keys' hidden (none: 0); the table stored
-    // turned and shown turned back; empty columns shown after the table.
-    int const hidden = int(random.bounded(3)) == 0 ? 1 + int(random.bounded(cols - 1)) : 0;
-    bool const turned = random.bounded(3) == 0;
-    int const buffer_cols = int(random.bounded(3));
-    QByteArray csv;
-    for (int line = 0; line < (turned ? cols : rows); ++line) {
-        for (int field = 0; field < (turned ? rows : cols); ++field) {
-            if (field > 0)
-                csv += ',';
-            csv += turned ? grid[std::size_t(field)][line] : grid[std::size_t(line)][field];
-        }
-        csv += '\n';
-    }
+namespace {
 
+// Loads csv (rows rows) twice (turned when turned: the table stored turned and shown
+// turned back), shows buffer_cols empty columns after the table, hides the
+// column hidden (0: none) and gives the table header_rows header rows; then
+// looks up the source's value columns by its first column into value_col of
+// one table and writes the same values cell by cell after the columns went
+// in, by the lookup's own command, into the other. Both give the same
+// stored bytes and selection after the step, its undo and its redo. With
+// as_rows the lookup's step swaps rows made for it and writes no cell.
+void compareWithCellByCell(QByteArray const& csv, int rows, bool turned, int buffer_cols, int hidden, int header_rows,
+                           TableModel& source_model, std::vector<int> const& value_cols, int value_col,
+                           QString const& mismatch, bool insert, bool as_rows)
+{
+    TableModel* const source = &source_model;
     TableOpsFixture rows_made;
     TableOpsFixture cellwise;
     for (TableOpsFixture* f : {&rows_made, &cellwise}) {
@@ -279,8 +257,13 @@ void TestColumnLookupOp::sameAsCellByCellWrites()
     if (steps)
         cellwise.stack().push(new ColumnLookupCommand(&model, std::move(cells), model.selection, insert, false));
     CHECK_ONE_STEP(rows_made, steps,
-                   rows_made.view().columnLookup(source.get(), 0, value_cols, 0, value_col, insert, mismatch));
+                   rows_made.view().columnLookup(source, 0, value_cols, 0, value_col, insert, mismatch));
     QCOMPARE(rows_made.stack().count(), steps);
+    if (as_rows && steps) {
+        auto const* step = dynamic_cast<ColumnLookupCommand const*>(rows_made.stack().command(0));
+        QVERIFY(step);
+        QVERIFY(!step->writesCellByCell());
+    }
     QByteArray const after = saved(cellwise);
     QCOMPARE(saved(rows_made), after);
     QCOMPARE(rows_made.selection(), cellwise.selection());
@@ -296,6 +279,101 @@ void TestColumnLookupOp::sameAsCellByCellWrites()
     QCOMPARE(saved(rows_made), after);
     QCOMPARE(rows_made.cells(), cellwise.cells());
     QCOMPARE(rows_made.model().columnCountRaw(), cellwise.model().columnCountRaw());
+}
+
+} // namespace
+
+void TestColumnLookupOp::sameAsCellByCellWrites()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    QByteArrayList const keys {"a", "b", "c", "", "d"};
+    QByteArrayList const texts {"x", "", "\xff\xfe", "caf\xc3\xa9", "yy", "\xe9t\xe9"};
+    int const rows = 1 + random.bounded(12);
+    int const cols = 2 + random.bounded(3);
+    std::vector<QByteArrayList> grid(static_cast<std::size_t>(rows));
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col)
+            grid[std::size_t(row)] << (col == 0 ? keys[random.bounded(keys.size())]
+                                                : texts[random.bounded(texts.size())]);
+    }
+    QStringList source_lines {"key|one|two"};
+    for (int row = random.bounded(6); row > 0; --row)
+        source_lines << QString::fromUtf8(keys[random.bounded(3)]) + "|s" + QString::number(row) + "|"
+                + (random.bounded(2) ? QStringLiteral("\u00e9") : QString());
+    auto source = FilledModel::make(source_lines);
+    std::vector<int> const value_cols = random.bounded(2) ? std::vector<int> {1} : std::vector<int> {1, 2};
+    int const value_col = 1 + random.bounded(cols + 1);
+    QString const mismatch = random.bounded(2) ? QStringLiteral("-") : QString();
+    int const header_rows = int(random.bounded(2));
+    bool const insert = random.bounded(2);
+    // A column other than the keys' hidden (none: 0); the table stored
+    // turned and shown turned back; empty columns shown after the table.
+    int const hidden = int(random.bounded(3)) == 0 ? 1 + int(random.bounded(cols - 1)) : 0;
+    bool const turned = random.bounded(3) == 0;
+    int const buffer_cols = int(random.bounded(3));
+    QByteArray csv;
+    for (int line = 0; line < (turned ? cols : rows); ++line) {
+        for (int field = 0; field < (turned ? rows : cols); ++field) {
+            if (field > 0)
+                csv += ',';
+            csv += turned ? grid[std::size_t(field)][line] : grid[std::size_t(line)][field];
+        }
+        csv += '\n';
+    }
+    compareWithCellByCell(csv, rows, turned, buffer_cols, hidden, header_rows, *source, value_cols, value_col, mismatch,
+                          insert, false);
+}
+
+// New columns after the table's end with empty columns between, and values
+// written into the empty columns after the table, go in as rows made for
+// the values, as the values written cell by cell (after the insert) leave
+// the table, its undo and its redo: bytes that are not UTF-8 kept, the empty
+// columns between kept, a last column that no value fills kept as that
+// write keeps it (the table's own where the columns shown before it end
+// with the table's).
+void TestColumnLookupOp::columnsPastTheEnd_data()
+{
+    QTest::addColumn<QStringList>("source");
+    QTest::addColumn<QList<int>>("value_cols");
+    QTest::addColumn<int>("gap"); // empty columns between the table and the new ones
+    QTest::addColumn<int>("buffer_cols");
+    QTest::addColumn<int>("header_rows");
+    QTest::addColumn<QString>("mismatch");
+    QTest::addColumn<bool>("insert");
+    QStringList const source {"key|one|two", "a|s1|\u00e9", "b|s2|", "q|s3|t"};
+    QStringList const empty_second {"key|one|two", "a|s1|", "b|s2|"};
+    QTest::newRow("one column, one between") << source << QList<int> {1} << 1 << 0 << 0 << QString() << true;
+    QTest::newRow("one column, two between") << source << QList<int> {1} << 2 << 0 << 0 << QString() << true;
+    QTest::newRow("two columns, three between, empty columns shown")
+        << source << QList<int> {1, 2} << 3 << 2 << 0 << QString() << true;
+    QTest::newRow("a header row and a mismatch text") << source << QList<int> {2, 1} << 2 << 1 << 1 << "-" << true;
+    QTest::newRow("the last new column filled by no value")
+        << empty_second << QList<int> {1, 2} << 2 << 0 << 0 << QString() << true;
+    for (int buffer_cols : {1, 2, 4}) {
+        QTest::newRow(qPrintable(QStringLiteral("no value in the last, %1 empty columns shown").arg(buffer_cols)))
+            << empty_second << QList<int> {1, 2} << 1 << buffer_cols << 0 << QString() << true;
+        QTest::newRow(qPrintable(
+            QStringLiteral("written after the table, no value in the last, %1 empty columns shown").arg(buffer_cols)))
+            << empty_second << QList<int> {1, 2} << 0 << buffer_cols << 0 << QString() << false;
+    }
+}
+
+void TestColumnLookupOp::columnsPastTheEnd()
+{
+    QFETCH(QStringList, source);
+    QFETCH(QList<int>, value_cols);
+    QFETCH(int, gap);
+    QFETCH(int, buffer_cols);
+    QFETCH(int, header_rows);
+    QFETCH(QString, mismatch);
+    QFETCH(bool, insert);
+    // Three columns; keys that match, one that does not, and bytes that are
+    // not UTF-8 beside them.
+    QByteArray const csv("a,\xff\xfe,x\nb,caf\xc3\xa9,\nz,\xe9t\xe9,yy\nq,,\xff\n");
+    auto const model = FilledModel::make(source);
+    compareWithCellByCell(csv, 4, false, buffer_cols, 0, header_rows, *model,
+                          std::vector<int>(value_cols.begin(), value_cols.end()), 3 + gap, mismatch, insert, true);
 }
 
 void TestColumnLookupOp::cleanup()

@@ -430,13 +430,14 @@ QString randomReshapeRange(QRandomGenerator& random, int rows, int cols, bool& c
 
 // Loads csv twice, shows two empty rows and three empty columns after the
 // data when buffers is set, hides the row hidden_row and the column
-// hidden_col (-1: none), turns the table when turned, selects selection and
-// runs op on both: as rows built anew on one and cell by cell on the other.
+// hidden_col (-1: none), turns the table when turned, selects selection
+// (with the grid sized to it when sized, as the window sizes it when a
+// filter or a hide conceals lines) and runs op on both: as rows built anew on one and cell by cell on the other.
 // Both must leave the same table, selection and stored bytes after the step,
-// its undo and its redo; the rows are built anew unless a range starts past
-// the lines the grid shows (the cell-by-cell write then shows them first).
+// its undo and its redo; the rows are built anew, also where a range starts
+// past the lines the grid shows (the cell-by-cell write shows them first).
 void compareWithCellByCell(QByteArray const& csv, EncodingType encoding, bool buffers, int hidden_row, int hidden_col,
-                           bool turned, QString const& selection, QString const& op, bool ranges)
+                           bool turned, QString const& selection, QString const& op, bool ranges, bool sized = false)
 {
     TableOpsFixture moved;
     TableOpsFixture written;
@@ -459,11 +460,9 @@ void compareWithCellByCell(QByteArray const& csv, EncodingType encoding, bool bu
         if (turned)
             fx->view().transposeTable();
         fx->select(selection);
+        if (sized)
+            fx->model().enforceTableSize();
     }
-    TableModel const& model = moved.model();
-    bool const past_grid = std::any_of(model.selection.begin(), model.selection.end(), [&](Range const& range) {
-        return range.type != RangeType::INVALID && (range.row >= model.rowCount() || range.col >= model.columnCount());
-    });
     int const steps = written.stack().count();
     QCOMPARE(moved.stack().count(), steps);
     QCOMPARE(reshapeSeen(moved, ranges), reshapeSeen(written, ranges));
@@ -474,8 +473,7 @@ void compareWithCellByCell(QByteArray const& csv, EncodingType encoding, bool bu
     QCOMPARE(reshapeSeen(moved, ranges), reshapeSeen(written, ranges));
     if (written.stack().count() == steps)
         return;
-    if (!past_grid)
-        QCOMPARE(moved.stack().command(steps)->text(), QStringLiteral("RewriteRowsCommand"));
+    QCOMPARE(moved.stack().command(steps)->text(), QStringLiteral("RewriteRowsCommand"));
     QCOMPARE(written.stack().command(steps)->text(), QStringLiteral("SetModelDataCommand"));
     moved.view().undo();
     written.view().undo();
@@ -587,32 +585,57 @@ void TestReshape::linesShownAsCellByCell_data()
     QTest::addColumn<int>("hidden_row"); // -1: none
     QTest::addColumn<QString>("selection");
     QTest::addColumn<QString>("op");
+    // false: with no empty lines shown after the data, the grid sized to the
+    // selection as a filter leaves it.
+    QTest::addColumn<bool>("buffers");
+    // A cell or a row selected past the rows a table with a hidden row
+    // shows (a filter or a hide leaves it there): the cell-by-cell write
+    // shows its lines as it empties it. Bytes that are no UTF-8 move whole.
+    QByteArray const concealing("a,\xFF\nb,c\nd,e\xE9\n");
+    for (char const* op : {"transpose", "rowWise:2", "colWise:3"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1: a column and a cell past a filtered grid").arg(op)))
+            << concealing << 1 << "k0.1*0 c3.0" << op << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1: a row past a filtered grid").arg(op)))
+            << concealing << 1 << "c0.1* r3.0-1" << op << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1: a block and a cell past a filtered grid").arg(op)))
+            << concealing << 0 << "t0.0-1.1*0.0 c4.3" << op << false;
+    }
+    // Cut ranges that share cells, turned past the grid: the cell-by-cell
+    // write shows each cell's lines as it writes it.
+    QByteArray const tall("a\n\xFF\nc\nd\xE9\ne\nf\n\n\n");
+    QTest::newRow("blocks that share cells turned past the grid") << tall << -1 << "t0.0-4.0/x1.0*0.0 t3.0-7.0/x5.0"
+                                                                  << "transpose" << true;
+    QTest::newRow("columns that share cells turned past the grid") << tall << -1 << "k0.0-4/r1*0 k3.0-7/r5"
+                                                                   << "transpose" << true;
+    QTest::newRow("blocks that share cells turned past a filtered grid")
+        << tall << 2 << "t0.0-4.0/x1.0*0.0 t3.0-6.0/x5.0"
+        << "transpose" << false;
     QTest::newRow("empty cell turned past the grid") << QByteArray("a,b,c,d,e,\n") << -1 << "c0.0* c0.5"
-                                                     << "transpose";
+                                                     << "transpose" << true;
     QTest::newRow("text turned past the grid") << QByteArray("a,b,c,d,e,f\n") << -1 << "c0.0* c0.5"
-                                               << "transpose";
+                                               << "transpose" << true;
     QTest::newRow("cell past the data turned after a column") << QByteArray("a,b\nc,d\ne,f\n") << -1 << "k1.0* c4.0"
-                                                              << "transpose";
+                                                              << "transpose" << true;
     QTest::newRow("cell past the data turned before a column") << QByteArray("a,b\nc,d\ne,f\n") << -1 << "c4.0* k1.0"
-                                                               << "transpose";
+                                                               << "transpose" << true;
     QTest::newRow("empty column turned after a column of texts")
         << QByteArray("a,b,c,d,e,\n,,,,,\n") << -1 << "k0.0-1*0 k0.5-1"
-        << "transpose";
+        << "transpose" << true;
     QTest::newRow("empty column turned after texts past the grid")
         << QByteArray("a,b,c,d,e,\n,,,,,\n") << -1 << "k0.4-1*0 k0.5-1"
-        << "transpose";
+        << "transpose" << true;
     QTest::newRow("last line past empty rows") << QByteArray("a,b,c,d,,,,,\n") << -1 << "r0.0*0"
-                                               << "rowWise:2";
+                                               << "rowWise:2" << true;
     QTest::newRow("last line past filled rows") << QByteArray("a,b,c,d,e,f,g,h,\n") << -1 << "r0.0*0"
-                                                << "rowWise:2";
+                                                << "rowWise:2" << true;
     QTest::newRow("last column past empty columns") << QByteArray("a\nb\nc\nd\n\n\n\n\n\n") << -1 << "k0.0*0"
-                                                    << "colWise:2";
+                                                    << "colWise:2" << true;
     QTest::newRow("last column past filled columns, a row hidden")
         << QByteArray("a\nb\nc\nd\ne\nf\ng\nh\ni\nj\n") << 2 << "k0.0*0"
-        << "colWise:2";
+        << "colWise:2" << true;
     QTest::newRow("last column past empty columns, a row hidden")
         << QByteArray("a\nb\nc\nd\n\n\n\n\n\nj\n") << 9 << "k0.0*0"
-        << "colWise:2";
+        << "colWise:2" << true;
 }
 
 void TestReshape::linesShownAsCellByCell()
@@ -621,7 +644,10 @@ void TestReshape::linesShownAsCellByCell()
     QFETCH(int, hidden_row);
     QFETCH(QString, selection);
     QFETCH(QString, op);
-    compareWithCellByCell(csv, EncodingType::UTF_8, true, hidden_row, -1, false, selection, op, true);
+    QFETCH(bool, buffers);
+    // Cut ranges land as cells cell by cell: their cells are compared.
+    bool const cuts = selection.contains(QLatin1Char('/'));
+    compareWithCellByCell(csv, EncodingType::UTF_8, buffers, hidden_row, -1, false, selection, op, !cuts, !buffers);
 }
 
 // A large table's cells move beside the window, which turns its event loop
