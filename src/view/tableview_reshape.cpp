@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "celllines.h"
+#include "cellshows.h"
 #include "frozentableview.h"
 #include "heldrows.h"
 #include "rewriterowscommand.h"
@@ -101,97 +102,6 @@ void markMainCell(RangeVector& ranges, int row, int col)
             break;
         }
     }
-}
-
-// Positions first..last less the cut ones, as runs.
-std::vector<std::pair<int, int>> runsWithout(int first, int last, std::vector<int> cut)
-{
-    std::vector<std::pair<int, int>> runs;
-    std::sort(cut.begin(), cut.end());
-    int from = first;
-    for (int position : cut) {
-        if (position < from || position > last)
-            continue;
-        if (position > from)
-            runs.emplace_back(from, position - 1);
-        from = position + 1;
-    }
-    if (from <= last)
-        runs.emplace_back(from, last);
-    return runs;
-}
-
-// The cells of a range as CellLines counts them (whole lines and blocks
-// reach the last of rows x cols, a single cell counts wherever it is, cut
-// cells are left out), added to out as blocks that do not overlap.
-void addBlocksOf(Range const& range, int rows, int cols, std::vector<CellBlock>& out)
-{
-    if (range.type == RangeType::INVALID)
-        return;
-    bool const cell = range.type == RangeType::CELL;
-    int const r0 = std::max(range.row, 0);
-    int const c0 = std::max(range.col, 0);
-    int const r1 = cell ? range.row : std::min(lastRowIn(range, rows), rows - 1);
-    int const c1 = cell ? range.col : std::min(lastColIn(range, cols), cols - 1);
-    if (r0 > r1 || c0 > c1)
-        return;
-    // Rows cut out whole, columns cut out whole and single cells cut out.
-    std::vector<int> cut_rows;
-    std::vector<int> cut_cols;
-    std::vector<std::pair<int, int>> single;
-    switch (range.type) {
-    case RangeType::ROW:
-        cut_cols = range.excluded_cols;
-        break;
-    case RangeType::COLUMN:
-        cut_rows = range.excluded_rows;
-        break;
-    case RangeType::TABLE:
-        // Entry i cuts out the cell (rows[i], cols[i]); -1 stands for every
-        // row (column).
-        for (std::size_t i = 0; i < std::min(range.excluded_rows.size(), range.excluded_cols.size()); ++i) {
-            int const er = range.excluded_rows[i];
-            int const ec = range.excluded_cols[i];
-            if (ec == -1)
-                cut_rows.push_back(er);
-            else if (er == -1)
-                cut_cols.push_back(ec);
-            else
-                single.emplace_back(er, ec);
-        }
-        break;
-    case RangeType::CELL:
-    case RangeType::INVALID:
-        break;
-    }
-    auto add = [&](int from, int to, std::vector<int> const& cut) {
-        for (auto const& [first, last] : runsWithout(c0, c1, cut))
-            out.push_back({from, to, first, last});
-    };
-    // A row that single cuts reach stands alone; rows cut out whole go.
-    std::vector<int> breaks = cut_rows;
-    for (auto const& [row, col] : single)
-        breaks.push_back(row);
-    std::sort(breaks.begin(), breaks.end());
-    breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
-    int from = r0;
-    for (int row : breaks) {
-        if (row < from || row > r1)
-            continue;
-        if (row > from)
-            add(from, row - 1, cut_cols);
-        if (std::find(cut_rows.begin(), cut_rows.end(), row) == cut_rows.end()) {
-            std::vector<int> cut = cut_cols;
-            for (auto const& [r, c] : single) {
-                if (r == row)
-                    cut.push_back(c);
-            }
-            add(row, row, cut);
-        }
-        from = row + 1;
-    }
-    if (from <= r1)
-        add(from, r1, cut_cols);
 }
 
 // The cells of blocks as bands of lines (rows, or columns when not by rows:
@@ -286,21 +196,6 @@ std::int64_t readingIndexOf(CellBands const& bands, int line, int along)
     return -1;
 }
 
-// What a cell-by-cell write of a place shows before it writes its texts: a
-// cell's row and column, a row's row, a column's column (none for a block);
-// and the cells it writes.
-CellShow showOf(Range const& place, CellBlock const& written)
-{
-    CellShow show;
-    if (place.type == RangeType::CELL || place.type == RangeType::ROW)
-        show.lastRow = place.row;
-    if (place.type == RangeType::CELL || place.type == RangeType::COLUMN)
-        show.lastCol = place.col;
-    if (written.firstRow <= written.lastRow && written.firstCol <= written.lastCol)
-        show.written.push_back(written);
-    return show;
-}
-
 // Runs the step as rows built anew (beside the window for a large table,
 // with progress and a stop that changes nothing) and swapped in by its undo
 // step, whose selections are new_places after it and start before it; cells
@@ -349,16 +244,6 @@ bool movedAsRows(TableView& view, CellMoves const& moves, RangeVector const& new
     command->fitEveryLine();
     view.pushUndoCommand(command);
     return true;
-}
-
-// Whether every range starts within the lines the grid shows, where the
-// cell-by-cell write of what it empties shows no new line (one that starts
-// past them, which concealed lines allow, goes that way).
-bool startsWithinGrid(TableModel const& model, RangeVector const& ranges)
-{
-    return std::all_of(ranges.begin(), ranges.end(), [&](Range const& range) {
-        return range.type == RangeType::INVALID || (range.row < model.rowCount() && range.col < model.columnCount());
-    });
 }
 
 // A reshape as rows built anew; false when the table does not allow it.
@@ -622,24 +507,6 @@ bool inBlocks(std::vector<CellBlock> const& blocks, std::size_t from, int row, i
     });
 }
 
-// Whether any two of blocks share a cell: a sweep down the rows with the
-// blocks still reached.
-bool anyOverlap(std::vector<CellBlock> blocks)
-{
-    std::sort(blocks.begin(), blocks.end(),
-              [](CellBlock const& a, CellBlock const& b) { return a.firstRow < b.firstRow; });
-    std::vector<CellBlock const*> active;
-    for (CellBlock const& block : blocks) {
-        std::erase_if(active, [&](CellBlock const* other) { return other->lastRow < block.firstRow; });
-        for (CellBlock const* other : active) {
-            if (other->firstCol <= block.lastCol && block.firstCol <= other->lastCol)
-                return true;
-        }
-        active.push_back(&block);
-    }
-    return false;
-}
-
 // A transposition as rows built anew; false when the table does not allow
 // it. As the cell-by-cell step: a range that cuts no cells out moves whole
 // (its cells as far as the grid shows lines) and the rest of its turned
@@ -692,32 +559,14 @@ bool transposedAsRows(TableView& view)
         return CellBlock {top + block.firstCol - left, top + block.lastCol - left, left + block.firstRow - top,
                           left + block.lastRow - top};
     };
-    // Single cells written one after the other go as one run, which shows
-    // the lines of all its cells before writing any when they lie at
-    // distinct places, and one at a time otherwise: a run whose ranges may
-    // share cells and that shows lines past the grid goes cell by cell.
-    CellShow run;
-    std::int64_t run_cells = 0;
-    std::vector<CellBlock> run_ranges;
-    bool overlapping = false;
-    auto addToRun = [&](CellBlock const& bounds, std::vector<CellBlock> const& blocks) {
-        run_ranges.push_back(bounds);
-        for (CellBlock const& block : blocks) {
-            CellBlock const to = landed(block);
-            run.lastRow = std::max(run.lastRow, to.lastRow);
-            run.lastCol = std::max(run.lastCol, to.lastCol);
-            run.written.push_back(to);
-            run_cells += (std::int64_t(block.lastRow) - block.firstRow + 1) * (block.lastCol - block.firstCol + 1);
-        }
-    };
-    auto endRun = [&] {
-        if (run.lastRow >= rows || run.lastCol >= cols)
-            overlapping = overlapping || anyOverlap(run_ranges);
-        if (run_cells > 0)
-            moves.shows.push_back(std::move(run));
-        run = CellShow {};
-        run_cells = 0;
-        run_ranges.clear();
+    // What the cell-by-cell write shows, place by place.
+    CellShowList shows(rows, cols);
+    auto addLanded = [&](std::vector<CellBlock> const& blocks) {
+        std::vector<CellBlock> to;
+        to.reserve(blocks.size());
+        for (CellBlock const& block : blocks)
+            to.push_back(landed(block));
+        shows.addCells(to);
     };
     RangeVector new_places;
     std::int64_t cells = 0;
@@ -730,7 +579,7 @@ bool transposedAsRows(TableView& view)
             if (std::int64_t(top) + (std::int64_t(range.col) - left) > INT_MAX - 1
                 || std::int64_t(left) + (std::int64_t(range.row) - top) > INT_MAX - 1)
                 return false;
-            addToRun(cell, {cell});
+            addLanded({cell});
             moves.turned.push_back(cell);
             moves.emptied.push_back(cell);
             ++cells;
@@ -741,7 +590,6 @@ bool transposedAsRows(TableView& view)
             continue;
         }
         if (range.excluded_rows.empty() && range.excluded_cols.empty()) {
-            endRun();
             int const r0 = range.row;
             int const c0 = range.col;
             int const r1 = std::min(lastRowIn(range, rows), rows - 1);
@@ -761,7 +609,7 @@ bool transposedAsRows(TableView& view)
                 || std::int64_t(left) + (std::int64_t(r1) - top) > INT_MAX - 1)
                 return false;
             moves.cleared.push_back({place.row, std::min(end_row, rows - 1), place.col, std::min(end_col, cols - 1)});
-            moves.shows.push_back(showOf(place, r0 <= r1 && c0 <= c1 ? landed({r0, r1, c0, c1}) : CellBlock {}));
+            shows.addPlace(place, r0 <= r1 && c0 <= c1 ? landed({r0, r1, c0, c1}) : CellBlock {});
             new_places.push_back(place);
             continue;
         }
@@ -791,10 +639,9 @@ bool transposedAsRows(TableView& view)
         Range const place = turnedCutPlace(range, r0, r1, c0, c1, top, left, marked);
         new_places.push_back(place);
         // Written a cell at a time.
-        addToRun({r0, r1, c0, c1}, blocks);
+        addLanded(blocks);
     }
-    endRun();
-    if (overlapping)
+    if (!shows.finish(moves.shows))
         return false;
     return movedAsRows(view, moves, new_places, start, cells);
 }

@@ -24,6 +24,7 @@
 #include <QtCore/QReadLocker>
 
 #include "celllines.h"
+#include "cellshows.h"
 #include "duplicatecellcontentscommand.h"
 #include "indexlist.h"
 #include "memoryguard.h"
@@ -1068,81 +1069,36 @@ RangeVector movedToRanges(TableModel const& model, RangeVector ranges)
     return out;
 }
 
-// Whether a range that cuts cells out keeps cell (row, col).
-bool keepsCell(Range const& range, int row, int col)
+// What the cell-by-cell write of a move or duplicate of the ranges' cells
+// by (d_row, d_col) shows, place by place in the order it writes them
+// (ranges as movedToRanges gives them): a cell, a row, a column or a block
+// at its new place, as far as the grid shows lines, and a range that cuts
+// cells out as its cells within the data, one at a time. False when such a
+// step must go cell by cell (CellShowList::finish).
+bool showsOfMove(TableModel const& model, RangeVector const& ranges, int d_row, int d_col, std::vector<CellShow>& shows)
 {
-    switch (range.type) {
-    case RangeType::ROW:
-        return !listHas(range.excluded_cols, col);
-    case RangeType::COLUMN:
-        return !listHas(range.excluded_rows, row);
-    case RangeType::TABLE:
-        return !blockExcludes(range, row, col);
-    default:
-        return true;
-    }
-}
-
-// The last row and column of the cells that a range that cuts cells out
-// keeps (within the data), or -1 for none.
-std::pair<int, int> lastKeptCell(Range const& range, int rows, int cols)
-{
-    int const r0 = std::max(range.row, 0);
-    int const c0 = std::max(range.col, 0);
-    int const r1 = lastRowIn(range, rows);
-    int const c1 = lastColIn(range, cols);
-    int last_row = -1;
-    for (int row = r1; row >= r0 && last_row < 0; --row) {
-        for (int col = c1; col >= c0; --col) {
-            if (keepsCell(range, row, col)) {
-                last_row = row;
-                break;
-            }
-        }
-    }
-    int last_col = -1;
-    for (int col = c1; col >= c0 && last_col < 0; --col) {
-        for (int row = r1; row >= r0; --row) {
-            if (keepsCell(range, row, col)) {
-                last_col = col;
-                break;
-            }
-        }
-    }
-    return {last_row, last_col};
-}
-
-// The rows and columns that a move or duplicate of the ranges' cells by
-// (d_row, d_col) shows as it writes each cell, where they reach past the
-// lines shown now (zero where none does): a single cell and each cell of a
-// range that cuts cells out shows its row and its column, a row its row
-// and a column its column; a block shows nothing of itself.
-std::pair<int, int> linesShownByMove(TableModel const& model, RangeVector const& ranges, int d_row, int d_col)
-{
-    int const rows = model.rowCountModel();
-    int const cols = model.columnCountModel();
-    std::int64_t last_row = -1;
-    std::int64_t last_col = -1;
+    int const rows = model.rowCount();
+    int const cols = model.columnCount();
+    CellShowList list(rows, cols);
+    std::vector<CellBlock> blocks;
     for (Range const& range : ranges) {
         if (range.type == RangeType::INVALID)
             continue;
-        if (range.type != RangeType::CELL && (!range.excluded_rows.empty() || !range.excluded_cols.empty())) {
-            // Each of its cells within the data shows its lines.
-            auto const [row, col] = lastKeptCell(range, rows, cols);
-            if (row >= 0 && col >= 0) {
-                last_row = std::max<std::int64_t>(last_row, std::int64_t(row) + d_row);
-                last_col = std::max<std::int64_t>(last_col, std::int64_t(col) + d_col);
-            }
-            continue;
-        }
-        if (range.type == RangeType::CELL || range.type == RangeType::ROW)
-            last_row = std::max<std::int64_t>(last_row, std::int64_t(range.row) + d_row);
-        if (range.type == RangeType::CELL || range.type == RangeType::COLUMN)
-            last_col = std::max<std::int64_t>(last_col, std::int64_t(range.col) + d_col);
+        bool const cuts =
+            range.type != RangeType::CELL && (!range.excluded_rows.empty() || !range.excluded_cols.empty());
+        blocks.clear();
+        if (cuts)
+            addBlocksOf(range, model.rowCountModel(), model.columnCountModel(), blocks);
+        else
+            addBlocksOf(range, rows, cols, blocks);
+        for (CellBlock& block : blocks)
+            block = {block.firstRow + d_row, block.lastRow + d_row, block.firstCol + d_col, block.lastCol + d_col};
+        if (cuts || range.type == RangeType::CELL)
+            list.addCells(blocks);
+        else
+            list.addPlace(shiftedRange(range, d_row, d_col), blocks.empty() ? CellBlock {} : blocks.front());
     }
-    int const shown_rows = last_row >= model.rowCount() ? int(last_row) + 1 : 0;
-    int const shown_cols = last_col >= model.columnCount() ? int(last_col) + 1 : 0;
-    return {shown_rows, shown_cols};
+    return list.finish(shows);
 }
 
 // A move (or duplicate, with move false) of the contents of the cells of
@@ -1195,20 +1151,24 @@ MovedTo movedToByRewrite(TableView& view, TableModel& model, RangeVector const& 
         return MovedTo::CellByCell;
     weighMovedToRewrite(model, ranges, d_row, d_col, move);
 
-    // A turned table stores the rows it shows as columns, and a cell written
-    // past the lines shown shows the lines up to it: both take the cells as
-    // blocks moved in the stored rows (TableData::moveModelCells), which
-    // turns them as the table stores them and makes the lines shown the
-    // table's own. The cell-by-cell write makes them so only where the
-    // display ends with the data; past buffer lines it only shows them, until
-    // a text written past the data makes the lines after it the table's own:
-    // such a step goes cell by cell.
-    auto const [rows_shown, cols_shown] = linesShownByMove(model, ranges, d_row, d_col);
-    if ((rows_shown > 0 && model.rowCount() != model.rowCountModel())
-        || (cols_shown > 0 && model.columnCount() != model.columnCountModel()))
-        return MovedTo::CellByCell;
-    bool const as_blocks = rows_shown > 0 || cols_shown > 0 || model.tableData.isTransposed();
+    // A turned table stores the rows it shows as columns, and a place
+    // written past the lines shown shows the lines up to it: both take the
+    // cells as blocks moved in the stored rows (TableData::moveModelCells),
+    // which turns them as the table stores them and tells from what each
+    // place shows and writes, in the order of the cell-by-cell write, which
+    // lines become the table's own (past empty buffer lines a line is only
+    // shown until a text written past the data reaches it). A move empties
+    // its cells first, which shows nothing where they lie within the grid.
     RangeVector const read = movedToRanges(model, ranges);
+    if (move && !startsWithinGrid(model, read))
+        return MovedTo::CellByCell;
+    std::vector<CellShow> shows;
+    if (!showsOfMove(model, read, d_row, d_col, shows))
+        return MovedTo::CellByCell;
+    bool const shows_past = std::any_of(shows.begin(), shows.end(), [&](CellShow const& show) {
+        return show.lastRow >= shown_rows || show.lastCol >= shown_cols;
+    });
+    bool const as_blocks = shows_past || model.tableData.isTransposed();
 
     HeldRows rows;
     bool refused = false;
@@ -1245,11 +1205,9 @@ MovedTo movedToByRewrite(TableView& view, TableModel& model, RangeVector const& 
             moves.kind = CellMoves::Kind::Shift;
             moves.dRow = d_row;
             moves.dCol = d_col;
-            // The lines the step shows past the grid, which ends with the
-            // data here: they become the table's own.
-            moves.gridRows = model.rowCount();
-            moves.gridCols = model.columnCount();
-            moves.shows.push_back({rows_shown - 1, cols_shown - 1, {}});
+            moves.gridRows = shown_rows;
+            moves.gridCols = shown_cols;
+            moves.shows = std::move(shows);
             for (Stretch const& stretch : stretches) {
                 for (auto const& [first, last] : *stretch.runs)
                     moves.shifted.push_back({int(stretch.first), int(stretch.last), first, last});
