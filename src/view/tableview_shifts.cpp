@@ -19,6 +19,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <set>
 #include <string>
 
 #include <QtCore/QReadLocker>
@@ -1005,16 +1006,73 @@ std::pair<std::int64_t, std::int64_t> rowsMovedTo(TableModel const& model, Range
     return {reached, right};
 }
 
+// The cells that a move (or duplicate, with move false) of the ranges'
+// cells by (d_row, d_col) stores anew in rows width cells wide: in each row
+// it changes (the rows of the selected cells, for a move, and those they
+// land on), those from the first cell it changes to the row's end, as a row
+// rebuilt keeps its cells before its first change where they are. A range
+// that cuts cells out counts as its bounds. A step that lands each cell on
+// itself changes no row.
+std::int64_t cellsStoredAnew(TableModel const& model, RangeVector const& ranges, int d_row, int d_col, bool move,
+                             std::int64_t width)
+{
+    if (d_row == 0 && d_col == 0)
+        return 0;
+    int const rows = model.rowCountModel();
+    // Where a stretch of rows starts (or, with start false, where it ends)
+    // to be changed from a column on.
+    struct Edge {
+        std::int64_t row;
+        int col;
+        bool start;
+    };
+    std::vector<Edge> edges;
+    edges.reserve(4 * ranges.size());
+    auto addStretch = [&edges, width](std::int64_t first, std::int64_t last, std::int64_t col) {
+        if (first > last)
+            return;
+        int const from_col = int(std::clamp<std::int64_t>(col, 0, width));
+        edges.push_back({first, from_col, true});
+        edges.push_back({last + 1, from_col, false});
+    };
+    for (Range const& range : ranges) {
+        if (range.type == RangeType::INVALID)
+            continue;
+        std::int64_t const first = std::max(range.row, 0);
+        std::int64_t const last =
+            range.type == RangeType::CELL ? range.row : std::min(lastRowIn(range, rows), rows - 1);
+        std::int64_t const col = std::max(range.col, 0);
+        if (move)
+            addStretch(first, last, col);
+        addStretch(first + d_row, last + d_row, col + d_col);
+    }
+    std::sort(edges.begin(), edges.end(), [](Edge const& a, Edge const& b) { return a.row < b.row; });
+    std::multiset<int> from;
+    std::int64_t cells = 0;
+    std::int64_t at = 0;
+    for (Edge const& edge : edges) {
+        if (!from.empty())
+            cells += (edge.row - at) * (width - *from.begin());
+        at = edge.row;
+        if (edge.start)
+            from.insert(edge.col);
+        else
+            from.erase(from.find(edge.col));
+    }
+    return cells;
+}
+
 // What the rewrite of a move (or duplicate) to another place holds at its
 // height, measured on tables of ten columns (100,000 rows, the whole table
-// and scattered blocks, moved, duplicated and dropped): for each line of the
-// selection its entry in the cell lines, for each row reached its place
-// among the held rows, and for each cell written (the selected ones, for a
-// move, and those they land on, as far as the rows reached hold cells) its
-// bytes and end offset stored anew, with a third more for the cells of
-// its row stored anew beside it.
-constexpr std::int64_t kMovedToLineBytes = 56;
-constexpr std::int64_t kMovedToRowBytes = 24;
+// and scattered blocks, moved, duplicated, dropped and moved onto
+// themselves): for each line of the selection its entry in the cell lines
+// and the block of its runs; for each row reached the room the held rows'
+// lists keep for it (a row, a span of changed bytes and a shrunk row's
+// place) with its share of the build's bookkeeping; and for each cell
+// stored anew its bytes and end offset, with a quarter more for the heap's
+// rounding of the rows' blocks.
+constexpr std::int64_t kMovedToLineBytes = 64;
+constexpr std::int64_t kMovedToRowBytes = 64;
 
 // Throws std::bad_alloc, before anything is listed or read, when the rewrite
 // of a move (or duplicate, with move false) of the ranges' cells by (d_row,
@@ -1023,10 +1081,10 @@ void weighMovedToRewrite(TableModel const& model, RangeVector const& ranges, int
 {
     auto const [rows, right] = rowsMovedTo(model, ranges, d_row, d_col);
     std::int64_t const lines = rowsReached(model, ranges);
-    std::int64_t const cols = std::max<std::int64_t>(model.columnCountModel(), right);
-    std::int64_t const written = std::min((move ? 2 : 1) * selectedIn(model, ranges), rows * cols);
+    std::int64_t const width = std::max<std::int64_t>(model.columnCountModel(), right);
+    std::int64_t const anew = cellsStoredAnew(model, ranges, d_row, d_col, move, width);
     std::int64_t const cell_bytes = meanCellBytes(model) + kRewriteCellEndBytes;
-    std::int64_t const bytes = lines * kMovedToLineBytes + rows * kMovedToRowBytes + written * cell_bytes * 4 / 3;
+    std::int64_t const bytes = lines * kMovedToLineBytes + rows * kMovedToRowBytes + anew * cell_bytes * 5 / 4;
     if (!MemoryGuard::fits(bytes, MemoryGuard::availableBytes()))
         throw std::bad_alloc();
 }
