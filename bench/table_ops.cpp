@@ -81,7 +81,9 @@
 // whole notes column one column right while a filter on it conceals the rows
 // whose notes hold no "a"; "move-to-turned" and "dup-to-turned" the notes row
 // of the turned table one row down; "move-to-past" and "dup-to-past" the notes
-// column to a column past those shown; "transpose-cells-past" and
+// column to a column past those shown ("move-to-past-shown" and
+// "dup-to-past-shown" with two empty rows and columns shown after the data,
+// as the window shows them); "transpose-cells-past" and
 // "reshape-row-4-past" the notes column with a cell past the data (on the
 // first of two empty lines shown after it, as the window shows them);
 // "transpose-cells-filtered" and "reshape-col-4-filtered" the notes column
@@ -447,6 +449,15 @@ void selectNotesAndACellPastTheData(TableView& view)
     model.setSelection(selection, true);
 }
 
+// The two empty rows and columns the window shows after the data by
+// default, the notes column selected whole again.
+void showEmptyLinesAndSelectNotes(TableView& view)
+{
+    view.setNumBufferRows(2);
+    view.setNumBufferCols(2);
+    selectNotesColumn(*view.getModel());
+}
+
 // Untimed steps around an operation: before it, after the notes column is
 // selected, and after its undo.
 struct Preparation {
@@ -490,6 +501,8 @@ std::map<std::string, Preparation> const& preparations()
         {"transpose-cells-past", {selectNotesAndACellPastTheData, showNoEmptyLines}},
         {"reshape-row-4-past", {selectNotesAndACellPastTheData, showNoEmptyLines}},
         {"transpose-cells-filtered", {concealRowsWithoutA, showEveryRow}},
+        {"move-to-past-shown", {showEmptyLinesAndSelectNotes, showNoEmptyLines}},
+        {"dup-to-past-shown", {showEmptyLinesAndSelectNotes, showNoEmptyLines}},
         {"reshape-col-4-filtered", {concealRowsWithoutA, showEveryRow}},
         {"transpose-cells-filtered-past", {concealRowsWithoutAAndSelectACellPast, showEveryRow}},
         {"reshape-row-4-filtered-past", {concealRowsWithoutAAndSelectACellPast, showEveryRow}},
@@ -693,6 +706,11 @@ std::map<std::string, Operation> const& operations()
         {"move-to-past",
          [](TableView& view) { view.moveCellContentsAbsolute(-1, view.getModel()->columnCount() + 2); }},
         {"dup-to-past",
+         [](TableView& view) { view.duplicateCellContentsAbsolute(-1, view.getModel()->columnCount() + 2); }},
+        // The same past the two empty columns shown after the data.
+        {"move-to-past-shown",
+         [](TableView& view) { view.moveCellContentsAbsolute(-1, view.getModel()->columnCount() + 2); }},
+        {"dup-to-past-shown",
          [](TableView& view) { view.duplicateCellContentsAbsolute(-1, view.getModel()->columnCount() + 2); }},
         // The notes column with a cell past the data, transposed or laid
         // out four a row; the notes column of a filtered table transposed

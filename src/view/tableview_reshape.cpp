@@ -16,6 +16,7 @@
 #include <iterator>
 
 #include "celllines.h"
+#include "cellshows.h"
 #include "frozentableview.h"
 #include "heldrows.h"
 #include "rewriterowscommand.h"
@@ -102,97 +103,6 @@ void markMainCell(RangeVector& ranges, int row, int col)
             break;
         }
     }
-}
-
-// Positions first..last less the cut ones, as runs.
-std::vector<std::pair<int, int>> runsWithout(int first, int last, std::vector<int> cut)
-{
-    std::vector<std::pair<int, int>> runs;
-    std::sort(cut.begin(), cut.end());
-    int from = first;
-    for (int position : cut) {
-        if (position < from || position > last)
-            continue;
-        if (position > from)
-            runs.emplace_back(from, position - 1);
-        from = position + 1;
-    }
-    if (from <= last)
-        runs.emplace_back(from, last);
-    return runs;
-}
-
-// The cells of a range as CellLines counts them (whole lines and blocks
-// reach the last of rows x cols, a single cell counts wherever it is, cut
-// cells are left out), added to out as blocks that do not overlap.
-void addBlocksOf(Range const& range, int rows, int cols, std::vector<CellBlock>& out)
-{
-    if (range.type == RangeType::INVALID)
-        return;
-    bool const cell = range.type == RangeType::CELL;
-    int const r0 = std::max(range.row, 0);
-    int const c0 = std::max(range.col, 0);
-    int const r1 = cell ? range.row : std::min(lastRowIn(range, rows), rows - 1);
-    int const c1 = cell ? range.col : std::min(lastColIn(range, cols), cols - 1);
-    if (r0 > r1 || c0 > c1)
-        return;
-    // Rows cut out whole, columns cut out whole and single cells cut out.
-    std::vector<int> cut_rows;
-    std::vector<int> cut_cols;
-    std::vector<std::pair<int, int>> single;
-    switch (range.type) {
-    case RangeType::ROW:
-        cut_cols = range.excluded_cols;
-        break;
-    case RangeType::COLUMN:
-        cut_rows = range.excluded_rows;
-        break;
-    case RangeType::TABLE:
-        // Entry i cuts out the cell (rows[i], cols[i]); -1 stands for every
-        // row (column).
-        for (std::size_t i = 0; i < std::min(range.excluded_rows.size(), range.excluded_cols.size()); ++i) {
-            int const er = range.excluded_rows[i];
-            int const ec = range.excluded_cols[i];
-            if (ec == -1)
-                cut_rows.push_back(er);
-            else if (er == -1)
-                cut_cols.push_back(ec);
-            else
-                single.emplace_back(er, ec);
-        }
-        break;
-    case RangeType::CELL:
-    case RangeType::INVALID:
-        break;
-    }
-    auto add = [&](int from, int to, std::vector<int> const& cut) {
-        for (auto const& [first, last] : runsWithout(c0, c1, cut))
-            out.push_back({from, to, first, last});
-    };
-    // A row that single cuts reach stands alone; rows cut out whole go.
-    std::vector<int> breaks = cut_rows;
-    for (auto const& [row, col] : single)
-        breaks.push_back(row);
-    std::sort(breaks.begin(), breaks.end());
-    breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
-    int from = r0;
-    for (int row : breaks) {
-        if (row < from || row > r1)
-            continue;
-        if (row > from)
-            add(from, row - 1, cut_cols);
-        if (std::find(cut_rows.begin(), cut_rows.end(), row) == cut_rows.end()) {
-            std::vector<int> cut = cut_cols;
-            for (auto const& [r, c] : single) {
-                if (r == row)
-                    cut.push_back(c);
-            }
-            add(row, row, cut);
-        }
-        from = row + 1;
-    }
-    if (from <= r1)
-        add(from, r1, cut_cols);
 }
 
 // The cells of blocks as bands of lines (rows, or columns when not by rows:
@@ -285,21 +195,6 @@ std::int64_t readingIndexOf(CellBands const& bands, int line, int along)
         before += (std::int64_t(band.lastRow) - band.firstRow + 1) * width;
     }
     return -1;
-}
-
-// What a cell-by-cell write of a place shows before it writes its texts: a
-// cell's row and column, a row's row, a column's column (none for a block);
-// and the cells it writes.
-CellShow showOf(Range const& place, CellBlock const& written)
-{
-    CellShow show;
-    if (place.type == RangeType::CELL || place.type == RangeType::ROW)
-        show.lastRow = place.row;
-    if (place.type == RangeType::CELL || place.type == RangeType::COLUMN)
-        show.lastCol = place.col;
-    if (written.firstRow <= written.lastRow && written.firstCol <= written.lastCol)
-        show.written.push_back(written);
-    return show;
 }
 
 // Runs the step as rows built anew (beside the window for a large table,
@@ -670,24 +565,6 @@ bool inBlocks(std::vector<CellBlock> const& blocks, std::size_t from, int row, i
     return std::any_of(blocks.begin() + std::ptrdiff_t(from), blocks.end(), [&](CellBlock const& block) {
         return block.firstRow <= row && row <= block.lastRow && block.firstCol <= col && col <= block.lastCol;
     });
-}
-
-// Whether any two of blocks share a cell: a sweep down the rows with the
-// blocks still reached.
-bool anyOverlap(std::vector<CellBlock> blocks)
-{
-    std::sort(blocks.begin(), blocks.end(),
-              [](CellBlock const& a, CellBlock const& b) { return a.firstRow < b.firstRow; });
-    std::vector<CellBlock const*> active;
-    for (CellBlock const& block : blocks) {
-        std::erase_if(active, [&](CellBlock const* other) { return other->lastRow < block.firstRow; });
-        for (CellBlock const* other : active) {
-            if (other->firstCol <= block.lastCol && block.firstCol <= other->lastCol)
-                return true;
-        }
-        active.push_back(&block);
-    }
-    return false;
 }
 
 // A transposition as rows built anew; false when the table does not allow

@@ -19,11 +19,13 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <set>
 #include <string>
 
 #include <QtCore/QReadLocker>
 
 #include "celllines.h"
+#include "cellshows.h"
 #include "duplicatecellcontentscommand.h"
 #include "indexlist.h"
 #include "memoryguard.h"
@@ -1031,16 +1033,73 @@ std::pair<std::int64_t, std::int64_t> rowsMovedTo(TableModel const& model, Range
     return {reached, right};
 }
 
+// The cells that a move (or duplicate, with move false) of the ranges'
+// cells by (d_row, d_col) stores anew in rows width cells wide: in each row
+// it changes (the rows of the selected cells, for a move, and those they
+// land on), those from the first cell it changes to the row's end, as a row
+// rebuilt keeps its cells before its first change where they are. A range
+// that cuts cells out counts as its bounds. A step that lands each cell on
+// itself changes no row.
+std::int64_t cellsStoredAnew(TableModel const& model, RangeVector const& ranges, int d_row, int d_col, bool move,
+                             std::int64_t width)
+{
+    if (d_row == 0 && d_col == 0)
+        return 0;
+    int const rows = model.rowCountModel();
+    // Where a stretch of rows starts (or, with start false, where it ends)
+    // to be changed from a column on.
+    struct Edge {
+        std::int64_t row;
+        int col;
+        bool start;
+    };
+    std::vector<Edge> edges;
+    edges.reserve(4 * ranges.size());
+    auto addStretch = [&edges, width](std::int64_t first, std::int64_t last, std::int64_t col) {
+        if (first > last)
+            return;
+        int const from_col = int(std::clamp<std::int64_t>(col, 0, width));
+        edges.push_back({first, from_col, true});
+        edges.push_back({last + 1, from_col, false});
+    };
+    for (Range const& range : ranges) {
+        if (range.type == RangeType::INVALID)
+            continue;
+        std::int64_t const first = std::max(range.row, 0);
+        std::int64_t const last =
+            range.type == RangeType::CELL ? range.row : std::min(lastRowIn(range, rows), rows - 1);
+        std::int64_t const col = std::max(range.col, 0);
+        if (move)
+            addStretch(first, last, col);
+        addStretch(first + d_row, last + d_row, col + d_col);
+    }
+    std::sort(edges.begin(), edges.end(), [](Edge const& a, Edge const& b) { return a.row < b.row; });
+    std::multiset<int> from;
+    std::int64_t cells = 0;
+    std::int64_t at = 0;
+    for (Edge const& edge : edges) {
+        if (!from.empty())
+            cells += (edge.row - at) * (width - *from.begin());
+        at = edge.row;
+        if (edge.start)
+            from.insert(edge.col);
+        else
+            from.erase(from.find(edge.col));
+    }
+    return cells;
+}
+
 // What the rewrite of a move (or duplicate) to another place holds at its
 // height, measured on tables of ten columns (100,000 rows, the whole table
-// and scattered blocks, moved, duplicated and dropped): for each line of the
-// selection its entry in the cell lines, for each row reached its place
-// among the held rows, and for each cell written (the selected ones, for a
-// move, and those they land on, as far as the rows reached hold cells) its
-// bytes and end offset stored anew, with a third more for the cells of
-// its row stored anew beside it.
-constexpr std::int64_t kMovedToLineBytes = 56;
-constexpr std::int64_t kMovedToRowBytes = 24;
+// and scattered blocks, moved, duplicated, dropped and moved onto
+// themselves): for each line of the selection its entry in the cell lines
+// and the block of its runs; for each row reached the room the held rows'
+// lists keep for it (a row, a span of changed bytes and a shrunk row's
+// place) with its share of the build's bookkeeping; and for each cell
+// stored anew its bytes and end offset, with a quarter more for the heap's
+// rounding of the rows' blocks.
+constexpr std::int64_t kMovedToLineBytes = 64;
+constexpr std::int64_t kMovedToRowBytes = 64;
 
 // Throws std::bad_alloc, before anything is listed or read, when the rewrite
 // of a move (or duplicate, with move false) of the ranges' cells by (d_row,
@@ -1049,10 +1108,10 @@ void weighMovedToRewrite(TableModel const& model, RangeVector const& ranges, int
 {
     auto const [rows, right] = rowsMovedTo(model, ranges, d_row, d_col);
     std::int64_t const lines = rowsReached(model, ranges);
-    std::int64_t const cols = std::max<std::int64_t>(model.columnCountModel(), right);
-    std::int64_t const written = std::min((move ? 2 : 1) * selectedIn(model, ranges), rows * cols);
+    std::int64_t const width = std::max<std::int64_t>(model.columnCountModel(), right);
+    std::int64_t const anew = cellsStoredAnew(model, ranges, d_row, d_col, move, width);
     std::int64_t const cell_bytes = meanCellBytes(model) + kRewriteCellEndBytes;
-    std::int64_t const bytes = lines * kMovedToLineBytes + rows * kMovedToRowBytes + written * cell_bytes * 4 / 3;
+    std::int64_t const bytes = lines * kMovedToLineBytes + rows * kMovedToRowBytes + anew * cell_bytes * 5 / 4;
     if (!MemoryGuard::fits(bytes, MemoryGuard::availableBytes()))
         throw std::bad_alloc();
 }
@@ -1095,81 +1154,36 @@ RangeVector movedToRanges(TableModel const& model, RangeVector ranges)
     return out;
 }
 
-// Whether a range that cuts cells out keeps cell (row, col).
-bool keepsCell(Range const& range, int row, int col)
+// What the cell-by-cell write of a move or duplicate of the ranges' cells
+// by (d_row, d_col) shows, place by place in the order it writes them
+// (ranges as movedToRanges gives them): a cell, a row, a column or a block
+// at its new place, as far as the grid shows lines, and a range that cuts
+// cells out as its cells within the data, one at a time. False when such a
+// step must go cell by cell (CellShowList::finish).
+bool showsOfMove(TableModel const& model, RangeVector const& ranges, int d_row, int d_col, std::vector<CellShow>& shows)
 {
-    switch (range.type) {
-    case RangeType::ROW:
-        return !listHas(range.excluded_cols, col);
-    case RangeType::COLUMN:
-        return !listHas(range.excluded_rows, row);
-    case RangeType::TABLE:
-        return !blockExcludes(range, row, col);
-    default:
-        return true;
-    }
-}
-
-// The last row and column of the cells that a range that cuts cells out
-// keeps (within the data), or -1 for none.
-std::pair<int, int> lastKeptCell(Range const& range, int rows, int cols)
-{
-    int const r0 = std::max(range.row, 0);
-    int const c0 = std::max(range.col, 0);
-    int const r1 = lastRowIn(range, rows);
-    int const c1 = lastColIn(range, cols);
-    int last_row = -1;
-    for (int row = r1; row >= r0 && last_row < 0; --row) {
-        for (int col = c1; col >= c0; --col) {
-            if (keepsCell(range, row, col)) {
-                last_row = row;
-                break;
-            }
-        }
-    }
-    int last_col = -1;
-    for (int col = c1; col >= c0 && last_col < 0; --col) {
-        for (int row = r1; row >= r0; --row) {
-            if (keepsCell(range, row, col)) {
-                last_col = col;
-                break;
-            }
-        }
-    }
-    return {last_row, last_col};
-}
-
-// The rows and columns that a move or duplicate of the ranges' cells by
-// (d_row, d_col) shows as it writes each cell, where they reach past the
-// lines shown now (zero where none does): a single cell and each cell of a
-// range that cuts cells out shows its row and its column, a row its row
-// and a column its column; a block shows nothing of itself.
-std::pair<int, int> linesShownByMove(TableModel const& model, RangeVector const& ranges, int d_row, int d_col)
-{
-    int const rows = model.rowCountModel();
-    int const cols = model.columnCountModel();
-    std::int64_t last_row = -1;
-    std::int64_t last_col = -1;
+    int const rows = model.rowCount();
+    int const cols = model.columnCount();
+    CellShowList list(rows, cols);
+    std::vector<CellBlock> blocks;
     for (Range const& range : ranges) {
         if (range.type == RangeType::INVALID)
             continue;
-        if (range.type != RangeType::CELL && (!range.excluded_rows.empty() || !range.excluded_cols.empty())) {
-            // Each of its cells within the data shows its lines.
-            auto const [row, col] = lastKeptCell(range, rows, cols);
-            if (row >= 0 && col >= 0) {
-                last_row = std::max<std::int64_t>(last_row, std::int64_t(row) + d_row);
-                last_col = std::max<std::int64_t>(last_col, std::int64_t(col) + d_col);
-            }
-            continue;
-        }
-        if (range.type == RangeType::CELL || range.type == RangeType::ROW)
-            last_row = std::max<std::int64_t>(last_row, std::int64_t(range.row) + d_row);
-        if (range.type == RangeType::CELL || range.type == RangeType::COLUMN)
-            last_col = std::max<std::int64_t>(last_col, std::int64_t(range.col) + d_col);
+        bool const cuts =
+            range.type != RangeType::CELL && (!range.excluded_rows.empty() || !range.excluded_cols.empty());
+        blocks.clear();
+        if (cuts)
+            addBlocksOf(range, model.rowCountModel(), model.columnCountModel(), blocks);
+        else
+            addBlocksOf(range, rows, cols, blocks);
+        for (CellBlock& block : blocks)
+            block = {block.firstRow + d_row, block.lastRow + d_row, block.firstCol + d_col, block.lastCol + d_col};
+        if (cuts || range.type == RangeType::CELL)
+            list.addCells(blocks);
+        else
+            list.addPlace(shiftedRange(range, d_row, d_col), blocks.empty() ? CellBlock {} : blocks.front());
     }
-    int const shown_rows = last_row >= model.rowCount() ? int(last_row) + 1 : 0;
-    int const shown_cols = last_col >= model.columnCount() ? int(last_col) + 1 : 0;
-    return {shown_rows, shown_cols};
+    return list.finish(shows);
 }
 
 // A move (or duplicate, with move false) of the contents of the cells of
@@ -1222,20 +1236,24 @@ MovedTo movedToByRewrite(TableView& view, TableModel& model, RangeVector const& 
         return MovedTo::CellByCell;
     weighMovedToRewrite(model, ranges, d_row, d_col, move);
 
-    // A turned table stores the rows it shows as columns, and a cell written
-    // past the lines shown shows the lines up to it: both take the cells as
-    // blocks moved in the stored rows (TableData::moveModelCells), which
-    // turns them as the table stores them and makes the lines shown the
-    // table's own. The cell-by-cell write makes them so only where the
-    // display ends with the data; past buffer lines it only shows them, until
-    // a text written past the data makes the lines after it the table's own:
-    // such a step goes cell by cell.
-    auto const [rows_shown, cols_shown] = linesShownByMove(model, ranges, d_row, d_col);
-    if ((rows_shown > 0 && model.rowCount() != model.rowCountModel())
-        || (cols_shown > 0 && model.columnCount() != model.columnCountModel()))
-        return MovedTo::CellByCell;
-    bool const as_blocks = rows_shown > 0 || cols_shown > 0 || model.tableData.isTransposed();
+    // A turned table stores the rows it shows as columns, and a place
+    // written past the lines shown shows the lines up to it: both take the
+    // cells as blocks moved in the stored rows (TableData::moveModelCells),
+    // which turns them as the table stores them and tells from what each
+    // place shows and writes, in the order of the cell-by-cell write, which
+    // lines become the table's own (past empty buffer lines a line is only
+    // shown until a text written past the data reaches it). A move empties
+    // its cells first, which shows nothing where they lie within the grid.
     RangeVector const read = movedToRanges(model, ranges);
+    if (move && !startsWithinGrid(model, read))
+        return MovedTo::CellByCell;
+    std::vector<CellShow> shows;
+    if (!showsOfMove(model, read, d_row, d_col, shows))
+        return MovedTo::CellByCell;
+    bool const shows_past = std::any_of(shows.begin(), shows.end(), [&](CellShow const& show) {
+        return show.lastRow >= shown_rows || show.lastCol >= shown_cols;
+    });
+    bool const as_blocks = shows_past || model.tableData.isTransposed();
 
     HeldRows rows;
     bool refused = false;
@@ -1272,11 +1290,9 @@ MovedTo movedToByRewrite(TableView& view, TableModel& model, RangeVector const& 
             moves.kind = CellMoves::Kind::Shift;
             moves.dRow = d_row;
             moves.dCol = d_col;
-            // The lines the step shows past the grid, which ends with the
-            // data here: they become the table's own.
-            moves.gridRows = model.rowCount();
-            moves.gridCols = model.columnCount();
-            moves.shows.push_back({rows_shown - 1, cols_shown - 1, {}});
+            moves.gridRows = shown_rows;
+            moves.gridCols = shown_cols;
+            moves.shows = std::move(shows);
             for (Stretch const& stretch : stretches) {
                 for (auto const& [first, last] : *stretch.runs)
                     moves.shifted.push_back({int(stretch.first), int(stretch.last), first, last});

@@ -548,6 +548,29 @@ bool landsBeforeTable(TableModel const& model, QString const& op)
     return false;
 }
 
+// Whether two of the ranges written a cell at a time (single cells, and
+// ranges that cut cells out) may share a cell: their bounds meet. Written
+// one after the other, such cells show their lines in turn.
+bool cellsMayMeet(RangeVector const& ranges, int rows, int cols)
+{
+    std::vector<std::tuple<int, int, int, int>> bounds;
+    for (Range const& range : ranges) {
+        if (range.type == RangeType::CELL)
+            bounds.emplace_back(range.row, range.row, range.col, range.col);
+        else if (!range.excluded_rows.empty() || !range.excluded_cols.empty())
+            bounds.emplace_back(range.row, lastRowIn(range, rows), range.col, lastColIn(range, cols));
+    }
+    for (std::size_t i = 0; i < bounds.size(); ++i) {
+        for (std::size_t j = i + 1; j < bounds.size(); ++j) {
+            auto const [r0, r1, c0, c1] = bounds[i];
+            auto const [s0, s1, d0, d1] = bounds[j];
+            if (r0 <= s1 && s0 <= r1 && c0 <= d1 && d0 <= c1)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 // A shift of many cells goes as a rewrite of the stored rows: on small
@@ -557,9 +580,10 @@ bool landsBeforeTable(TableModel const& model, QString const& op)
 // step left or what the cell-by-cell redo leaves. (A cell-by-cell duplicate
 // into the empty lines after the table grows it by a line less on a redo
 // than on the step, and a move's redo selects within the table as it is
-// shown then.) On a table that conceals no lines and shows none past its
-// data, turned or not, every step to a place whose cells all land within the
-// table goes as a rewrite, those that write past the lines shown too.
+// shown then.) On a table that conceals no lines, turned or not and with
+// empty lines shown past its data or not, every step to a place whose cells
+// all land within the table goes as a rewrite, those that write past the
+// lines shown too, unless single cells of the selection may share a place.
 void TestCellShifts::rewriteMatchesCellByCell()
 {
     QFETCH(QString, op);
@@ -599,7 +623,8 @@ void TestCellShifts::rewriteMatchesCellByCell()
             QStringLiteral("round %1: %2").arg(round).arg(QString::fromLatin1(csv.toPercentEncoding()));
         bool const to_place = op.startsWith(QLatin1String("moveTo")) || op.startsWith(QLatin1String("dupTo"))
             || op.startsWith(QLatin1String("drop"));
-        bool const must_rewrite = to_place && !filtered && buffer == 0 && !landsBeforeTable(by_rows.model(), op);
+        bool const must_rewrite = to_place && !filtered && !landsBeforeTable(by_rows.model(), op)
+            && !cellsMayMeet(selection, by_rows.model().rowCount(), by_rows.model().columnCount());
         runShift(by_cells.view(), op);
         runShift(by_rows.view(), op);
         QCOMPARE(by_rows.stack().count(), by_cells.stack().count());
@@ -672,43 +697,57 @@ void TestCellShifts::largeShiftBesideTheWindow_data()
     QTest::addColumn<QStringList>("cells");
     // The table turned (its rows shown as columns) before the selection.
     QTest::addColumn<bool>("turned");
+    // Empty rows and columns shown after the data.
+    QTest::addColumn<int>("buffer");
     QTest::newRow("insert right, whole column 0")
         << "insertRight"
-        << "k0.0*0" << QStringList {"|0|b\xef\xbf\xbd|0", "|1|b\xef\xbf\xbd|1"} << false;
+        << "k0.0*0" << QStringList {"|0|b\xef\xbf\xbd|0", "|1|b\xef\xbf\xbd|1"} << false << 0;
     QTest::newRow("remove left, whole column 1") << "removeLeft"
-                                                 << "k0.1*0" << QStringList {"0|0|", "1|1|"} << false;
+                                                 << "k0.1*0" << QStringList {"0|0|", "1|1|"} << false << 0;
     QTest::newRow("insert down, whole columns 1 and 2") << "insertDown"
-                                                        << "k0.1*0 k0.2" << QStringList {"0||", "1||"} << false;
+                                                        << "k0.1*0 k0.2" << QStringList {"0||", "1||"} << false << 0;
     QTest::newRow("remove up, a block") << "removeUp"
                                         << "t0.0-1.2*0.0" << QStringList {"2|b\xef\xbf\xbd|2", "3|b\xef\xbf\xbd|3"}
-                                        << false;
+                                        << false << 0;
     QTest::newRow("rest of rows from column 1") << "restOfRows"
-                                                << "k0.1*0" << QStringList {"0||", "1||"} << false;
+                                                << "k0.1*0" << QStringList {"0||", "1||"} << false << 0;
     QTest::newRow("move to a place, whole columns 0 and 1")
         << "moveTo:0.1"
-        << "k0.0*0 k0.1" << QStringList {"|0|b\xef\xbf\xbd", "|1|b\xef\xbf\xbd"} << false;
+        << "k0.0*0 k0.1" << QStringList {"|0|b\xef\xbf\xbd", "|1|b\xef\xbf\xbd"} << false << 0;
     QTest::newRow("duplicate to a place, whole columns 0 and 1")
         << "dupTo:0.1"
-        << "k0.0*0 k0.1" << QStringList {"0|0|b\xef\xbf\xbd", "1|1|b\xef\xbf\xbd"} << false;
+        << "k0.0*0 k0.1" << QStringList {"0|0|b\xef\xbf\xbd", "1|1|b\xef\xbf\xbd"} << false << 0;
     QTest::newRow("duplicate down past the data, every column")
         << "dupDown"
-        << "k0.0*0 k0.1 k0.2" << QStringList {"0|b\xef\xbf\xbd|0", "0|b\xef\xbf\xbd|0"} << false;
+        << "k0.0*0 k0.1 k0.2" << QStringList {"0|b\xef\xbf\xbd|0", "0|b\xef\xbf\xbd|0"} << false << 0;
     QTest::newRow("drop of dragged cells, whole columns 0 and 1")
         << "drop:1.0"
-        << "k0.0*0 k0.1" << QStringList {"||0", "0|b\xef\xbf\xbd|1"} << false;
+        << "k0.0*0 k0.1" << QStringList {"||0", "0|b\xef\xbf\xbd|1"} << false << 0;
     QTest::newRow("move to a place, turned table, whole rows 0 and 1")
         << "moveTo:1.-1"
-        << "r0.0*0 r1.0" << QStringList {"|0|b\xef\xbf\xbd", "|1|b\xef\xbf\xbd"} << true;
+        << "r0.0*0 r1.0" << QStringList {"|0|b\xef\xbf\xbd", "|1|b\xef\xbf\xbd"} << true << 0;
     QTest::newRow("duplicate to a place, turned table, whole rows 0 and 1")
         << "dupTo:1.-1"
-        << "r0.0*0 r1.0" << QStringList {"0|0|b\xef\xbf\xbd", "1|1|b\xef\xbf\xbd"} << true;
+        << "r0.0*0 r1.0" << QStringList {"0|0|b\xef\xbf\xbd", "1|1|b\xef\xbf\xbd"} << true << 0;
     QTest::newRow("move to a place past the lines shown, whole columns 0 and 1")
         << "moveTo:-1.5"
-        << "k0.0*0 k0.1" << QStringList {"||0|||0|b\xef\xbf\xbd", "||1|||1|b\xef\xbf\xbd"} << false;
+        << "k0.0*0 k0.1" << QStringList {"||0|||0|b\xef\xbf\xbd", "||1|||1|b\xef\xbf\xbd"} << false << 0;
     QTest::newRow("duplicate to a place past the lines shown, whole columns 1 and 2")
         << "dupTo:-1.4"
         << "k0.1*0 k0.2" << QStringList {"0|b\xef\xbf\xbd|0||b\xef\xbf\xbd|0", "1|b\xef\xbf\xbd|1||b\xef\xbf\xbd|1"}
-        << false;
+        << false << 0;
+    // Past the empty lines shown after the data: the texts written past
+    // the data make the lines up to them the table's own.
+    QTest::newRow("move to a place past the lines shown, buffer lines shown, whole columns 0 and 1")
+        << "moveTo:-1.6"
+        << "k0.0*0 k0.1" << QStringList {"||0||||0|b\xef\xbf\xbd", "||1||||1|b\xef\xbf\xbd"} << false << 2;
+    QTest::newRow("duplicate to a place past the lines shown, buffer lines shown, whole columns 1 and 2")
+        << "dupTo:-1.6"
+        << "k0.1*0 k0.2" << QStringList {"0|b\xef\xbf\xbd|0||||b\xef\xbf\xbd|0", "1|b\xef\xbf\xbd|1||||b\xef\xbf\xbd|1"}
+        << false << 2;
+    QTest::newRow("move to a place past the lines shown, buffer lines shown, turned table, whole rows 0 and 1")
+        << "moveTo:6.-1"
+        << "r0.0*0 r1.0" << QStringList {"||0||||0|b\xef\xbf\xbd", "||1||||1|b\xef\xbf\xbd"} << true << 2;
 }
 
 // A shift of a large table builds its rows beside the window, shown as
@@ -720,9 +759,12 @@ void TestCellShifts::largeShiftBesideTheWindow()
     QFETCH(QString, selection);
     QFETCH(QStringList, cells);
     QFETCH(bool, turned);
+    QFETCH(int, buffer);
 
     TableOpsFixture fx;
     QVERIFY(fx.load(largeShiftTable()));
+    fx.view().setNumBufferRows(buffer);
+    fx.view().setNumBufferCols(buffer);
     if (turned) {
         fx.view().transposeTable();
         fx.stack().clear();
