@@ -184,7 +184,7 @@ void TableView::weighListedLines(TableModel const& model, RangeVector const& ran
     // The lines named, their copy in the index space asked for and the
     // ordered set made of it: three lists of ints, each sized to the lines,
     // with room for the heap's rounding.
-    constexpr std::int64_t listed_line_bytes = 20;
+    constexpr std::int64_t listed_line_bytes = 18;
     weighCellStep(namedLines(model, ranges, rows), listed_line_bytes);
 }
 
