@@ -41,6 +41,16 @@ void addCut(std::vector<Piece>& out, int line, int first, int last, std::vector<
 
 } // namespace
 
+RangeBounds boundsWithin(Range const& range, int rows, int cols)
+{
+    RangeBounds bounds;
+    bounds.r0 = std::max(range.row, 0);
+    bounds.c0 = std::max(range.col, 0);
+    bounds.r1 = range.type == RangeType::CELL ? range.row : std::min(lastRowIn(range, rows), rows - 1);
+    bounds.c1 = range.type == RangeType::CELL ? range.col : std::min(lastColIn(range, cols), cols - 1);
+    return bounds;
+}
+
 CellLines::CellLines(TableModel const& model, RangeVector const& ranges, bool by_rows)
     : CellLines(ranges, by_rows, model.rowCountModel(), model.columnCountModel())
 {
@@ -57,22 +67,16 @@ CellLines::CellLines(RangeVector const& ranges, bool by_rows, int rows, int cols
     for (Range const& range : ranges) {
         if (range.type == RangeType::INVALID)
             continue;
-        int const r0 = std::max(range.row, 0);
-        int const c0 = std::max(range.col, 0);
-        int const r1 = range.type == RangeType::CELL ? range.row : std::min(lastRowIn(range, rows), rows - 1);
-        int const c1 = range.type == RangeType::CELL ? range.col : std::min(lastColIn(range, cols), cols - 1);
-        if (r0 <= r1 && c0 <= c1)
-            bound += runsBound(range, by_rows, r0, r1, c0, c1);
+        RangeBounds const b = boundsWithin(range, rows, cols);
+        if (!b.empty())
+            bound += runsBound(range, by_rows, b.r0, b.r1, b.c0, b.c1);
     }
     pieces.reserve(bound);
     bool marked = false;
     for (Range const& range : ranges) {
         if (range.type == RangeType::INVALID)
             continue;
-        int const r0 = std::max(range.row, 0);
-        int const c0 = std::max(range.col, 0);
-        int const r1 = range.type == RangeType::CELL ? range.row : std::min(lastRowIn(range, rows), rows - 1);
-        int const c1 = range.type == RangeType::CELL ? range.col : std::min(lastColIn(range, cols), cols - 1);
+        auto const [r0, c0, r1, c1] = boundsWithin(range, rows, cols);
         if (!marked && range.has_main_cell) {
             marked = true;
             marked_row = range.row

@@ -9,6 +9,19 @@
 
 class TableModel;
 
+// The rows r0..r1 and columns c0..c1 a range covers within rows x cols: whole
+// rows, columns and blocks reach the last of them, a single cell stands
+// wherever it is. Empty when r0 > r1 or c0 > c1.
+struct RangeBounds {
+    int r0 = 0;
+    int c0 = 0;
+    int r1 = -1;
+    int c1 = -1;
+
+    bool empty() const { return r0 > r1 || c0 > c1; }
+};
+RangeBounds boundsWithin(Range const& range, int rows, int cols);
+
 // The cells that a list of model ranges covers, grouped by row or by column
 // and held as runs of consecutive positions along each line, so that a whole
 // column of a million rows is one line with one run rather than a million

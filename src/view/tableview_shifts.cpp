@@ -241,10 +241,7 @@ ShiftedLines countShiftedLines(TableModel const& model, RangeVector const& range
     for (Range const& range : ranges) {
         if (range.type == RangeType::INVALID)
             continue;
-        int const r0 = std::max(range.row, 0);
-        int const c0 = std::max(range.col, 0);
-        int const r1 = range.type == RangeType::CELL ? range.row : std::min(lastRowIn(range, rows), rows - 1);
-        int const c1 = range.type == RangeType::CELL ? range.col : std::min(lastColIn(range, cols), cols - 1);
+        auto const [r0, c0, r1, c1] = boundsWithin(range, rows, cols);
         if (r0 > r1 || c0 > c1)
             continue;
         std::int64_t const first_line = by_rows ? r0 : c0;
