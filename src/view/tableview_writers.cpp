@@ -182,10 +182,13 @@ std::int64_t TableView::namedLines(TableModel const& model, RangeVector const& r
 void TableView::weighListedLines(TableModel const& model, RangeVector const& ranges, bool rows)
 {
     // The lines named, their copy in the index space asked for and the
-    // ordered set made of it: three lists of ints, each sized to the lines,
-    // with room for the heap's rounding.
-    constexpr std::int64_t listed_line_bytes = 18;
-    weighCellStep(namedLines(model, ranges, rows), listed_line_bytes);
+    // ordered set made of it: three lists of ints, each sized to the lines;
+    // the list of resized lines a table view keeps until it lays them out,
+    // which grows by doubling (up to two ints a line); and the heap's own
+    // beside them.
+    constexpr std::int64_t listed_line_bytes = 20;
+    constexpr std::int64_t listed_fixed_bytes = std::int64_t(512) << 10;
+    weighCellStep(1, namedLines(model, ranges, rows) * listed_line_bytes + listed_fixed_bytes);
 }
 
 void TableView::weighCellStep(std::int64_t cells, std::int64_t bytes_per_cell)

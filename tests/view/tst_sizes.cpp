@@ -444,9 +444,9 @@ void TestSizes::explicitSizesWeighedNearTheirPeak_data()
     QTest::addColumn<int>("first");
     // A count just under a power of two lets a list that doubles as it grows
     // end up full, so that only a figure near what is built passes both ways.
-    QTest::newRow("every row, just under a power of two") << (1 << 18) - 64 << 0;
-    QTest::newRow("every row, just over a power of two") << (1 << 17) + 64 << 0;
-    QTest::newRow("a block from the middle to the end") << 300'000 << 100'000;
+    QTest::newRow("every row, just under a power of two") << (1 << 20) - 64 << 0;
+    QTest::newRow("every row, just over a power of two") << (1 << 19) + 64 << 0;
+    QTest::newRow("a block from the middle to the end") << 1'200'000 << 400'000;
 }
 
 // Setting the height of many rows weighs at least what it takes while it
@@ -459,6 +459,12 @@ void TestSizes::explicitSizesWeighedNearTheirPeak()
     if (!PeakResident().active())
         QSKIP("the resident high-water mark cannot be set back here");
     auto view = viewOver(makeModel(rows, 2));
+    view->setNumberOfHeaderRows(1, false);
+    view->setNumberOfHeaderColumns(1, false);
+    view->setFreezeHeaderRows(true, false);
+    view->setFreezeHeaderColumns(true, false);
+    view->show();
+    QCoreApplication::processEvents();
     Range block(RangeType::TABLE, RangeIndexType::MODEL);
     block.row = first;
     block.col = 0;
