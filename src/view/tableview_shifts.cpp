@@ -1007,11 +1007,10 @@ std::pair<std::int64_t, std::int64_t> rowsMovedTo(TableModel const& model, Range
     for (Range const& range : ranges) {
         if (range.type == RangeType::INVALID)
             continue;
-        std::int64_t const first = std::max(range.row, 0);
-        std::int64_t const last =
-            range.type == RangeType::CELL ? range.row : std::min(lastRowIn(range, rows), rows - 1);
-        std::int64_t const end_col =
-            range.type == RangeType::CELL ? range.col : std::min(lastColIn(range, cols), cols - 1);
+        RangeBounds const bounds = boundsWithin(range, rows, cols);
+        std::int64_t const first = bounds.r0;
+        std::int64_t const last = bounds.r1;
+        std::int64_t const end_col = bounds.c1;
         if (first > last)
             continue;
         spans.emplace_back(first, last);
@@ -1043,6 +1042,7 @@ std::int64_t cellsStoredAnew(TableModel const& model, RangeVector const& ranges,
     if (d_row == 0 && d_col == 0)
         return 0;
     int const rows = model.rowCountModel();
+    int const cols = model.columnCountModel();
     // Where a stretch of rows starts (or, with start false, where it ends)
     // to be changed from a column on.
     struct Edge {
@@ -1062,10 +1062,10 @@ std::int64_t cellsStoredAnew(TableModel const& model, RangeVector const& ranges,
     for (Range const& range : ranges) {
         if (range.type == RangeType::INVALID)
             continue;
-        std::int64_t const first = std::max(range.row, 0);
-        std::int64_t const last =
-            range.type == RangeType::CELL ? range.row : std::min(lastRowIn(range, rows), rows - 1);
-        std::int64_t const col = std::max(range.col, 0);
+        RangeBounds const bounds = boundsWithin(range, rows, cols);
+        std::int64_t const first = bounds.r0;
+        std::int64_t const last = bounds.r1;
+        std::int64_t const col = bounds.c0;
         if (move)
             addStretch(first, last, col);
         addStretch(first + d_row, last + d_row, col + d_col);
