@@ -43,6 +43,16 @@ public:
 
 namespace {
 
+// Lines of four short cells, repeated to at least `size` bytes.
+QByteArray repeatedLines(qsizetype size)
+{
+    QByteArray const line("0123456789,abcdefghij,0123456789,abcdefghij\n");
+    QByteArray bytes;
+    while (bytes.size() < size)
+        bytes += line;
+    return bytes;
+}
+
 // The bytes that an arena's blocks map.
 std::size_t blockBytes(RowArena const& arena)
 {
@@ -1524,10 +1534,7 @@ void TestTableData::fileIdentityTakesLittleMemory()
 {
     QFETCH(bool, compare);
     QString const path = m_dir.filePath(QStringLiteral("hashed.csv"));
-    QByteArray const line("0123456789,abcdefghij,0123456789,abcdefghij\n");
-    QByteArray bytes;
-    while (bytes.size() < 8 * 1024 * 1024)
-        bytes += line;
+    QByteArray const bytes = repeatedLines(8 * 1024 * 1024);
     QVERIFY(StorageTest::writeFile(path, bytes));
     std::optional<FileIdentity> identity;
     if (compare) {
@@ -1561,10 +1568,7 @@ void TestTableData::saveGivesItsMemoryBack()
 {
     QFETCH(int, savesBefore);
     QString const path = m_dir.filePath(QStringLiteral("blocks.csv"));
-    QByteArray const line("0123456789,abcdefghij,0123456789,abcdefghij\n");
-    QByteArray bytes;
-    while (bytes.size() < 6 * 1024 * 1024)
-        bytes += line;
+    QByteArray const bytes = repeatedLines(6 * 1024 * 1024);
     QVERIFY(StorageTest::writeFile(path, bytes));
     TableData table;
     loadEditable(table, path);
