@@ -1,5 +1,6 @@
 #include <malloc.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -168,6 +169,10 @@ void TestAnalysisOutOfMemory::selectedCellsWeighedNearThePeak()
     // Large blocks always come fresh from the system, so that pages an
     // earlier step freed do not hide this one's growth.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // A large table is read on its worker thread, whose heap kept what the
+    // load freed there.
+    std::atomic<bool> stop {false};
+    model->runStoppableReadingStep(QString(), stop, [] { PeakResident::trimThisThreadsHeap(); });
     std::int64_t peak = 0;
     std::int64_t weighed = 0;
     {

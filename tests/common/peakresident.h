@@ -37,6 +37,21 @@ public:
     // start.
     std::int64_t grownBytes() const { return statusBytes("VmHWM:") - m_start; }
 
+    // The heap trim at the watch's start gives back the free memory of every
+    // thread's heap except the free top of a heap that a thread other than
+    // the main one uses: a step on such a thread (a table's worker) would
+    // take that top, resident already, without growing the process. Run on
+    // that thread before the watch begins, this gives its top back: with the
+    // trim threshold low, a block freed there trims it.
+    static void trimThisThreadsHeap()
+    {
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+        // Under the 128 KiB at which blocks are mapped on their own, over
+        // the size that frees with a trim.
+        void* const block = malloc(96 * 1024);
+        free(block);
+    }
+
     // A figure of /proc/self/status in bytes; -1 when there is none.
     static std::int64_t statusBytes(char const* key)
     {
