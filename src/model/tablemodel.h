@@ -994,6 +994,10 @@ public:
     // Every row (column) the ranges name, in their order and index space,
     // repeats kept: the list the ordered sets are made from.
     void listNamedLines(std::vector<int>& out, RangeVector const& ranges, bool rows) const;
+    // The runs of consecutive rows (columns) the ranges name, as ascending
+    // [first, last] pairs in their index space: what the ordered set holds,
+    // without a list of every line.
+    std::vector<std::pair<int, int>> namedLineRuns(RangeVector const& ranges, bool rows) const;
     void getOrderedSetOfSelectedRows(std::vector<int>& out, RangeIndexType target, bool with_drag) const;
     // with_drag adds the columns between the two corners of a drag under way.
     void getOrderedSetOfSelectedCols(std::vector<int>& out, RangeIndexType target, bool with_drag) const;

@@ -210,37 +210,64 @@ void TableModel::convertCellArrayToCells(std::vector<RangeVector> const& array, 
         out.insert(out.end(), element.begin(), element.end());
 }
 
+namespace {
+
+// The stretch of lines a range names: one line for a cell and for a range
+// along the axis, every line it spans across it; {0, -1} for none.
+std::pair<int, int> namedStretch(TableModel const& model, Range const& range, bool rows)
+{
+    if (range.type == RangeType::INVALID)
+        return {0, -1};
+    int const first = rows ? range.row : range.col;
+    if (range.type == RangeType::CELL || range.type == (rows ? RangeType::ROW : RangeType::COLUMN))
+        return {first, first};
+    bool const in_model = range.index_type == RangeIndexType::MODEL;
+    int const count = rows ? (in_model ? model.rowCountModel() : model.rowCountRaw())
+                           : (in_model ? model.columnCountModel() : model.columnCountRaw());
+    return {std::max(first, 0), rows ? lastRowIn(range, count) : lastColIn(range, count)};
+}
+
+} // namespace
+
 void TableModel::listNamedLines(std::vector<int>& out, RangeVector const& ranges, bool rows) const
 {
-    // The stretch of lines a range names: one line for a cell and for a
-    // range along the axis, every line it spans across it.
-    auto const stretch = [&](Range const& range) -> std::pair<int, int> {
-        bool const one = range.type == RangeType::CELL || range.type == (rows ? RangeType::ROW : RangeType::COLUMN);
-        int const first = rows ? range.row : range.col;
-        if (range.type == RangeType::INVALID)
-            return {0, -1};
-        if (one)
-            return {first, first};
-        bool const model = range.index_type == RangeIndexType::MODEL;
-        int const count =
-            rows ? (model ? rowCountModel() : rowCountRaw()) : (model ? columnCountModel() : columnCountRaw());
-        return {std::max(first, 0), rows ? lastRowIn(range, count) : lastColIn(range, count)};
-    };
     // Sized before it is filled: a list that doubled as it grew would hold
     // up to twice the lines, and both copies while it moves.
     std::size_t lines = 0;
     for (Range const& range : ranges) {
-        auto const [first, last] = stretch(range);
+        auto const [first, last] = namedStretch(*this, range, rows);
         if (last >= first)
             lines += std::size_t(last - first) + 1;
     }
     out.clear();
     out.reserve(lines);
     for (Range const& range : ranges) {
-        auto const [first, last] = stretch(range);
+        auto const [first, last] = namedStretch(*this, range, rows);
         for (int line = first; line <= last; ++line)
             out.push_back(line);
     }
+}
+
+std::vector<std::pair<int, int>> TableModel::namedLineRuns(RangeVector const& ranges, bool rows) const
+{
+    std::vector<std::pair<int, int>> stretches;
+    stretches.reserve(ranges.size());
+    for (Range const& range : ranges) {
+        auto const stretch = namedStretch(*this, range, rows);
+        if (stretch.second >= stretch.first)
+            stretches.push_back(stretch);
+    }
+    std::sort(stretches.begin(), stretches.end());
+    std::vector<std::pair<int, int>> runs;
+    for (auto const& [first, last] : stretches) {
+        // A stretch that overlaps the run so far, or starts on the line
+        // after it, lengthens it.
+        if (!runs.empty() && std::int64_t(first) <= std::int64_t(runs.back().second) + 1)
+            runs.back().second = std::max(runs.back().second, last);
+        else
+            runs.emplace_back(first, last);
+    }
+    return runs;
 }
 
 void TableModel::getOrderedSetOfRows(std::vector<int>& out, RangeVector const& ranges, RangeIndexType target) const

@@ -73,14 +73,29 @@ std::vector<int> unselectedDataLines(int first, int count, std::vector<int> cons
     return out;
 }
 
+// Whether the selection's runs of lines can be read off its ranges: they
+// name model lines, as a selection made in the window does.
+bool selectionInModelLines(TableModel const& model)
+{
+    return std::all_of(model.selection.begin(), model.selection.end(),
+                       [](Range const& range) { return range.index_type == RangeIndexType::MODEL; });
+}
+
 // The raw lines strictly inside each run of consecutive selected model
 // lines: the ones concealed between the run's first and last shown line. A
-// run of one line holds none.
+// run of one line holds none. The runs come from the selection's ranges, so
+// a whole table costs no list of its lines.
 std::vector<int> linesInsideSelectedRuns(TableModel const& model, bool rows)
 {
-    std::vector<int> selected = selectedLines(model, rows, RangeIndexType::MODEL);
+    std::vector<std::pair<int, int>> runs;
+    if (selectionInModelLines(model))
+        runs = model.namedLineRuns(model.selection, rows);
+    else {
+        std::vector<int> selected = selectedLines(model, rows, RangeIndexType::MODEL);
+        runs = Utilities::getBlockPairs(selected);
+    }
     std::vector<int> inside;
-    for (auto const& [first, last] : Utilities::getBlockPairs(selected)) {
+    for (auto const& [first, last] : runs) {
         if (last <= first)
             continue;
         int const raw_first =
@@ -152,6 +167,13 @@ void changeHiddenLines(TableView& view, bool rows, std::int64_t changed, std::in
 std::int64_t selectedCount(TableModel const& model, bool rows)
 {
     return TableView::namedLines(model, model.selection, rows);
+}
+
+// The lines listed to find the selection's runs: none when its ranges tell
+// them.
+std::int64_t listedForRuns(TableModel const& model, bool rows)
+{
+    return selectionInModelLines(model) ? 0 : selectedCount(model, rows);
 }
 
 } // namespace
@@ -275,7 +297,7 @@ void TableView::showHiddenRowsInSelection()
         return;
     // The concealed lines within the selection are shown again; the
     // selected ones are listed.
-    changeHiddenLines(*this, true, concealedCount(*table_model, true), selectedCount(*table_model, true), [&] {
+    changeHiddenLines(*this, true, concealedCount(*table_model, true), listedForRuns(*table_model, true), [&] {
         pushHiddenLines(
             *this, withoutLines(concealedLines(*table_model, true), linesInsideSelectedRuns(*table_model, true)), true);
     });
@@ -285,7 +307,7 @@ void TableView::showHiddenColumnsInSelection()
 {
     if (!table_model)
         return;
-    changeHiddenLines(*this, false, concealedCount(*table_model, false), selectedCount(*table_model, false), [&] {
+    changeHiddenLines(*this, false, concealedCount(*table_model, false), listedForRuns(*table_model, false), [&] {
         pushHiddenLines(*this,
                         withoutLines(concealedLines(*table_model, false), linesInsideSelectedRuns(*table_model, false)),
                         false);

@@ -132,6 +132,15 @@ void TestHideLines::operations_data()
                                                                    << "c1.0* c2.0 c3.0 c5.0 c6.0"
                                                                    << "showInSelectionRows" << 1 << "0 9"
                                                                    << "" << 8;
+    // Raw rows 3 and 6 are hidden: model row 5 is raw row 7.
+    QTest::newRow("show in selection: overlapping ranges in any order make one run") << ten << "hideRows:3+6"
+                                                                                     << "c5.0* t2.0-4.0 c3.0"
+                                                                                     << "showInSelectionRows" << 1 << ""
+                                                                                     << "" << 10;
+    QTest::newRow("show in selection: a row left out splits the runs") << ten << "hideRows:3+6"
+                                                                       << "c2.0* c4.0"
+                                                                       << "showInSelectionRows" << 1 << "3 6"
+                                                                       << "" << 8;
     QTest::newRow("show in selection: filtered-out rows become hidden") << QByteArray("a,1\nb,2\na,3\n") << "filter:0=a"
                                                                         << "c0.0*"
                                                                         << "showInSelectionRows" << 1 << "1"
@@ -249,10 +258,12 @@ void TestHideLines::weighedFigureNearThePeak_data()
 {
     QTest::addColumn<QString>("op");
     QTest::addColumn<bool>("whole");
-    QTest::newRow("hide the selected rows, all") << QStringLiteral("hideSelectedRows") << true;
-    QTest::newRow("hide all but the selected rows, all") << QStringLiteral("hideAllButRows") << true;
-    QTest::newRow("hide all but the selected rows, one") << QStringLiteral("hideAllButRows") << false;
-    QTest::newRow("show the hidden rows in the selection, all") << QStringLiteral("showInSelectionRows") << true;
+    QTest::addColumn<bool>("every_other_hidden");
+    QTest::newRow("hide the selected rows, all") << QStringLiteral("hideSelectedRows") << true << false;
+    QTest::newRow("hide all but the selected rows, all") << QStringLiteral("hideAllButRows") << true << false;
+    QTest::newRow("hide all but the selected rows, one") << QStringLiteral("hideAllButRows") << false << false;
+    QTest::newRow("show the hidden rows in the selection, all")
+        << QStringLiteral("showInSelectionRows") << true << true;
 }
 
 // A change of the hidden rows of a large table weighs at least what it takes
@@ -262,6 +273,7 @@ void TestHideLines::weighedFigureNearThePeak()
 {
     QFETCH(QString, op);
     QFETCH(bool, whole);
+    QFETCH(bool, every_other_hidden);
     if (!PeakResident().active())
         QSKIP("the resident high-water mark cannot be set back here");
     int const rows = 400'000;
@@ -269,6 +281,13 @@ void TestHideLines::weighedFigureNearThePeak()
     auto prepare = [&](TableOpsFixture& fx) {
         if (!fx.load(csv))
             return false;
+        if (every_other_hidden) {
+            std::vector<int> odd;
+            odd.reserve(rows / 2);
+            for (int row = 1; row < rows; row += 2)
+                odd.push_back(row);
+            fx.model().setAndApplyHiddenRowsList(odd);
+        }
         if (whole)
             fx.view().selectEntireTable();
         else

@@ -202,7 +202,6 @@ void TestCommandSweep::growingStepsWeighed_data()
         "commandSetSelectedRowHeights",
         "commandHideSelectedRows",
         "commandHideAllButSelectedRows",
-        "commandShowHiddenRowsInSelection",
     };
     std::vector<CommandSweep::Step> const all = CommandSweep::steps();
     for (char const* slot : growing) {
