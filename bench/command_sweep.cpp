@@ -68,6 +68,7 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -248,8 +249,14 @@ int main(int argc, char** argv)
     // One heap for every thread: a step's peak is the growth of the resident
     // size, and memory that a thread's own heap kept from an earlier step
     // (a load's, say), which a trim does not give back, would be reused
-    // without growing it and hide what the step takes.
-    mallopt(M_ARENA_MAX, 1);
+    // without growing it and hide what the step takes. Times are taken with
+    // the heaps the program has, one for each thread: with one for all, the
+    // small blocks a step's thread frees would be gathered up again by the
+    // window's thread, holding it as the program never does.
+    bool const timing =
+        std::any_of(argv + 1, argv + argc, [](char const* arg) { return std::strcmp(arg, "--time") == 0; });
+    if (!timing)
+        mallopt(M_ARENA_MAX, 1);
     // The zone as the program reads it.
     LocalZone::readSystemZoneOnce();
     QTemporaryDir home;

@@ -5,6 +5,7 @@
 #include "tableview.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -43,6 +44,33 @@ void setDefaultSectionSizes(std::initializer_list<QHeaderView*> headers, int siz
         header->blockSignals(was_blocked);
     }
 }
+
+// Turns the updates of headers off while it lives (those that had them on),
+// and back on after, which repaints them.
+class HeaderUpdatesOff {
+public:
+    explicit HeaderUpdatesOff(std::initializer_list<QHeaderView*> headers)
+    {
+        for (QHeaderView* header : headers) {
+            if (header && header->updatesEnabled()) {
+                header->setUpdatesEnabled(false);
+                m_off.emplace_back(header);
+            }
+        }
+    }
+    ~HeaderUpdatesOff()
+    {
+        for (QPointer<QHeaderView> const& header : m_off) {
+            if (header)
+                header->setUpdatesEnabled(true);
+        }
+    }
+    HeaderUpdatesOff(HeaderUpdatesOff const&) = delete;
+    HeaderUpdatesOff& operator=(HeaderUpdatesOff const&) = delete;
+
+private:
+    std::vector<QPointer<QHeaderView>> m_off;
+};
 
 QHeaderView* verticalOf(QTableView* table)
 {
@@ -516,15 +544,26 @@ void TableView::fitShownColumns()
     QHeaderView* const header = horizontalHeader();
     int const precision = header->resizeContentsPrecision();
     int const right = viewport()->width();
+    int const count = header->count();
+    int visual = std::max(0, header->visualIndexAt(0));
+    if (visual >= count)
+        return;
+    // The columns are fitted with the headers' updates off: a header that
+    // shows its change works out where the section stands, which after the
+    // resize before it means the place of every section again, and on
+    // millions of columns each fit would take milliseconds. The places are
+    // followed here instead, and the headers updated once at the end.
+    HeaderUpdatesOff const updates_off(
+        {header, horizontalOf(frozen_rows_table), horizontalOf(frozen_cols_table), horizontalOf(frozen_corner_table)});
     // From the first column shown to the right edge; each fit changes the
     // width of its column, and so how many columns are shown after it.
-    for (int visual = std::max(0, header->visualIndexAt(0)); visual < header->count(); ++visual) {
+    int position = header->sectionViewportPosition(header->logicalIndex(visual));
+    for (; visual < count && position < right; ++visual) {
         int const col = header->logicalIndex(visual);
         if (header->isSectionHidden(col))
             continue;
-        if (header->sectionViewportPosition(col) >= right)
-            break;
         fitAwaitingColumn(col, precision);
+        position += header->sectionSize(col);
     }
 }
 
@@ -758,6 +797,15 @@ void TableView::rowResized(int row, int oldHeight, int newHeight)
 void TableView::columnsInserted(QModelIndex const&, int first, int last)
 {
     if (!frozen_rows_table)
+        return;
+    // Interactive headers with the same default take new columns in at that
+    // width, each of them: nothing to copy, and millions of new columns
+    // looked at one by one would hold the window.
+    QHeaderView const* const header = horizontalHeader();
+    QHeaderView const* const strip = frozen_rows_table->horizontalHeader();
+    if (header->defaultSectionSize() == strip->defaultSectionSize()
+        && header->sectionResizeMode(first) == QHeaderView::Interactive
+        && strip->sectionResizeMode(first) == QHeaderView::Interactive)
         return;
     for (int col = first; col <= last; ++col)
         frozen_rows_table->setColumnWidth(col, columnWidth(col));
