@@ -509,6 +509,7 @@ void TestSizes::wideTableFitsColumnsAsShown()
         return model;
     };
     auto view = viewOver(filled(cols));
+    view->setFreezeHeaderRows(true, false);
     view->show();
     QCoreApplication::processEvents();
     // Shown from the left edge once scrolled to, the hand-sized one right
@@ -527,6 +528,16 @@ void TestSizes::wideTableFitsColumnsAsShown()
     QCoreApplication::processEvents();
     QCOMPARE(view->columnWidth(far), fitted);
     QCOMPARE(view->columnWidth(by_hand), 44);
+    // Every column that starts within the view is fitted, and the frozen
+    // header row takes each width.
+    QHeaderView const* const header = view->horizontalHeader();
+    int shown = 0;
+    for (int col = far; col < cols && header->sectionViewportPosition(col) < view->viewport()->width(); ++col) {
+        ++shown;
+        QCOMPARE(view->columnWidth(col), col == by_hand ? 44 : fitted);
+        QCOMPARE(view->getHorizontalFrozenTable()->columnWidth(col), view->columnWidth(col));
+    }
+    QVERIFY(shown > 2);
     // A table narrow enough is fitted whole at once.
     auto narrow = viewOver(filled(TableView::kFitEveryColumnUpTo));
     narrow->setColumnWidth(TableView::kFitEveryColumnUpTo - 1, 33);
