@@ -185,10 +185,11 @@ void TableView::weighListedLines(TableModel const& model, RangeVector const& ran
     // ordered set made of it: three lists of ints, each sized to the lines;
     // the list of resized lines a table view keeps until it lays them out,
     // which grows by doubling (up to two ints a line); and the heap's own
-    // beside them.
+    // beside them, up to half a mebibyte, which a few lines do not take.
     constexpr std::int64_t listed_line_bytes = 20;
     constexpr std::int64_t listed_fixed_bytes = std::int64_t(512) << 10;
-    weighCellStep(1, namedLines(model, ranges, rows) * listed_line_bytes + listed_fixed_bytes);
+    std::int64_t const listed = namedLines(model, ranges, rows) * listed_line_bytes;
+    weighCellStep(1, listed + std::min(listed, listed_fixed_bytes));
 }
 
 void TableView::weighCellStep(std::int64_t cells, std::int64_t bytes_per_cell)

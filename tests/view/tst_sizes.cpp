@@ -142,6 +142,7 @@ private slots:
     void explicitSizesOfManyLines();
     void explicitSizesWeighedNearTheirPeak_data();
     void explicitSizesWeighedNearTheirPeak();
+    void fewLinesFitASmallRoom();
     void wideTableFitsColumnsAsShown();
     void stripsFollowSectionSizes();
     void widthsFollowColumns_data();
@@ -491,6 +492,35 @@ void TestSizes::explicitSizesWeighedNearTheirPeak()
     QVERIFY2(peak > (std::int64_t(1) << 20), qPrintable(seen));
     QVERIFY2(weighed >= peak, qPrintable(seen));
     QVERIFY2(weighed <= 2 * peak, qPrintable(seen));
+}
+
+// The sizes of a few lines take a few bytes: set with a small room left,
+// not refused.
+void TestSizes::fewLinesFitASmallRoom()
+{
+    auto view = viewOver(makeModel(20, 10));
+    Range all(RangeType::TABLE, RangeIndexType::MODEL);
+    all.row = 0;
+    all.col = 0;
+    all.end_row = 19;
+    all.end_col = 9;
+    all.has_main_cell = true;
+    all.main_cell_row = 0;
+    all.main_cell_col = 0;
+    view->getModel()->setSelection(all);
+    QStringList told;
+    MsgBox::setAnswerer([&told](MsgBox& box) {
+        told << box.text();
+        return box.button(QMessageBox::Ok);
+    });
+    MemoryGuard::setAvailableBytesForTesting(std::int64_t(64) << 10);
+    view->setColWidths(77);
+    view->setRowHeights(33);
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    MsgBox::setAnswerer({});
+    QCOMPARE(told, QStringList());
+    QCOMPARE(view->columnWidth(9), 77);
+    QCOMPARE(view->rowHeight(19), 33);
 }
 
 void TestSizes::wideTableFitsColumnsAsShown()
