@@ -125,17 +125,17 @@ void pushHiddenLines(TableView& view, std::vector<int> lines, bool rows)
     view.pushUndoCommand(command);
 }
 
-// What a change of the hidden lines holds, measured on a table of 100,000
-// and 400,000 rows: for each line it hides or shows again, its place in the
-// step's lists (the concealed lines, the new list, the old one the step
-// keeps) and the view's record of the line, about 22 bytes; for each line
-// it only lists (selected lines that stay as they are), about 13; and the
-// view's own work on its header, a few bytes for each of its lines up to
-// about half a mebibyte.
-constexpr std::int64_t kChangedLineBytes = 26;
-constexpr std::int64_t kListedLineBytes = 16;
-constexpr std::int64_t kHeaderLineBytes = 8;
-constexpr std::int64_t kHeaderChangeBytes = std::int64_t(1) << 19;
+// What a change of the hidden lines holds, measured on a table of 400,000
+// rows: the table's lines laid out anew in their shown order, whatever the
+// change, about 9 bytes for each line of the axis; for each line it hides,
+// its place in the step's lists (the concealed lines, the selected ones,
+// the new list, the old one the step keeps), about 12 bytes, and for each
+// line it shows again about 5; for each line it only lists (selected lines
+// that stay as they are), about 3.
+constexpr std::int64_t kAxisLineBytes = 11;
+constexpr std::int64_t kHiddenLineBytes = 14;
+constexpr std::int64_t kShownLineBytes = 8;
+constexpr std::int64_t kListedLineBytes = 6;
 
 // The lines (rows, or columns) concealed now, hidden or filtered out.
 std::int64_t concealedCount(TableModel const& model, bool rows)
@@ -144,19 +144,19 @@ std::int64_t concealedCount(TableModel const& model, bool rows)
                 : std::int64_t(model.columnCountRaw()) - model.columnCountModel();
 }
 
-// Runs change, a step that changes up to `changed` lines and lists up to
-// `listed` more, once those fit in the memory the program can be given; the
-// memory message otherwise, nothing changed.
-void changeHiddenLines(TableView& view, bool rows, std::int64_t changed, std::int64_t listed,
+// Runs change, a step that hides (or, when showing, shows again) up to
+// `changed` lines and lists up to `listed` more, once those fit in the memory
+// the program can be given; the memory message otherwise, nothing changed.
+void changeHiddenLines(TableView& view, bool rows, bool showing, std::int64_t changed, std::int64_t listed,
                        std::function<void()> const& change)
 {
     view.runUnlessOutOfMemory(
         rows ? QStringLiteral("change the hidden rows") : QStringLiteral("change the hidden columns"), [&] {
             TableModel const& model = *view.getModel();
-            std::int64_t const header_lines = rows ? model.rowCountRaw() : model.columnCountRaw();
-            std::int64_t const bytes = std::max<std::int64_t>(changed, 0) * kChangedLineBytes
-                + std::max<std::int64_t>(listed, 0) * kListedLineBytes
-                + std::min(header_lines * kHeaderLineBytes, kHeaderChangeBytes);
+            std::int64_t const axis_lines = rows ? model.rowCountRaw() : model.columnCountRaw();
+            std::int64_t const bytes =
+                std::max<std::int64_t>(changed, 0) * (showing ? kShownLineBytes : kHiddenLineBytes)
+                + std::max<std::int64_t>(listed, 0) * kListedLineBytes + axis_lines * kAxisLineBytes;
             if (!MemoryGuard::fits(bytes, MemoryGuard::availableBytes()))
                 throw std::bad_alloc();
             change();
@@ -195,7 +195,7 @@ void TableView::hideSelectedRows()
     if (!table_model)
         return;
     // The selected lines become hidden; the concealed ones stay.
-    changeHiddenLines(*this, true, selectedCount(*table_model, true), concealedCount(*table_model, true), [&] {
+    changeHiddenLines(*this, true, false, selectedCount(*table_model, true), concealedCount(*table_model, true), [&] {
         std::vector<int> lines = concealedLines(*table_model, true);
         const std::vector<int> selected = selectedLines(*table_model, true, RangeIndexType::RAW);
         lines.insert(lines.end(), selected.begin(), selected.end());
@@ -207,12 +207,13 @@ void TableView::hideSelectedColumns()
 {
     if (!table_model)
         return;
-    changeHiddenLines(*this, false, selectedCount(*table_model, false), concealedCount(*table_model, false), [&] {
-        std::vector<int> lines = concealedLines(*table_model, false);
-        const std::vector<int> selected = selectedLines(*table_model, false, RangeIndexType::RAW);
-        lines.insert(lines.end(), selected.begin(), selected.end());
-        pushHiddenLines(*this, std::move(lines), false);
-    });
+    changeHiddenLines(*this, false, false, selectedCount(*table_model, false), concealedCount(*table_model, false),
+                      [&] {
+                          std::vector<int> lines = concealedLines(*table_model, false);
+                          const std::vector<int> selected = selectedLines(*table_model, false, RangeIndexType::RAW);
+                          lines.insert(lines.end(), selected.begin(), selected.end());
+                          pushHiddenLines(*this, std::move(lines), false);
+                      });
 }
 
 void TableView::hideEmptyRows()
@@ -270,7 +271,7 @@ void TableView::hideAllButSelectedRows()
     // The lines outside the selection become hidden; the selected ones are
     // listed.
     std::int64_t const selected_rows = selectedCount(*table_model, true);
-    changeHiddenLines(*this, true, std::int64_t(table_model->rowCountRaw()) - selected_rows, selected_rows, [&] {
+    changeHiddenLines(*this, true, false, std::int64_t(table_model->rowCountRaw()) - selected_rows, selected_rows, [&] {
         pushHiddenLines(*this,
                         unselectedDataLines(table_model->numHeaderRows, table_model->rowCountRaw(),
                                             selectedLines(*table_model, true, RangeIndexType::RAW)),
@@ -283,12 +284,13 @@ void TableView::hideAllButSelectedColumns()
     if (!table_model)
         return;
     std::int64_t const selected_cols = selectedCount(*table_model, false);
-    changeHiddenLines(*this, false, std::int64_t(table_model->columnCountRaw()) - selected_cols, selected_cols, [&] {
-        pushHiddenLines(*this,
-                        unselectedDataLines(num_header_cols, table_model->columnCountRaw(),
-                                            selectedLines(*table_model, false, RangeIndexType::RAW)),
-                        false);
-    });
+    changeHiddenLines(*this, false, false, std::int64_t(table_model->columnCountRaw()) - selected_cols, selected_cols,
+                      [&] {
+                          pushHiddenLines(*this,
+                                          unselectedDataLines(num_header_cols, table_model->columnCountRaw(),
+                                                              selectedLines(*table_model, false, RangeIndexType::RAW)),
+                                          false);
+                      });
 }
 
 void TableView::showHiddenRowsInSelection()
@@ -297,7 +299,7 @@ void TableView::showHiddenRowsInSelection()
         return;
     // The concealed lines within the selection are shown again; the
     // selected ones are listed.
-    changeHiddenLines(*this, true, concealedCount(*table_model, true), listedForRuns(*table_model, true), [&] {
+    changeHiddenLines(*this, true, true, concealedCount(*table_model, true), listedForRuns(*table_model, true), [&] {
         pushHiddenLines(
             *this, withoutLines(concealedLines(*table_model, true), linesInsideSelectedRuns(*table_model, true)), true);
     });
@@ -307,7 +309,7 @@ void TableView::showHiddenColumnsInSelection()
 {
     if (!table_model)
         return;
-    changeHiddenLines(*this, false, concealedCount(*table_model, false), listedForRuns(*table_model, false), [&] {
+    changeHiddenLines(*this, false, true, concealedCount(*table_model, false), listedForRuns(*table_model, false), [&] {
         pushHiddenLines(*this,
                         withoutLines(concealedLines(*table_model, false), linesInsideSelectedRuns(*table_model, false)),
                         false);

@@ -264,6 +264,9 @@ void TestHideLines::weighedFigureNearThePeak_data()
     QTest::newRow("hide all but the selected rows, one") << QStringLiteral("hideAllButRows") << false << false;
     QTest::newRow("show the hidden rows in the selection, all")
         << QStringLiteral("showInSelectionRows") << true << true;
+    // Nothing changes, but the table's lines are laid out anew all the same.
+    QTest::newRow("show the hidden rows in the selection, nothing hidden")
+        << QStringLiteral("showInSelectionRows") << true << false;
 }
 
 // A change of the hidden rows of a large table weighs at least what it takes
