@@ -395,9 +395,11 @@ public:
     static std::int64_t sampledRowBytes(TableModel const& model);
     // Throws std::bad_alloc when the lines (rows, or columns) the ranges
     // name cannot be listed in full, as a step over the selected lines
-    // lists them (the ordered list, grown by doubling, the same lines in
-    // stored order and a mask, about 17 bytes a line measured).
-    static void weighListedLines(TableModel const& model, RangeVector const& ranges, bool rows);
+    // lists them (the lines named, in the index space asked for, and their
+    // ordered set), with beside_line_bytes more that the step keeps for
+    // each line.
+    static void weighListedLines(TableModel const& model, RangeVector const& ranges, bool rows,
+                                 std::int64_t beside_line_bytes);
     // Throws std::bad_alloc, before anything is built, when a step that
     // holds bytes_per_cell for each of cells cells cannot be given that
     // memory; the step's runUnlessOutOfMemory then tells the user.

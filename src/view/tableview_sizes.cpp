@@ -45,33 +45,6 @@ void setDefaultSectionSizes(std::initializer_list<QHeaderView*> headers, int siz
     }
 }
 
-// Turns the updates of headers off while it lives (those that had them on),
-// and back on after, which repaints them.
-class HeaderUpdatesOff {
-public:
-    explicit HeaderUpdatesOff(std::initializer_list<QHeaderView*> headers)
-    {
-        for (QHeaderView* header : headers) {
-            if (header && header->updatesEnabled()) {
-                header->setUpdatesEnabled(false);
-                m_off.emplace_back(header);
-            }
-        }
-    }
-    ~HeaderUpdatesOff()
-    {
-        for (QPointer<QHeaderView> const& header : m_off) {
-            if (header)
-                header->setUpdatesEnabled(true);
-        }
-    }
-    HeaderUpdatesOff(HeaderUpdatesOff const&) = delete;
-    HeaderUpdatesOff& operator=(HeaderUpdatesOff const&) = delete;
-
-private:
-    std::vector<QPointer<QHeaderView>> m_off;
-};
-
 QHeaderView* verticalOf(QTableView* table)
 {
     return table ? table->verticalHeader() : nullptr;
@@ -189,6 +162,10 @@ public:
 private:
     std::vector<QPointer<QHeaderView>> m_held;
 };
+
+// What the header keeps for each line it resizes until it lays them out: a
+// list that grows by doubling, up to two ints a line.
+constexpr std::int64_t kResizedLineBytes = 8;
 
 } // namespace
 
@@ -553,7 +530,7 @@ void TableView::fitShownColumns()
     // resize before it means the place of every section again, and on
     // millions of columns each fit would take milliseconds. The places are
     // followed here instead, and the headers updated once at the end.
-    HeaderUpdatesOff const updates_off(
+    HeldHeaderUpdates const held(
         {header, horizontalOf(frozen_rows_table), horizontalOf(frozen_cols_table), horizontalOf(frozen_corner_table)});
     // From the first column shown to the right edge; each fit changes the
     // width of its column, and so how many columns are shown after it.
@@ -610,7 +587,7 @@ void TableView::setRowHeights(int height)
     // The selected rows are listed, and the header keeps a size for each
     // row it resizes.
     runUnlessOutOfMemory(QStringLiteral("change these row heights"), [&] {
-        weighListedLines(*table_model, table_model->selection, true);
+        weighListedLines(*table_model, table_model->selection, true, kResizedLineBytes);
         std::vector<int> rows;
         table_model->getOrderedSetOfSelectedRows(rows, RangeIndexType::MODEL, false);
         const HeldHeaderUpdates held({verticalHeader(), verticalOf(frozen_rows_table), verticalOf(frozen_cols_table),
@@ -625,7 +602,7 @@ void TableView::setColWidths(int width)
     if (!table_model)
         return;
     runUnlessOutOfMemory(QStringLiteral("change these column widths"), [&] {
-        weighListedLines(*table_model, table_model->selection, false);
+        weighListedLines(*table_model, table_model->selection, false, kResizedLineBytes);
         std::vector<int> cols;
         table_model->getOrderedSetOfSelectedCols(cols, RangeIndexType::MODEL, false);
         const HeldHeaderUpdates held({horizontalHeader(), horizontalOf(frozen_rows_table),

@@ -164,6 +164,10 @@ template <typename Command> bool prepareColumnRows(Command& command)
     return outcome != RewriteOutcome::Stopped;
 }
 
+// What the search for empty lines among the listed ones keeps beside
+// the lists: its mark for each listed line.
+constexpr std::int64_t kEmptyMaskLineBytes = 4;
+
 } // namespace
 
 void TableView::insertRows(int count, bool before)
@@ -221,7 +225,7 @@ void TableView::removeEmptyRows(bool selected_cols_only)
     runUnlessOutOfMemory(QStringLiteral("change these rows"), [&] {
         std::vector<int> rows;
         if (selected_cols_only) {
-            TableView::weighListedLines(*table_model, table_model->selection, false);
+            TableView::weighListedLines(*table_model, table_model->selection, false, kEmptyMaskLineBytes);
             std::vector<int> cols;
             table_model->getOrderedSetOfSelectedCols(cols, RangeIndexType::MODEL, false);
             rows = table_model->getEmptyRowsModel(true, GetRowColMaskType::ONLY_LISTED, cols);
@@ -242,7 +246,7 @@ void TableView::removeEmptyCols(bool selected_rows_only)
     runUnlessOutOfMemory(QStringLiteral("change these columns"), [&] {
         std::vector<int> cols;
         if (selected_rows_only) {
-            TableView::weighListedLines(*table_model, table_model->selection, true);
+            TableView::weighListedLines(*table_model, table_model->selection, true, kEmptyMaskLineBytes);
             std::vector<int> rows;
             table_model->getOrderedSetOfSelectedRows(rows, RangeIndexType::MODEL, false);
             cols = table_model->getEmptyColumnsModel(true, GetRowColMaskType::ONLY_LISTED, rows);

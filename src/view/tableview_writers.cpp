@@ -179,16 +179,17 @@ std::int64_t TableView::namedLines(TableModel const& model, RangeVector const& r
     return total;
 }
 
-void TableView::weighListedLines(TableModel const& model, RangeVector const& ranges, bool rows)
+void TableView::weighListedLines(TableModel const& model, RangeVector const& ranges, bool rows,
+                                 std::int64_t beside_line_bytes)
 {
     // The lines named, their copy in the index space asked for and the
     // ordered set made of it: three lists of ints, each sized to the lines;
-    // the list of resized lines a table view keeps until it lays them out,
-    // which grows by doubling (up to two ints a line); and the heap's own
-    // beside them, up to half a mebibyte, which a few lines do not take.
-    constexpr std::int64_t listed_line_bytes = 20;
+    // what the step keeps beside them; and the heap's own beside them, up
+    // to half a mebibyte, which a few lines do not take.
+    constexpr std::int64_t listed_line_bytes = 12;
     constexpr std::int64_t listed_fixed_bytes = std::int64_t(512) << 10;
-    std::int64_t const listed = namedLines(model, ranges, rows) * listed_line_bytes;
+    std::int64_t const listed =
+        namedLines(model, ranges, rows) * (listed_line_bytes + std::max<std::int64_t>(beside_line_bytes, 0));
     weighCellStep(1, listed + std::min(listed, listed_fixed_bytes));
 }
 
