@@ -117,6 +117,21 @@ QString widthsText(std::vector<int> const& widths)
     return words.join(QLatin1Char(' '));
 }
 
+// A block of model cells from (row, col) to (end_row, end_col), its main
+// cell at (main_row, main_col).
+Range tableBlock(int row, int col, int end_row, int end_col, int main_row, int main_col)
+{
+    Range block(RangeType::TABLE, RangeIndexType::MODEL);
+    block.row = row;
+    block.col = col;
+    block.end_row = end_row;
+    block.end_col = end_col;
+    block.has_main_cell = true;
+    block.main_cell_row = main_row;
+    block.main_cell_col = main_col;
+    return block;
+}
+
 } // namespace
 
 // Row heights and column widths: the sampling of the fitting passes, their
@@ -361,14 +376,7 @@ void TestSizes::explicitSizes()
     QCOMPARE(view->columnWidth(3), 200);
 
     // The prompt's sizes are taken as given.
-    Range rows(RangeType::TABLE, RangeIndexType::MODEL);
-    rows.row = 4;
-    rows.col = 0;
-    rows.end_row = 5;
-    rows.end_col = 1;
-    rows.has_main_cell = true;
-    rows.main_cell_row = 0;
-    rows.main_cell_col = 0;
+    Range rows = tableBlock(4, 0, 5, 1, 0, 0);
     model->setSelection(rows);
     view->setRowHeights(150);
     view->setColWidths(300);
@@ -406,14 +414,7 @@ void TestSizes::explicitSizesOfManyLines()
     QCoreApplication::processEvents();
     int const row_before = view->rowHeight(2999);
     int const col_before = view->columnWidth(2999);
-    Range block(RangeType::TABLE, RangeIndexType::MODEL);
-    block.row = first;
-    block.col = first;
-    block.end_row = last;
-    block.end_col = last;
-    block.has_main_cell = true;
-    block.main_cell_row = 0;
-    block.main_cell_col = 0;
+    Range block = tableBlock(first, first, last, last, 0, 0);
     view->getModel()->setSelection(block);
     view->setRowHeights(61);
     view->setColWidths(123);
@@ -466,14 +467,7 @@ void TestSizes::explicitSizesWeighedNearTheirPeak()
     view->setFreezeHeaderColumns(true, false);
     view->show();
     QCoreApplication::processEvents();
-    Range block(RangeType::TABLE, RangeIndexType::MODEL);
-    block.row = first;
-    block.col = 0;
-    block.end_row = rows - 1;
-    block.end_col = 1;
-    block.has_main_cell = true;
-    block.main_cell_row = first;
-    block.main_cell_col = 0;
+    Range block = tableBlock(first, 0, rows - 1, 1, first, 0);
     view->getModel()->setSelection(block);
     // Large blocks always come fresh from the system, so that pages an
     // earlier step freed do not hide this one's growth.
@@ -499,14 +493,7 @@ void TestSizes::explicitSizesWeighedNearTheirPeak()
 void TestSizes::fewLinesFitASmallRoom()
 {
     auto view = viewOver(makeModel(20, 10));
-    Range all(RangeType::TABLE, RangeIndexType::MODEL);
-    all.row = 0;
-    all.col = 0;
-    all.end_row = 19;
-    all.end_col = 9;
-    all.has_main_cell = true;
-    all.main_cell_row = 0;
-    all.main_cell_col = 0;
+    Range all = tableBlock(0, 0, 19, 9, 0, 0);
     view->getModel()->setSelection(all);
     QStringList told;
     MsgBox::setAnswerer([&told](MsgBox& box) {
