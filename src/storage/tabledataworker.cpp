@@ -49,6 +49,10 @@ constexpr std::int64_t kBytesPerShownLine = 4 * 6;
 // A decoded text beyond its UTF-16 units: the string's header and the
 // allocator's own.
 constexpr std::int64_t kBytesPerText = 32;
+// What a sort holds beside its keys and orders, whatever their size (the
+// job, its wait and the heap's first pages for it), measured at about a
+// third of a mebibyte; a few lines take less.
+constexpr std::int64_t kSortFixedBytes = std::int64_t(512) << 10;
 
 bool isPermutation(std::vector<int> const& order)
 {
@@ -170,8 +174,9 @@ void TableDataWorker::endWeighing()
 void TableDataWorker::weighLines(std::size_t n, int v, std::size_t key_bytes, bool read_only)
 {
     std::int64_t const lines = std::int64_t(std::max(v, 0));
-    weigh(std::int64_t(key_bytes) + std::int64_t(n) * kBytesPerKeyLine + lines * kBytesPerOrderLine
-          + (read_only ? lines * kBytesPerShownLine : 0));
+    std::int64_t const ordered = std::int64_t(key_bytes) + std::int64_t(n) * kBytesPerKeyLine
+        + lines * kBytesPerOrderLine + (read_only ? lines * kBytesPerShownLine : 0);
+    weigh(ordered + std::min(ordered, kSortFixedBytes));
 }
 
 bool TableDataWorker::computeSortIndexes(std::vector<int>& indexes, int index, Axis sort_axis, SortType sort_type,
