@@ -24,19 +24,7 @@ bool has(std::vector<int> const& list, int value)
 // Adds first..last of a line less the cut positions (in any order).
 void addCut(std::vector<Piece>& out, int line, int first, int last, std::vector<int> cut)
 {
-    if (first > last)
-        return;
-    std::sort(cut.begin(), cut.end());
-    int from = first;
-    for (int position : cut) {
-        if (position < from || position > last)
-            continue;
-        if (position > from)
-            out.push_back({line, from, position - 1});
-        from = position + 1;
-    }
-    if (from <= last)
-        out.push_back({line, from, last});
+    forEachRunWithout(first, last, std::move(cut), [&](int from, int to) { out.push_back({line, from, to}); });
 }
 
 } // namespace

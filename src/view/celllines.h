@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -21,6 +22,23 @@ struct RangeBounds {
     bool empty() const { return r0 > r1 || c0 > c1; }
 };
 RangeBounds boundsWithin(Range const& range, int rows, int cols);
+
+// Calls run(from, to) for each run of positions first..last that no
+// position of cut (in any order, repeats allowed) falls in, in order.
+template <typename Run> void forEachRunWithout(int first, int last, std::vector<int> cut, Run&& run)
+{
+    std::sort(cut.begin(), cut.end());
+    int from = first;
+    for (int position : cut) {
+        if (position < from || position > last)
+            continue;
+        if (position > from)
+            run(from, position - 1);
+        from = position + 1;
+    }
+    if (from <= last)
+        run(from, last);
+}
 
 // The cells that a list of model ranges covers, grouped by row or by column
 // and held as runs of consecutive positions along each line, so that a whole

@@ -3,29 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "celllines.h"
 #include "tablemodel.h"
-
-namespace {
-
-// Positions first..last less the cut ones, as runs.
-std::vector<std::pair<int, int>> runsWithout(int first, int last, std::vector<int> cut)
-{
-    std::vector<std::pair<int, int>> runs;
-    std::sort(cut.begin(), cut.end());
-    int from = first;
-    for (int position : cut) {
-        if (position < from || position > last)
-            continue;
-        if (position > from)
-            runs.emplace_back(from, position - 1);
-        from = position + 1;
-    }
-    if (from <= last)
-        runs.emplace_back(from, last);
-    return runs;
-}
-
-} // namespace
 
 CellShow showOf(Range const& place, CellBlock const& written)
 {
@@ -80,8 +59,7 @@ void addBlocksOf(Range const& range, int rows, int cols, std::vector<CellBlock>&
         break;
     }
     auto add = [&](int from, int to, std::vector<int> const& cut) {
-        for (auto const& [first, last] : runsWithout(c0, c1, cut))
-            out.push_back({from, to, first, last});
+        forEachRunWithout(c0, c1, cut, [&](int first, int last) { out.push_back({from, to, first, last}); });
     };
     // A row that single cuts reach stands alone; rows cut out whole go.
     std::vector<int> breaks = cut_rows;
