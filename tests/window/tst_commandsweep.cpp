@@ -261,7 +261,12 @@ void TestCommandSweep::checkWeighedNearThePeak(CommandSweep::Step const& step, i
               double(weighed) / double(std::max<std::int64_t>(peak, 1)));
     QVERIFY2(peak > (std::int64_t(2) << 20), qPrintable(seen));
     QVERIFY2(weighed >= peak, qPrintable(seen));
-    QVERIFY2(weighed <= 2 * peak, qPrintable(seen));
+    // The runs before leave the heap with small free holes between live
+    // blocks, which no trim gives back and the step's own small blocks fill
+    // without the process growing: in some processes every run of a step
+    // measures about 3.5 MiB short, however often it runs.
+    constexpr std::int64_t kHeapHoles = std::int64_t(4) << 20;
+    QVERIFY2(weighed <= 2 * peak + kHeapHoles, qPrintable(seen));
 }
 
 void TestCommandSweep::pastesWeighTheirPeak_data()
