@@ -144,10 +144,13 @@ std::int64_t concealedCount(TableModel const& model, bool rows)
                 : std::int64_t(model.columnCountRaw()) - model.columnCountModel();
 }
 
-// Runs change, a step that hides (or, when showing, shows again) up to
-// `changed` lines and lists up to `listed` more, once those fit in the memory
-// the program can be given; the memory message otherwise, nothing changed.
-void changeHiddenLines(TableView& view, bool rows, bool showing, std::int64_t changed, std::int64_t listed,
+// Whether a step hides lines or shows them again.
+enum class LineChange { Hide, Show };
+
+// Runs change, a step that hides (or shows again) up to `changed` lines and
+// lists up to `listed` more, once those fit in the memory the program can be
+// given; the memory message otherwise, nothing changed.
+void changeHiddenLines(TableView& view, bool rows, LineChange kind, std::int64_t changed, std::int64_t listed,
                        std::function<void()> const& change)
 {
     view.runUnlessOutOfMemory(
@@ -155,7 +158,7 @@ void changeHiddenLines(TableView& view, bool rows, bool showing, std::int64_t ch
             TableModel const& model = *view.getModel();
             std::int64_t const axis_lines = rows ? model.rowCountRaw() : model.columnCountRaw();
             std::int64_t const bytes =
-                std::max<std::int64_t>(changed, 0) * (showing ? kShownLineBytes : kHiddenLineBytes)
+                std::max<std::int64_t>(changed, 0) * (kind == LineChange::Show ? kShownLineBytes : kHiddenLineBytes)
                 + std::max<std::int64_t>(listed, 0) * kListedLineBytes + axis_lines * kAxisLineBytes;
             if (!MemoryGuard::fits(bytes, MemoryGuard::availableBytes()))
                 throw std::bad_alloc();
@@ -195,20 +198,21 @@ void TableView::hideSelectedRows()
     if (!table_model)
         return;
     // The selected lines become hidden; the concealed ones stay.
-    changeHiddenLines(*this, true, false, selectedCount(*table_model, true), concealedCount(*table_model, true), [&] {
-        std::vector<int> lines = concealedLines(*table_model, true);
-        const std::vector<int> selected = selectedLines(*table_model, true, RangeIndexType::RAW);
-        lines.insert(lines.end(), selected.begin(), selected.end());
-        pushHiddenLines(*this, std::move(lines), true);
-    });
+    changeHiddenLines(*this, true, LineChange::Hide, selectedCount(*table_model, true),
+                      concealedCount(*table_model, true), [&] {
+                          std::vector<int> lines = concealedLines(*table_model, true);
+                          const std::vector<int> selected = selectedLines(*table_model, true, RangeIndexType::RAW);
+                          lines.insert(lines.end(), selected.begin(), selected.end());
+                          pushHiddenLines(*this, std::move(lines), true);
+                      });
 }
 
 void TableView::hideSelectedColumns()
 {
     if (!table_model)
         return;
-    changeHiddenLines(*this, false, false, selectedCount(*table_model, false), concealedCount(*table_model, false),
-                      [&] {
+    changeHiddenLines(*this, false, LineChange::Hide, selectedCount(*table_model, false),
+                      concealedCount(*table_model, false), [&] {
                           std::vector<int> lines = concealedLines(*table_model, false);
                           const std::vector<int> selected = selectedLines(*table_model, false, RangeIndexType::RAW);
                           lines.insert(lines.end(), selected.begin(), selected.end());
@@ -271,12 +275,13 @@ void TableView::hideAllButSelectedRows()
     // The lines outside the selection become hidden; the selected ones are
     // listed.
     std::int64_t const selected_rows = selectedCount(*table_model, true);
-    changeHiddenLines(*this, true, false, std::int64_t(table_model->rowCountRaw()) - selected_rows, selected_rows, [&] {
-        pushHiddenLines(*this,
-                        unselectedDataLines(table_model->numHeaderRows, table_model->rowCountRaw(),
-                                            selectedLines(*table_model, true, RangeIndexType::RAW)),
-                        true);
-    });
+    changeHiddenLines(*this, true, LineChange::Hide, std::int64_t(table_model->rowCountRaw()) - selected_rows,
+                      selected_rows, [&] {
+                          pushHiddenLines(*this,
+                                          unselectedDataLines(table_model->numHeaderRows, table_model->rowCountRaw(),
+                                                              selectedLines(*table_model, true, RangeIndexType::RAW)),
+                                          true);
+                      });
 }
 
 void TableView::hideAllButSelectedColumns()
@@ -284,8 +289,8 @@ void TableView::hideAllButSelectedColumns()
     if (!table_model)
         return;
     std::int64_t const selected_cols = selectedCount(*table_model, false);
-    changeHiddenLines(*this, false, false, std::int64_t(table_model->columnCountRaw()) - selected_cols, selected_cols,
-                      [&] {
+    changeHiddenLines(*this, false, LineChange::Hide, std::int64_t(table_model->columnCountRaw()) - selected_cols,
+                      selected_cols, [&] {
                           pushHiddenLines(*this,
                                           unselectedDataLines(num_header_cols, table_model->columnCountRaw(),
                                                               selectedLines(*table_model, false, RangeIndexType::RAW)),
@@ -299,19 +304,22 @@ void TableView::showHiddenRowsInSelection()
         return;
     // The concealed lines within the selection are shown again; the
     // selected ones are listed.
-    changeHiddenLines(*this, true, true, concealedCount(*table_model, true), listedForRuns(*table_model, true), [&] {
-        pushHiddenLines(
-            *this, withoutLines(concealedLines(*table_model, true), linesInsideSelectedRuns(*table_model, true)), true);
-    });
+    changeHiddenLines(
+        *this, true, LineChange::Show, concealedCount(*table_model, true), listedForRuns(*table_model, true), [&] {
+            pushHiddenLines(
+                *this, withoutLines(concealedLines(*table_model, true), linesInsideSelectedRuns(*table_model, true)),
+                true);
+        });
 }
 
 void TableView::showHiddenColumnsInSelection()
 {
     if (!table_model)
         return;
-    changeHiddenLines(*this, false, true, concealedCount(*table_model, false), listedForRuns(*table_model, false), [&] {
-        pushHiddenLines(*this,
-                        withoutLines(concealedLines(*table_model, false), linesInsideSelectedRuns(*table_model, false)),
-                        false);
-    });
+    changeHiddenLines(
+        *this, false, LineChange::Show, concealedCount(*table_model, false), listedForRuns(*table_model, false), [&] {
+            pushHiddenLines(
+                *this, withoutLines(concealedLines(*table_model, false), linesInsideSelectedRuns(*table_model, false)),
+                false);
+        });
 }
