@@ -629,11 +629,13 @@ RewriteOutcome buildStepRows(TableModel& model, RangeVector const& ranges, bool 
 // the held rows; and the new rows' cells (their bytes and end offsets) as
 // far as the step keeps them whole. A step by columns keeps the number of
 // cells of each row, so that most rows are held as the bytes that differ:
-// a removal holds little more than their places, a duplicate about two
-// thirds of the rows. A join by columns builds each column's joined text
+// a removal holds little more than their places; a duplicate by columns
+// about five sixths of the rows' cells and 32 bytes more a row (measured on
+// three short columns and on ten). A join by columns builds each column's joined text
 // (as UTF-16 and as bytes) beside the rows.
 constexpr std::int64_t kRewriteLineBytes = 100;
 constexpr std::int64_t kRewriteRowBytes = 40;
+constexpr std::int64_t kRewriteDuplicatedRowBytes = 32;
 // Each run of a line past its first: its piece while the lines are sorted
 // out and its place in the line's list of runs, which may have doubled.
 constexpr std::int64_t kRewriteRunBytes = 32;
@@ -744,7 +746,7 @@ void weighShiftRewrite(TableModel const& model, RangeVector const& ranges, bool 
         bytes += cells * cell_bytes;
         break;
     case ShiftKind::Duplicate:
-        bytes += by_rows ? cells * cell_bytes : cells * cell_bytes * 2 / 3;
+        bytes += by_rows ? cells * cell_bytes : cells * cell_bytes * 5 / 6 + rows * kRewriteDuplicatedRowBytes;
         break;
     case ShiftKind::Join:
         // By columns each column's cells are joined into one text: its

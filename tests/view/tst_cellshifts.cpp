@@ -448,6 +448,9 @@ void TestCellShifts::rewriteWeighedOverItsPeak_data()
         QTest::newRow(qPrintable(QStringLiteral("%1, two columns").arg(QLatin1String(op))))
             << QString::fromLatin1(op) << 2 << QString();
     }
+    // A duplicate by columns keeps most rows as the bytes that differ.
+    for (char const* op : {"dupUp", "dupDown"})
+        QTest::newRow(op) << QString::fromLatin1(op) << 3 << QString();
     QTest::newRow("removeLeft, every other column")
         << QStringLiteral("removeLeft") << 10 << QStringLiteral("t0.0/c1/c3/c5/c7/c9*0.0");
 }
