@@ -1012,6 +1012,22 @@ try {
         first = std::min(first, landFirst);
         last = std::max(last, landLast);
     }
+    // A column-wise reshape's row reads its cells down the stored columns,
+    // each from another stored row: at a table larger than the caches each
+    // read would wait for its row's block, so the block of the cell a few
+    // places ahead is asked for early.
+    bool const readsDown = moves.kind == Kind::ColumnWise;
+    constexpr int kReadAhead = 12;
+    auto fetchSource = [&](int r, int c) {
+        int const row = rawRow(sourceOf(r, c).first);
+        if (row >= 0 && row < editable->numStoredRows()) {
+            char const* const block = editable->storedRow(row).blockAddress();
+            if (block) {
+                __builtin_prefetch(block);
+                __builtin_prefetch(block + 64);
+            }
+        }
+    };
     CellRow const none;
     Runs emptiedRuns;
     Runs movedRuns;
@@ -1048,6 +1064,7 @@ try {
         int width = size;
         std::size_t inMoved = 0;
         std::size_t inEmptied = 0;
+        int const lastMoved = movedRuns.empty() ? -1 : movedRuns.back().second;
         for (auto const& [from, to] : runs) {
             for (int c = from; c <= to; ++c) {
                 bool const moved = inRuns(movedRuns, inMoved, c);
@@ -1055,6 +1072,8 @@ try {
                 int const col = rawCol(c);
                 std::string_view const before = col < size ? old.cell(col) : std::string_view();
                 std::string_view bytes;
+                if (moved && readsDown && c + kReadAhead <= lastMoved)
+                    fetchSource(r, c + kReadAhead);
                 if (moved) {
                     auto const [sr, sc] = sourceOf(r, c);
                     bytes = editable->cellView(rawRow(sr), rawCol(sc));
