@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <unordered_map>
 
@@ -16,6 +17,7 @@
 #include <QtCore/QSet>
 
 #include "filtercommands.h"
+#include "memoryguard.h"
 #include "selectedcellrows.h"
 #include "storedtextcells.h"
 #include "tabledata.h"
@@ -269,13 +271,16 @@ namespace {
 // ignores case), without repeats, in the order met.
 class ContentsTexts {
 public:
-    void add(QString const& stored)
+    // The length of the text kept, or -1 when it repeats one kept before.
+    qsizetype add(QString const& stored)
     {
         QString text = Utilities::applyEscapeCharsToFilterStr(stored).toLower();
         if (seen.contains(text))
-            return;
+            return -1;
         seen.insert(text);
+        qsizetype const length = text.size();
         texts << std::move(text);
+        return length;
     }
     bool empty() const { return texts.isEmpty(); }
     FilterData filter(Range range) &&
@@ -294,6 +299,54 @@ private:
     QSet<QString> seen;
 };
 
+// What filtering by the selected cells holds, measured on tables of texts
+// each of its own and on tables of repeated ones. For each filter (a
+// selected line) its place and list entry, which the model and the undo
+// step hand to each other; for each line of the other axis what the
+// filters conceal there; for each cell read the look-up of its text; and
+// for each text kept (a text repeated along a line is kept once) its
+// escaped and parsed forms, its place in the filter's text and, while the
+// filter is matched, its folded form in the matcher's set: a part for the
+// text and a part for each of its characters.
+constexpr std::int64_t kFilterLineBytes = 1024;
+constexpr std::int64_t kFilterCrossLineBytes = 32;
+constexpr std::int64_t kFilterCellBytes = 16;
+constexpr std::int64_t kFilterTextBytes = 224;
+constexpr std::int64_t kFilterCharBytes = 7;
+
+// The texts' part of the figure, weighed as the texts are kept: their
+// lengths are not known before they are read. The figure grows a quarter
+// mebibyte ahead of what the texts take, so that a refusal comes before
+// they take more than that.
+class ContentsWeigher {
+public:
+    ContentsWeigher(MemoryGuard::Claim& claim, std::int64_t fixed)
+        : m_claim(claim)
+        , m_weighed(fixed)
+        , m_total(fixed)
+    {
+    }
+    // A text of length characters was kept; throws std::bad_alloc when the
+    // figure no longer fits.
+    void kept(qsizetype length)
+    {
+        if (length < 0)
+            return;
+        m_total += kFilterTextBytes + kFilterCharBytes * std::int64_t(length);
+        if (m_total <= m_weighed)
+            return;
+        m_weighed = m_total + kAhead;
+        if (!m_claim.fits(m_weighed))
+            throw std::bad_alloc();
+    }
+
+private:
+    static constexpr std::int64_t kAhead = std::int64_t(1) << 18;
+    MemoryGuard::Claim& m_claim;
+    std::int64_t m_weighed;
+    std::int64_t m_total;
+};
+
 // One filter per selected row (or column) with a selected cell, in the
 // order of the lines: its selected cells' texts along the line. Stored
 // texts, not display texts: a cell over 4,096 characters is displayed cut
@@ -302,7 +355,7 @@ private:
 // by row without a Range per cell. Reads only the table; false once stop
 // (null: none) is set.
 bool filtersFromContents(TableModel const& model, RangeVector const& selection, bool rows,
-                         std::vector<FilterData>& filters, std::atomic<bool> const* stop)
+                         std::vector<FilterData>& filters, ContentsWeigher& weigher, std::atomic<bool> const* stop)
 {
     SelectedCellRows cells(selection, model.rowCountModel(), model.columnCountModel());
     int top = 0;
@@ -336,12 +389,12 @@ bool filtersFromContents(TableModel const& model, RangeVector const& selection, 
             continue;
         if (!rows) {
             for (int col : cols)
-                by_column[std::size_t(col - left)].add(StoredTextCells::storedText(model, row, col));
+                weigher.kept(by_column[std::size_t(col - left)].add(StoredTextCells::storedText(model, row, col)));
             continue;
         }
         ContentsTexts texts;
         for (int col : cols)
-            texts.add(StoredTextCells::storedText(model, row, col));
+            weigher.kept(texts.add(StoredTextCells::storedText(model, row, col)));
         filters.push_back(std::move(texts).filter(
             Range(model.tableData.getRawFromModelRow(row, false), RangeType::ROW, RangeIndexType::RAW)));
     }
@@ -355,17 +408,6 @@ bool filtersFromContents(TableModel const& model, RangeVector const& selection, 
     }
     return true;
 }
-
-// What filtering by the selected cells holds, measured on tables of short
-// texts: for each filter (a selected line) its place, text and parsed form
-// in the list, which the model and the undo step hand to each other, and
-// what the lines it conceals take, about 1,300 bytes a line; for each cell
-// its escaped text, its parsed alternative and, while the filter is matched,
-// its folded text in the matcher's set, about 190 bytes (85 to 190 in a
-// column, where repeated texts make one alternative).
-constexpr std::int64_t kFilterLineBytes = 1792;
-constexpr std::int64_t kFilterRowCellBytes = 256;
-constexpr std::int64_t kFilterColumnCellBytes = 176;
 
 } // namespace
 
@@ -394,14 +436,17 @@ void TableView::filterSelectionWithContents(bool rows)
         SelectedCellRows(selection, table_model->rowCountModel(), table_model->columnCountModel())
             .bounds(top, left, bottom, right);
         std::int64_t const lines = rows ? std::int64_t(bottom) - top + 1 : std::int64_t(right) - left + 1;
-        std::int64_t const cells = selectedDataCells();
-        weighCellStep(1,
-                      std::max<std::int64_t>(lines, 0) * kFilterLineBytes
-                          + cells * (rows ? kFilterRowCellBytes : kFilterColumnCellBytes));
+        std::int64_t const cross_lines = rows ? table_model->columnCountRaw() : table_model->rowCountRaw();
+        std::int64_t const fixed = std::max<std::int64_t>(lines, 0) * kFilterLineBytes
+            + cross_lines * kFilterCrossLineBytes + selectedDataCells() * kFilterCellBytes;
+        MemoryGuard::Claim claim;
+        if (!claim.fits(fixed))
+            throw std::bad_alloc();
+        ContentsWeigher weigher(claim, fixed);
         pushFilters(
             [&](std::vector<FilterData> const& restored, std::vector<FilterData>& list, std::atomic<bool> const* stop) {
                 std::vector<FilterData> filters;
-                if (!filtersFromContents(*table_model, selection, rows, filters, stop))
+                if (!filtersFromContents(*table_model, selection, rows, filters, weigher, stop))
                     return false;
                 list = mergedFilterList(*table_model, restored, std::move(filters));
                 return true;

@@ -10,6 +10,7 @@
 #include "stepturn.h"
 #include "tableopssetup.h"
 #include "waitbeginhook.h"
+#include "weighedstep.h"
 
 // The filter list: each change installs a whole new list as one undo step,
 // replacing a line's filter in place or adding it last; filters made from
@@ -35,6 +36,8 @@ private slots:
     void slotsForward();
     void weighedFigureNearThePeak_data();
     void weighedFigureNearThePeak();
+    void contentsFilterWeighedOverItsPeak_data();
+    void contentsFilterWeighedOverItsPeak();
 };
 
 namespace {
@@ -585,6 +588,52 @@ void TestFilterList::weighedFigureNearThePeak()
                             .arg(told.join(QStringLiteral(" | ")))));
     QCOMPARE(told.size(), fits ? 0 : 1);
     MsgBox::setAnswerer({});
+}
+
+void TestFilterList::contentsFilterWeighedOverItsPeak_data()
+{
+    QTest::addColumn<bool>("byRows");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<int>("length");
+    QTest::newRow("columns of short texts") << false << 33'000 << 3 << 8;
+    QTest::newRow("columns of long texts") << false << 30'000 << 3 << 60;
+    QTest::newRow("rows of one short text") << true << 40'000 << 1 << 8;
+    QTest::newRow("rows of one long text") << true << 20'000 << 1 << 60;
+    QTest::newRow("rows of ten short texts") << true << 9'000 << 10 << 8;
+    QTest::newRow("rows of ten long texts") << true << 5'000 << 10 << 60;
+}
+
+// Filters from the contents of a whole table whose every cell holds a text
+// of its own, as identifiers do: each cell gives an alternative of its own,
+// the most a cell can cost, and a longer text costs more. The step weighs
+// at least what it takes and at most twice it.
+void TestFilterList::contentsFilterWeighedOverItsPeak()
+{
+    QFETCH(bool, byRows);
+    QFETCH(int, rows);
+    QFETCH(int, cols);
+    QFETCH(int, length);
+    if (!PeakResident().active())
+        QSKIP("the resident high-water mark cannot be set back here");
+    QByteArray csv;
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            csv += col > 0 ? "," : "";
+            csv += QByteArray::number(row * cols + col).rightJustified(length, 'k');
+        }
+        csv += '\n';
+    }
+    auto prepare = [&](TableOpsFixture& fx) {
+        if (!fx.load(csv))
+            return false;
+        fx.view().selectEntireTable();
+        return true;
+    };
+    CHECK_WEIGHED_NEAR_THE_PEAK(
+        prepare,
+        [&](TableView& view) { byRows ? view.filterSelectedRowWithContents() : view.filterSelectedColWithContents(); },
+        WeighedStep::Bounds {std::int64_t(4) << 20});
 }
 
 QTEST_MAIN(TestFilterList)
