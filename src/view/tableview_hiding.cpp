@@ -129,11 +129,12 @@ void pushHiddenLines(TableView& view, std::vector<int> lines, bool rows)
 // rows: the table's lines laid out anew in their shown order, whatever the
 // change, about 9 bytes for each line of the axis; for each line it hides,
 // its place in the step's lists (the concealed lines, the selected ones,
-// the new list, the old one the step keeps), about 12 bytes, and for each
-// line it shows again about 5; for each line it only lists (selected lines
-// that stay as they are), about 3.
+// the new list, the old one the step keeps), about 12 bytes, up to 18 when
+// many ranges name the lines and their list grows in steps; for each line
+// it shows again about 5; for each line it only lists (selected lines that
+// stay as they are), about 3.
 constexpr std::int64_t kAxisLineBytes = 11;
-constexpr std::int64_t kHiddenLineBytes = 14;
+constexpr std::int64_t kHiddenLineBytes = 20;
 constexpr std::int64_t kShownLineBytes = 8;
 constexpr std::int64_t kListedLineBytes = 6;
 
