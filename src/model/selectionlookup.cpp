@@ -50,10 +50,10 @@ void SelectionLookup::rebuild(RangeVector const& ranges)
             cells.emplace_back(r.col, r.row);
             break;
         case RangeType::ROW:
-            row_lines[r.row].push_back({r.col, r.end_col, sortedCopy(r.excluded_cols)});
+            row_lines.push_back({r.row, {r.col, r.end_col, sortedCopy(r.excluded_cols)}});
             break;
         case RangeType::COLUMN:
-            col_lines[r.col].push_back({r.row, r.end_row, sortedCopy(r.excluded_rows)});
+            col_lines.push_back({r.col, {r.row, r.end_row, sortedCopy(r.excluded_rows)}});
             break;
         case RangeType::TABLE: {
             // The exclusion lists of a block run in parallel: (r, -1) drops a
@@ -81,6 +81,8 @@ void SelectionLookup::rebuild(RangeVector const& ranges)
         }
     }
 
+    orderByIndex(row_lines);
+    orderByIndex(col_lines);
     if (!std::is_sorted(cells.begin(), cells.end()))
         std::sort(cells.begin(), cells.end());
     for (auto const& [col, row] : cells) {
@@ -95,10 +97,20 @@ void SelectionLookup::rebuild(RangeVector const& ranges)
     }
 }
 
-bool SelectionLookup::lineContains(std::vector<Line> const& lines, int index)
+void SelectionLookup::orderByIndex(std::vector<IndexedLine>& lines)
 {
-    for (Line const& line : lines) {
-        if (line.start <= index && index <= line.end && !sortedHas(line.excluded, index))
+    auto const before = [](IndexedLine const& a, IndexedLine const& b) { return a.index < b.index; };
+    if (!std::is_sorted(lines.begin(), lines.end(), before))
+        std::sort(lines.begin(), lines.end(), before);
+}
+
+bool SelectionLookup::linesContain(std::vector<IndexedLine> const& lines, int index, int along)
+{
+    auto it = std::lower_bound(lines.begin(), lines.end(), index,
+                               [](IndexedLine const& entry, int key) { return entry.index < key; });
+    for (; it != lines.end() && it->index == index; ++it) {
+        Line const& line = it->line;
+        if (line.start <= along && along <= line.end && !sortedHas(line.excluded, along))
             return true;
     }
     return false;
@@ -119,16 +131,8 @@ bool SelectionLookup::contains(int row, int col) const
                 return true;
         }
     }
-    if (!row_lines.empty()) {
-        auto it = row_lines.find(row);
-        if (it != row_lines.end() && lineContains(it->second, col))
-            return true;
-    }
-    if (!col_lines.empty()) {
-        auto it = col_lines.find(col);
-        if (it != col_lines.end() && lineContains(it->second, row))
-            return true;
-    }
+    if (linesContain(row_lines, row, col) || linesContain(col_lines, col, row))
+        return true;
     for (Block const& b : blocks) {
         if (b.row <= row && row <= b.end_row && b.col <= col && col <= b.end_col && !sortedHas(b.excluded_rows, row)
             && !sortedHas(b.excluded_cols, col)

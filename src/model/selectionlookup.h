@@ -1,6 +1,5 @@
 #pragma once
 
-#include <unordered_map>
 #include <vector>
 
 #include "rangevector.h"
@@ -8,10 +7,10 @@
 // Answers whether a model cell lies in a selection without walking the whole
 // selection: single cells are merged into runs down each column (the order a
 // normalised selection is kept in, so building needs no sort) and searched by
-// halving,
-// whole rows and columns are found by their index, and only the (few) block
-// ranges are tried one by one. A range holds a cell from its start to its end
-// fields (INT_MAX: without end), less the rows, columns and cells it excludes.
+// halving, whole rows and columns are kept in lists by their index and
+// searched by halving too, and only the (few) block ranges are tried one by
+// one. A range holds a cell from its start to its end fields (INT_MAX:
+// without end), less the rows, columns and cells it excludes.
 //
 // Owned by the table model, which rebuilds it whenever its selection changes.
 // Used on the GUI thread only.
@@ -50,11 +49,21 @@ private:
         std::vector<std::pair<int, int>> excluded_cells; // sorted
     };
 
-    static bool lineContains(std::vector<Line> const& lines, int index);
+    // A line with the row (column) it lies on: a selection of many whole
+    // rows keeps them in one list, not a list for each row.
+    struct IndexedLine {
+        int index;
+        Line line;
+    };
 
-    std::vector<CellRun> cell_runs; // ordered by column, then first row
-    std::unordered_map<int, std::vector<Line>> row_lines;
-    std::unordered_map<int, std::vector<Line>> col_lines;
+    // Orders lines by index, once, after they are all in.
+    static void orderByIndex(std::vector<IndexedLine>& lines);
+    // Whether a line on `index` holds the place `along` it.
+    static bool linesContain(std::vector<IndexedLine> const& lines, int index, int along);
+
+    std::vector<CellRun> cell_runs;     // ordered by column, then first row
+    std::vector<IndexedLine> row_lines; // ordered by row
+    std::vector<IndexedLine> col_lines; // ordered by column
     std::vector<Block> blocks;
     Range const* built_from = nullptr;
     std::size_t built_size = 0;
