@@ -61,6 +61,12 @@ void stableSortRanges(RangeVector& ranges, bool rows_first)
         std::size_t at = start;
         while (order[at].second != start) {
             const std::size_t from = order[at].second;
+            // The next range the cycle moves lies anywhere in a list that
+            // may be far larger than the caches: it is asked for while this
+            // one moves.
+            Range const* const next = &ranges[order[from].second];
+            for (std::size_t line = 0; line < sizeof(Range); line += 64)
+                __builtin_prefetch(reinterpret_cast<char const*>(next) + line);
             ranges[at] = std::move(ranges[from]);
             order[at].second = at;
             at = from;
