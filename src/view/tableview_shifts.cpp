@@ -796,12 +796,15 @@ bool shiftByRewrite(TableView& view, TableModel& model, RangeVector const& range
 // The selection's ranges as a move or duplicate of cell contents reads
 // them, for CellLines: the cells a range cuts out count as selected, and a
 // whole row (column) past the data counts with its cells within the data
-// columns (rows), as single cells.
+// columns (rows), as single cells. The list and the copy it is made from
+// are weighed first: a scattered selection holds thousands of ranges.
 RangeVector wholeRanges(TableModel const& model)
 {
+    TableView::weighCellStep(2 * std::int64_t(model.selection.size()), std::int64_t(sizeof(Range)));
     int const rows = model.rowCountModel();
     int const cols = model.columnCountModel();
     RangeVector ranges;
+    ranges.reserve(model.selection.size());
     for (Range range : model.getModelRange(model.selection)) {
         range.excluded_rows.clear();
         range.excluded_cols.clear();
@@ -856,8 +859,7 @@ bool moveByRewrite(TableView& view, TableModel& model, int d_row, int d_col)
         return false;
     // A move up (left) from the first row (column) has nothing to do: no
     // step, nothing weighed.
-    RangeVector edge = model.selection;
-    if ((d_row < 0 && model.findTopOccupiedRow(edge) == 0) || (d_col < 0 && model.findLeftmostOccupiedCol(edge) == 0))
+    if ((d_row < 0 && model.findTopOccupiedRow() == 0) || (d_col < 0 && model.findLeftmostOccupiedCol() == 0))
         return true;
     weighShiftRewrite(model, ranges, by_rows, ShiftKind::Move);
     auto command = std::make_unique<MoveCellContentsCommand>(&model, model.selection, d_row, d_col, true);

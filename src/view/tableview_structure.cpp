@@ -24,6 +24,16 @@
 
 namespace {
 
+// The smallest row (column) any of the ranges starts on, INT_MAX for none:
+// read without sorting a copy of a long selection.
+int firstLineNamed(RangeVector const& ranges, bool rows)
+{
+    int first = INT_MAX;
+    for (Range const& range : ranges)
+        first = std::min(first, rows ? range.row : range.col);
+    return first;
+}
+
 // Whether a range runs across the moved lines to the table's end: a whole
 // column (a whole row for column moves) or a block without an end on that
 // axis. Such a range names no lines of its own to move. A bounded block, as
@@ -300,20 +310,19 @@ void TableView::moveRowContentsRelative(int delta)
 {
     if (!table_model || delta == 0)
         return;
-    RangeVector cells = table_model->selection;
-    if (spansTableAcross(cells, true))
+    RangeVector const& selection = table_model->selection;
+    if (spansTableAcross(selection, true))
         return;
-    if (delta < 0 && !cells.empty()) {
-        std::stable_sort(cells.begin(), cells.end(), sortRangeRowAscending);
-        delta = -std::min(cells.front().row, -delta);
-    }
+    if (delta < 0)
+        delta = -std::min(firstLineNamed(selection, true), -delta);
     // A delta clamped to 0 leaves the command's push flag clear, and the push
     // discards it.
     runUnlessOutOfMemory(QStringLiteral("change these rows"), [&] {
-        // A move clamped to no move is refused by the command: nothing to weigh.
+        // A move clamped to no move is refused by the command: nothing to
+        // weigh. The figure holds the command's copy of the selection.
         if (delta != 0)
-            weighRelativeMove(*table_model, cells, true, delta);
-        pushUndoCommand(new MoveRowsRelativeCommand(table_model, std::move(cells), delta, true));
+            weighRelativeMove(*table_model, selection, true, delta);
+        pushUndoCommand(new MoveRowsRelativeCommand(table_model, selection, delta, true));
     });
 }
 
@@ -321,18 +330,16 @@ void TableView::moveColContentsRelative(int delta)
 {
     if (!table_model || delta == 0)
         return;
-    RangeVector cells = table_model->selection;
-    if (spansTableAcross(cells, false))
+    RangeVector const& selection = table_model->selection;
+    if (spansTableAcross(selection, false))
         return;
-    if (delta < 0 && !cells.empty()) {
-        std::stable_sort(cells.begin(), cells.end(), sortRangeColAscending);
-        delta = -std::min(cells.front().col, -delta);
-    }
+    if (delta < 0)
+        delta = -std::min(firstLineNamed(selection, false), -delta);
     runUnlessOutOfMemory(QStringLiteral("change these columns"), [&] {
         // A move clamped to no move is refused by the command: nothing to weigh.
         if (delta != 0)
-            weighRelativeMove(*table_model, cells, false, delta);
-        auto command = std::make_unique<MoveColsRelativeCommand>(table_model, std::move(cells), delta, true);
+            weighRelativeMove(*table_model, selection, false, delta);
+        auto command = std::make_unique<MoveColsRelativeCommand>(table_model, selection, delta, true);
         if (prepareColumnRows(*command))
             pushUndoCommand(command.release());
     });

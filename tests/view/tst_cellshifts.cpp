@@ -36,6 +36,8 @@ private slots:
     void cleanup();
     void tooLittleRoomRefusedBeforeBuilding_data();
     void tooLittleRoomRefusedBeforeBuilding();
+    void manyRangesRefusedBeforeCopying_data();
+    void manyRangesRefusedBeforeCopying();
     void weighedFigureCoversThePeak_data();
     void weighedFigureCoversThePeak();
     void rewriteWeighedOverItsPeak_data();
@@ -372,26 +374,33 @@ void TestCellShifts::tooLittleRoomRefusedBeforeBuilding()
         || op == QLatin1String("dupDown");
     QVERIFY(fx.load(by_cols ? generatedTable(2, 60'000) : generatedTable(60'000, 2)));
     fx.view().selectEntireTable();
-    QStringList const before = fx.snapshot();
-    ToldMessages told;
-    // What the first refusal builds once for all (the message's texts and
-    // fonts) counts on neither.
-    MemoryGuard::setAvailableBytesForTesting(0);
-    runShift(fx.view(), op);
-    told.texts.clear();
-    std::int64_t growth = 0;
-    {
-        PeakResident peak;
-        MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 16);
-        runShift(fx.view(), op);
-        MemoryGuard::setAvailableBytesForTesting(-1);
-        growth = peak.grownBytes();
-    }
-    QCOMPARE(fx.stack().count(), 0);
-    QCOMPARE(fx.snapshot(), before);
-    QCOMPARE(told.texts.size(), 1);
-    QVERIFY2(told.texts.front().startsWith(QStringLiteral("Not enough memory to ")), qPrintable(told.texts.front()));
-    QVERIFY2(growth < (std::int64_t(1) << 20), qPrintable(QStringLiteral("grew by %1 KiB").arg(growth / 1024)));
+    CHECK_REFUSED_BEFORE_BUILDING(fx, [&](TableView& view) { runShift(view, op); });
+}
+
+void TestCellShifts::manyRangesRefusedBeforeCopying_data()
+{
+    QTest::addColumn<QString>("op");
+    for (char const* op : {"move:-1.0", "move:1.0", "dupUp", "dupDown"})
+        QTest::newRow(op) << QString::fromLatin1(op);
+}
+
+// The same for a move or duplicate of the cells of a selection of many
+// ranges (every other row's cell, clicked one by one): refused before the
+// selection is copied (a copy of its ranges is several mebibytes).
+void TestCellShifts::manyRangesRefusedBeforeCopying()
+{
+    QFETCH(QString, op);
+    if (!PeakResident().active())
+        QSKIP("the resident high-water mark cannot be set back here");
+    int const rows = 40'000;
+    TableOpsFixture fx;
+    QVERIFY(fx.load(generatedTable(rows, 2)));
+    RangeVector cells;
+    for (int row = 1; row < rows; row += 2)
+        cells.push_back(Range(row, 0, RangeIndexType::MODEL));
+    cells.front().has_main_cell = true;
+    fx.model().setSelection(std::move(cells), true);
+    CHECK_REFUSED_BEFORE_BUILDING(fx, [&](TableView& view) { runShift(view, op); });
 }
 
 // The figure a shift or move weighs covers what it takes: with room for a

@@ -36,6 +36,8 @@ private slots:
     void cleanup();
     void largeInsertListedBesideTheWindow_data();
     void largeInsertListedBesideTheWindow();
+    void manyRangesRefusedBeforeCopying_data();
+    void manyRangesRefusedBeforeCopying();
 };
 
 namespace {
@@ -608,6 +610,37 @@ void TestStructureEdits::largeInsertListedBesideTheWindow()
     QCOMPARE(fx.cells(), original);
     fx.view().redo();
     QCOMPARE(rowsInPlace(), QString());
+}
+
+void TestStructureEdits::manyRangesRefusedBeforeCopying_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::newRow("rows up") << QStringLiteral("moveRows:-1");
+    QTest::newRow("rows down") << QStringLiteral("moveRows:1");
+    QTest::newRow("columns left") << QStringLiteral("moveCols:-1");
+    QTest::newRow("columns right") << QStringLiteral("moveCols:1");
+}
+
+// A move of the lines of a selection of many ranges (every other line's
+// cell, clicked one by one), with almost no room: refused with the memory
+// message before the selection is copied or sorted, so that the program
+// grows by less than a mebibyte (a copy of the ranges is several), and
+// nothing changes.
+void TestStructureEdits::manyRangesRefusedBeforeCopying()
+{
+    QFETCH(QString, op);
+    if (!PeakResident().active())
+        QSKIP("the resident high-water mark cannot be set back here");
+    bool const rows = op.startsWith(QLatin1String("moveRows"));
+    int const lines = 40'000;
+    TableOpsFixture fx;
+    QVERIFY(fx.load(rows ? generatedTable(lines, 2) : generatedTable(2, lines)));
+    RangeVector cells;
+    for (int line = 1; line < lines; line += 2)
+        cells.push_back(rows ? Range(line, 0, RangeIndexType::MODEL) : Range(0, line, RangeIndexType::MODEL));
+    cells.front().has_main_cell = true;
+    fx.model().setSelection(std::move(cells), true);
+    CHECK_REFUSED_BEFORE_BUILDING(fx, [&](TableView& view) { runEdit(view, op); });
 }
 
 QTEST_MAIN(TestStructureEdits)

@@ -125,6 +125,39 @@ inline bool nearThePeak(Prepare const& prepare, Step const& step, Bounds bounds,
     return true;
 }
 
+// With almost no room the step is refused with the memory message before it
+// builds anything of size: the program grows by less than a mebibyte, no
+// undo step is made and the table is as it was. The step runs twice: what
+// the first refusal builds once for all (the message's texts and fonts)
+// counts on neither. Reports a failure at the caller's file and line and
+// answers false.
+inline bool refusedBeforeBuilding(TableOpsFixture& fx, Step const& step, char const* file, int line)
+{
+    QStringList const before = fx.snapshot();
+    ToldMessages told;
+    MemoryGuard::setAvailableBytesForTesting(0);
+    step(fx.view());
+    told.texts.clear();
+    std::int64_t growth = 0;
+    {
+        PeakResident peak;
+        MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 16);
+        step(fx.view());
+        MemoryGuard::setAvailableBytesForTesting(-1);
+        growth = peak.grownBytes();
+    }
+    if (!QTest::qCompare(fx.stack().count(), 0, "undo steps after the refusals", "0", file, line))
+        return false;
+    if (!QTest::qCompare(fx.snapshot(), before, "the table after", "the table before", file, line))
+        return false;
+    QString const told_text = told.texts.join(QStringLiteral(" | "));
+    if (!QTest::qVerify(told.texts.size() == 1 && told_text.startsWith(QStringLiteral("Not enough memory to ")),
+                        "one memory message", qPrintable(told_text), file, line))
+        return false;
+    return QTest::qVerify(growth < (std::int64_t(1) << 20), "growth < 1 MiB",
+                          qPrintable(QStringLiteral("grew by %1 KiB").arg(growth / 1024)), file, line);
+}
+
 } // namespace WeighedStep
 
 // Checks WeighedStep::nearThePeak at the test's own line and ends the test
@@ -132,5 +165,13 @@ inline bool nearThePeak(Prepare const& prepare, Step const& step, Bounds bounds,
 #define CHECK_WEIGHED_NEAR_THE_PEAK(prepare, step, bounds)                                                             \
     do {                                                                                                               \
         if (!WeighedStep::nearThePeak((prepare), (step), (bounds), __FILE__, __LINE__))                                \
+            return;                                                                                                    \
+    } while (false)
+
+// Checks WeighedStep::refusedBeforeBuilding at the test's own line and ends
+// the test function when it failed.
+#define CHECK_REFUSED_BEFORE_BUILDING(fx, step)                                                                        \
+    do {                                                                                                               \
+        if (!WeighedStep::refusedBeforeBuilding((fx), (step), __FILE__, __LINE__))                                     \
             return;                                                                                                    \
     } while (false)
