@@ -272,11 +272,12 @@ CopyBlock copyBlock(TableModel const& model, SelectedCellRows const& rows, bool 
     CopyBlock block;
     block.any = rows.bounds(block.top, block.left, block.bottom, block.right);
     if (block.any) {
-        RangeVector ranges = model.selection;
-        block.top = model.findTopOccupiedRow(ranges);
-        block.left = model.findLeftmostOccupiedCol(ranges);
-        block.bottom = model.findBottomOccupiedRow(ranges, false);
-        block.right = model.findRightmostOccupiedCol(ranges, false);
+        // Read off the selection itself: a copy of a selection of many
+        // ranges would take memory before the copy's own is weighed.
+        block.top = model.findTopOccupiedRow();
+        block.left = model.findLeftmostOccupiedCol();
+        block.bottom = model.findBottomOccupiedRow(false);
+        block.right = model.findRightmostOccupiedCol(false);
         block.any =
             block.top != INT_MAX && block.left != INT_MAX && block.bottom >= block.top && block.right >= block.left;
     }

@@ -308,8 +308,7 @@ bool MainWindow::copyCellsAsMarkup(QString filepath, bool html)
     if (!table || !table->getModel())
         return false;
     TableModel* model = table->getModel();
-    RangeVector selection = model->selection;
-    if (CommandDecisions::markupAsksForHeader(model->numVisibleHeaderRows, model->findTopOccupiedRow(selection))) {
+    if (CommandDecisions::markupAsksForHeader(model->numVisibleHeaderRows, model->findTopOccupiedRow())) {
         if (html)
             onCopyCellsToHtmlHeaderPrompt();
         else

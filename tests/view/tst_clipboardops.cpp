@@ -18,6 +18,7 @@
 #include "waitbeginhook.h"
 #include "waitprogress.h"
 #include "waitprogressdialog.h"
+#include "weighedstep.h"
 
 // Copy, cut and paste, and the Markdown and HTML copies, on the offscreen
 // platform's own in-process clipboard (never the desktop's).
@@ -40,6 +41,7 @@ private slots:
     void pastedBlockCells();
     void copyBlockBounds_data();
     void copyBlockBounds();
+    void copyOfManyRangesRefusedBeforeCopying();
     void copyWithHeader_data();
     void copyWithHeader();
     void copyGoesToAnalysisWindowWithoutFocus();
@@ -1662,6 +1664,24 @@ void TestClipboardOps::pasteWeighsWhatItTakes()
                                 .arg(told.join(QStringLiteral(" | ")))));
         QCOMPARE(told.size(), fits ? 0 : 1);
     }
+}
+
+// A copy of a selection of many ranges (every other row's cell, clicked one
+// by one) with almost no room is refused before the selection is copied to
+// find its bounds (a copy of its ranges is several mebibytes).
+void TestClipboardOps::copyOfManyRangesRefusedBeforeCopying()
+{
+    if (!PeakResident().active())
+        QSKIP("the resident high-water mark cannot be set back here");
+    int const rows = 40'000;
+    TableOpsFixture fx;
+    QVERIFY(fx.load(generatedTable(rows, 2)));
+    RangeVector cells;
+    for (int row = 1; row < rows; row += 2)
+        cells.push_back(Range(row, 0, RangeIndexType::MODEL));
+    cells.front().has_main_cell = true;
+    fx.model().setSelection(std::move(cells), true);
+    CHECK_REFUSED_BEFORE_BUILDING(fx, [](TableView& view) { view.copyCells(false); });
 }
 
 QTEST_MAIN(TestClipboardOps)
