@@ -90,6 +90,9 @@ QHash<int, QString> const& errorTexts()
 // Qt's own buffer of a reply is kept to this much: the bytes wait in the
 // connection rather than in memory that nothing has weighed.
 constexpr qint64 reply_buffer_bytes = qint64(1) << 20;
+// What Qt holds for a download beside the bytes taken: the reply's buffer
+// and as much again in its connection's socket, measured at up to 1.8 MiB.
+constexpr qint64 reply_held_bytes = 2 * reply_buffer_bytes;
 // The buffer grows by at least this much, and a quarter of what it holds, at
 // a time: each step is weighed, and few steps are taken.
 constexpr qint64 least_growth = qint64(64) << 10;
@@ -229,7 +232,7 @@ bool UrlDownload::makeRoom(qint64 bytes)
     // The bytes, beside the buffer they move from and Qt's own buffer of
     // the reply, and then beside the text decoded from them at two bytes a
     // character and its page.
-    if (!MemoryGuard::fits(3 * room + reply_buffer_bytes + FileImportWidget::previewBytes(room),
+    if (!MemoryGuard::fits(3 * room + reply_held_bytes + FileImportWidget::previewBytes(room),
                            MemoryGuard::availableBytes()))
         return false;
     downloadBuffer.reserve(qsizetype(room));
