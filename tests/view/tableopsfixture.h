@@ -172,6 +172,18 @@ private:
     std::unique_ptr<TableView> table;
 };
 
+// Selects the first cell of every other line (rows, or columns) from the
+// second on, a range each, as cells clicked one by one: a selection of many
+// ranges over a table of `lines` lines.
+inline void selectEveryOtherLine(TableOpsFixture& fx, int lines, bool rows)
+{
+    RangeVector cells;
+    for (int line = 1; line < lines; line += 2)
+        cells.push_back(rows ? Range(line, 0, RangeIndexType::MODEL) : Range(0, line, RangeIndexType::MODEL));
+    cells.front().has_main_cell = true;
+    fx.model().setSelection(std::move(cells), true);
+}
+
 // Checks one operation with the fixture's oneStep at the test's own line, and
 // ends the test function when the check failed (oneStep has reported why).
 #define CHECK_ONE_STEP(fixture, steps, ...)                                                                            \

@@ -1676,11 +1676,7 @@ void TestClipboardOps::copyOfManyRangesRefusedBeforeCopying()
     int const rows = 40'000;
     TableOpsFixture fx;
     QVERIFY(fx.load(generatedTable(rows, 2)));
-    RangeVector cells;
-    for (int row = 1; row < rows; row += 2)
-        cells.push_back(Range(row, 0, RangeIndexType::MODEL));
-    cells.front().has_main_cell = true;
-    fx.model().setSelection(std::move(cells), true);
+    selectEveryOtherLine(fx, rows, true);
     CHECK_REFUSED_BEFORE_BUILDING(fx, [](TableView& view) { view.copyCells(false); });
 }
 

@@ -635,11 +635,7 @@ void TestStructureEdits::manyRangesRefusedBeforeCopying()
     int const lines = 40'000;
     TableOpsFixture fx;
     QVERIFY(fx.load(rows ? generatedTable(lines, 2) : generatedTable(2, lines)));
-    RangeVector cells;
-    for (int line = 1; line < lines; line += 2)
-        cells.push_back(rows ? Range(line, 0, RangeIndexType::MODEL) : Range(0, line, RangeIndexType::MODEL));
-    cells.front().has_main_cell = true;
-    fx.model().setSelection(std::move(cells), true);
+    selectEveryOtherLine(fx, lines, rows);
     CHECK_REFUSED_BEFORE_BUILDING(fx, [&](TableView& view) { runEdit(view, op); });
 }
 
