@@ -36,8 +36,6 @@ private slots:
     void cleanup();
     void tooLittleRoomRefusedBeforeBuilding_data();
     void tooLittleRoomRefusedBeforeBuilding();
-    void manyRangesRefusedBeforeCopying_data();
-    void manyRangesRefusedBeforeCopying();
     void weighedFigureCoversThePeak_data();
     void weighedFigureCoversThePeak();
     void rewriteWeighedOverItsPeak_data();
@@ -46,6 +44,8 @@ private slots:
     void rewriteMatchesCellByCell();
     void largeShiftBesideTheWindow_data();
     void largeShiftBesideTheWindow();
+    void manyRangesRefusedBeforeCopying_data();
+    void manyRangesRefusedBeforeCopying();
 };
 
 namespace {

@@ -41,7 +41,6 @@ private slots:
     void pastedBlockCells();
     void copyBlockBounds_data();
     void copyBlockBounds();
-    void copyOfManyRangesRefusedBeforeCopying();
     void copyWithHeader_data();
     void copyWithHeader();
     void copyGoesToAnalysisWindowWithoutFocus();
@@ -84,6 +83,7 @@ private slots:
     void pasteWeighsBeforeItTakesTheText();
     void pasteWeighsWhatItTakes_data();
     void pasteWeighsWhatItTakes();
+    void copyOfManyRangesRefusedBeforeCopying();
 };
 
 namespace {
