@@ -67,6 +67,7 @@ class TableDataWorker;
 class TableData : public QObject {
     Q_OBJECT
     friend class TableDataWorker;
+    template <typename Data> friend class TableDataTestAccess;
 
 public:
     enum class DataContainerType : std::int32_t {

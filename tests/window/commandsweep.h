@@ -492,6 +492,73 @@ struct Outcome {
     State after;
 };
 
+// Types into the open prompt and presses Return, the way a user would.
+inline void typeAndEnter(Launcher* launcher, QString const& text)
+{
+    QLineEdit* editor = launcher->getPromptEditor();
+    if (!text.isEmpty()) {
+        editor->selectAll();
+        for (QChar const ch : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(editor, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(editor, &release);
+        }
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(editor, &enter);
+}
+
+struct SlotRun {
+    bool called = true; // the slot was found
+    bool stuck = false; // a prompt took no answer
+};
+
+// Calls a command slot of the window on the current table and answers its
+// prompts in turn with `answers` (a prompt past the list, or an empty
+// answer, takes what the prompt proposes). A modal dialog that the slot
+// opens (a wizard, a print dialog) is closed as soon as it shows.
+inline SlotRun runCommandSlot(MainWindow& window, QByteArray const& slot, QStringList answers)
+{
+    SlotRun run;
+    QTimer closer;
+    closer.setInterval(50);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    closer.start();
+    // Most slots take the table's path (empty: the current table).
+    QMetaObject const* meta = window.metaObject();
+    if (meta->indexOfSlot(slot + "(QString)") >= 0)
+        run.called =
+            QMetaObject::invokeMethod(&window, slot.constData(), Qt::DirectConnection, Q_ARG(QString, QString()));
+    else
+        run.called = QMetaObject::invokeMethod(&window, slot.constData(), Qt::DirectConnection);
+    for (int prompt = 0; prompt < 12; ++prompt) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Launcher* launcher = access(window).launcher();
+        if (!launcher || !launcher->isVisible())
+            break;
+        QString const title = launcher->getTitleLabel()->text();
+        QPointer<Launcher> const before(launcher);
+        typeAndEnter(launcher, answers.isEmpty() ? QString() : answers.takeFirst());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Launcher* after = access(window).launcher();
+        if (after && after == before.data() && after->isVisible() && after->getTitleLabel()->text() == title
+            && answers.isEmpty()) {
+            run.stuck = true;
+            window.closeLauncher();
+            break;
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (access(window).launcher())
+        window.closeLauncher();
+    QCoreApplication::processEvents();
+    return run;
+}
+
 enum class Selection { WHOLE, SCATTERED };
 
 // Runs steps on fresh tables opened from a file in `folder`, one window.
@@ -805,64 +872,13 @@ private:
         return count;
     }
 
-    // Types into the open prompt and presses Return, the way a user would.
-    static void typeAndEnter(Launcher* launcher, QString const& text)
-    {
-        QLineEdit* editor = launcher->getPromptEditor();
-        if (!text.isEmpty()) {
-            editor->selectAll();
-            for (QChar const ch : text) {
-                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-                QApplication::sendEvent(editor, &press);
-                QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-                QApplication::sendEvent(editor, &release);
-            }
-        }
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(editor, &enter);
-    }
-
     void runSlot(Step const& step, Outcome& outcome)
     {
-        // A modal dialog of the step (a wizard, a print dialog) is closed as
-        // soon as it shows.
-        QTimer closer;
-        closer.setInterval(50);
-        QObject::connect(&closer, &QTimer::timeout, [] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                dialog->reject();
-        });
-        closer.start();
-        // Most slots take the table's path (empty: the current table).
-        QMetaObject const* meta = m_window.metaObject();
-        if (meta->indexOfSlot(step.slot + "(QString)") >= 0)
-            outcome.called = QMetaObject::invokeMethod(&m_window, step.slot.constData(), Qt::DirectConnection,
-                                                       Q_ARG(QString, QString()));
-        else
-            outcome.called = QMetaObject::invokeMethod(&m_window, step.slot.constData(), Qt::DirectConnection);
         QStringList answers = step.answers;
         answers.replaceInStrings(QStringLiteral("%FOLDER%"), m_folder);
-        for (int prompt = 0; prompt < 12; ++prompt) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            Launcher* launcher = access(m_window).launcher();
-            if (!launcher || !launcher->isVisible())
-                break;
-            QString const title = launcher->getTitleLabel()->text();
-            QPointer<Launcher> const before(launcher);
-            typeAndEnter(launcher, answers.isEmpty() ? QString() : answers.takeFirst());
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            Launcher* after = access(m_window).launcher();
-            if (after && after == before.data() && after->isVisible() && after->getTitleLabel()->text() == title
-                && answers.isEmpty()) {
-                outcome.stuck = true;
-                m_window.closeLauncher();
-                break;
-            }
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (access(m_window).launcher())
-            m_window.closeLauncher();
-        QCoreApplication::processEvents();
+        SlotRun const run = runCommandSlot(m_window, step.slot, answers);
+        outcome.called = run.called;
+        outcome.stuck = run.stuck;
     }
 
     // Opens the import window and gives it the document from the source; a

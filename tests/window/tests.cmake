@@ -1,1 +1,1 @@
-gridlark_add_folder_tests(window GUI)
+gridlark_add_folder_tests(window GUI STANDALONE undosequences)

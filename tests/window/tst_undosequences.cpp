@@ -1,0 +1,195 @@
+#include <memory>
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+#include "undosequences.h"
+#include "windowtestutil.h"
+
+using UndoSequences::Action;
+using UndoSequences::Way;
+
+// Random sequences of clicks, typing, commands, undo and redo on small
+// tables: undone to the start each gives the file back byte for byte, redone
+// to the end each gives the save at the end back, the table's invariants
+// hold after every step, and the two ways a step may take (cell by cell, or
+// rows rebuilt) leave the same table after every step. A failing sequence is
+// shortened by dropping steps and printed in the notation of the table of
+// regressions, which keeps the sequences found so far.
+//
+// GRIDLARK_UNDO_SEQUENCES sets how many random sequences run (the long run
+// asks for thousands), GRIDLARK_UNDO_FIRST_SEED the first seed.
+class TestUndoSequences : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void notationReadsBack();
+    void regressions_data();
+    void regressions();
+    void randomSequences();
+
+private:
+    // What fails when actions run on the table: both ways, compared. Empty
+    // when all holds.
+    QString failureOf(QByteArray const& table, std::vector<Action> const& actions,
+                      std::vector<Action>* ran = nullptr);
+    // The shortest sequence found by dropping steps that still fails.
+    std::vector<Action> shortened(QByteArray const& table, std::vector<Action> actions);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<UndoSequences::Runner> m_runner;
+};
+
+void TestUndoSequences::initTestCase()
+{
+    QVERIFY(WindowTest::useTestAppData());
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_window = std::make_unique<MainWindow>();
+    ExtensionData csv(QStringLiteral("csv"), QStringLiteral(","), QStringLiteral(","));
+    access(*m_window).user_extensions() = {csv};
+    m_window->resize(1000, 700);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_runner = std::make_unique<UndoSequences::Runner>(*m_window, m_dir->path());
+}
+
+void TestUndoSequences::cleanupTestCase()
+{
+    m_runner.reset();
+    m_window.reset();
+    m_dir.reset();
+}
+
+QString TestUndoSequences::failureOf(QByteArray const& table, std::vector<Action> const& actions,
+                                     std::vector<Action>* ran)
+{
+    UndoSequences::Outcome const small = m_runner->run(table, actions, Way::SMALL);
+    if (ran)
+        *ran = small.ran;
+    auto told = [](UndoSequences::Outcome const& outcome, char const* way) {
+        QString text = QStringLiteral("%1 way, step %2: %3").arg(QLatin1String(way)).arg(outcome.failed_step).arg(outcome.failure);
+        if (!outcome.messages.isEmpty())
+            text += QStringLiteral("\n  messages: ") + outcome.messages.join(QStringLiteral(" | "));
+        return text;
+    };
+    if (!small.failure.isEmpty())
+        return told(small, "small");
+    for (Way const way : {Way::LARGE, Way::MIXED}) {
+        char const* const name = way == Way::LARGE ? "large" : "mixed";
+        UndoSequences::Outcome const other = m_runner->run(table, actions, way);
+        if (!other.failure.isEmpty())
+            return told(other, name);
+        for (qsizetype i = 0; i < small.states.size() && i < other.states.size(); ++i) {
+            if (small.states[i] != other.states[i]) {
+                return QStringLiteral("the small and the %1 way differ after step %2:\n").arg(QLatin1String(name)).arg(i)
+                    + UndoSequences::Runner::difference(small.states[i], other.states[i]);
+            }
+        }
+        if (small.end_bytes != other.end_bytes)
+            return QStringLiteral("the small and the %1 way save differently at the end:\n").arg(QLatin1String(name))
+                + UndoSequences::Runner::difference(small.end_bytes, other.end_bytes);
+    }
+    return {};
+}
+
+std::vector<Action> TestUndoSequences::shortened(QByteArray const& table, std::vector<Action> actions)
+{
+    // Drops chunks of steps, halving the chunk whenever no chunk of its size
+    // can go, within a bounded number of runs.
+    int runs = 0;
+    for (std::size_t chunk = std::max<std::size_t>(1, actions.size() / 2); chunk >= 1 && runs < 400; chunk /= 2) {
+        bool dropped = true;
+        while (dropped && runs < 400) {
+            dropped = false;
+            for (std::size_t start = 0; start < actions.size() && runs < 400; start += chunk) {
+                std::vector<Action> fewer = actions;
+                fewer.erase(fewer.begin() + qsizetype(start),
+                            fewer.begin() + qsizetype(std::min(actions.size(), start + chunk)));
+                ++runs;
+                if (!failureOf(table, fewer).isEmpty()) {
+                    actions = std::move(fewer);
+                    dropped = true;
+                    break;
+                }
+            }
+        }
+        if (chunk == 1)
+            break;
+    }
+    return actions;
+}
+
+// The notation the failures are printed in reads back as the same steps.
+void TestUndoSequences::notationReadsBack()
+{
+    std::vector<Action> const actions = UndoSequences::sequenceFor(11, 200);
+    QString const text = UndoSequences::format(actions);
+    std::vector<Action> const read = UndoSequences::parse(text);
+    QCOMPARE(UndoSequences::format(read), text);
+    QVERIFY(UndoSequences::parse(QStringLiteral("x NoSuchCommand")).empty());
+}
+
+void TestUndoSequences::regressions_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QString>("steps");
+
+    // A quoted cell parsed as a table, the other columns' cells removed, then
+    // every row joined with the rest moved left: undo stopped at the joined
+    // table.
+    // The main cell parsed as a table, the other columns' cells removed,
+    // then every row joined with the rest moved left: undo stopped at the
+    // joined table.
+    QTest::newRow("parse, remove, join")
+        << QByteArray("id,uuid,name,email\n1,u1,Ann,a@x.org\n2,u2,Bob,b@x.org\n3,u3,Cy,c@x.org\n")
+        << QStringLiteral("x ParseSelectedCellContentsAsTable; x InvertSelectionByColumnsHeaderExcluded; "
+                          "x RemoveSelectedCellsMoveRestOfRowLeft; all; "
+                          "x JoinSelectedCellsHorizontallyMoveRestOfRowLeft");
+}
+
+void TestUndoSequences::regressions()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QString, steps);
+    // "seed N": the generated table of that seed.
+    if (table.startsWith("seed "))
+        table = UndoSequences::tableFor(table.mid(5).toUInt());
+    std::vector<Action> const actions = UndoSequences::parse(steps);
+    QVERIFY(!actions.empty());
+    QString const failure = failureOf(table, actions);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+void TestUndoSequences::randomSequences()
+{
+    int const count = qEnvironmentVariableIsSet("GRIDLARK_UNDO_SEQUENCES")
+        ? qEnvironmentVariableIntValue("GRIDLARK_UNDO_SEQUENCES")
+        : 60;
+    std::uint32_t const first = std::uint32_t(qEnvironmentVariableIntValue("GRIDLARK_UNDO_FIRST_SEED"));
+    constexpr int kSteps = 24;
+    for (int i = 0; i < count; ++i) {
+        std::uint32_t const seed = first + std::uint32_t(i);
+        QByteArray const table = UndoSequences::tableFor(seed);
+        std::vector<Action> const actions = UndoSequences::sequenceFor(seed, kSteps);
+        QString const found = failureOf(table, actions);
+        if (found.isEmpty())
+            continue;
+        if (qEnvironmentVariableIsSet("GRIDLARK_UNDO_NO_SHRINK"))
+            QFAIL(qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(found.left(300))));
+        std::vector<Action> const shortest = shortened(table, actions);
+        std::vector<Action> ran;
+        QString const failure = failureOf(table, shortest, &ran);
+        QString const report = QStringLiteral("seed %1 fails; shortest sequence found:\n  %2\n%3")
+                                   .arg(seed)
+                                   .arg(UndoSequences::format(ran), failure);
+        QFAIL(qPrintable(report));
+    }
+}
+
+QTEST_MAIN(TestUndoSequences)
+#include "tst_undosequences.moc"
