@@ -98,6 +98,78 @@ void appendCellsOutsideExclusions(RangeVector& out, Range const& range, int rows
     }
 }
 
+// A duplicate whose cells would land before the table lands each of them on
+// the table's first row (column) instead, the last in order winning there.
+// Where every range that reaches past that edge holds, in each of its
+// columns (rows), the cell that lands on the edge, that cell is the last to
+// land there and the cells before it are overwritten: the ranges less those
+// cells duplicate to the same table, the way a large selection can take
+// beside the window. Cuts the ranges (model indexes; data rows and columns
+// counted by rows and cols) so, the main cell kept where it lands, each cut
+// range ending at the data's last row and column; false,
+// with the ranges left as they were, where a range cannot be cut so (it
+// lies past the edge as a whole, or cuts cells out of itself).
+bool cutToTheEdge(RangeVector& ranges, int d_row, int d_col, int rows, int cols)
+{
+    RangeVector cut = ranges;
+    for (Range& range : cut) {
+        if (range.type == RangeType::INVALID)
+            continue;
+        bool const past_top = std::int64_t(range.row) + d_row < 0;
+        bool const past_left = std::int64_t(range.col) + d_col < 0;
+        if (!past_top && !past_left)
+            continue;
+        if (range.type == RangeType::CELL || !range.excluded_rows.empty() || !range.excluded_cols.empty())
+            return false;
+        // Rows (columns) of a line range are not cut: a row range past the
+        // top, or a column range past the left edge, lies past it whole.
+        if ((past_top && range.type == RangeType::ROW) || (past_left && range.type == RangeType::COLUMN))
+            return false;
+        int const edge_row = past_top ? -d_row : range.row;
+        int const edge_col = past_left ? -d_col : range.col;
+        int const last_row = range.type == RangeType::ROW ? range.row : lastRowIn(range, rows);
+        int const last_col = range.type == RangeType::COLUMN ? range.col : lastColIn(range, cols);
+        if (edge_row > last_row || edge_col > last_col)
+            return false;
+        // The main cell lands where the edge's cell of its column (row)
+        // lands, which keeps it; past the data it is not among the cells
+        // that go one by one, and the first cell takes the mark.
+        int const main_row = range.row
+            + (range.type == RangeType::TABLE        ? range.main_cell_row
+                   : range.type == RangeType::COLUMN ? range.main_cell_index
+                                                     : 0);
+        int const main_col = range.col
+            + (range.type == RangeType::TABLE     ? range.main_cell_col
+                   : range.type == RangeType::ROW ? range.main_cell_index
+                                                  : 0);
+        if (range.has_main_cell && (main_row > last_row || main_col > last_col))
+            range.has_main_cell = false;
+        if (range.has_main_cell) {
+            if (range.type == RangeType::TABLE) {
+                int const main_row = std::max(range.row + range.main_cell_row, edge_row);
+                int const main_col = std::max(range.col + range.main_cell_col, edge_col);
+                range.main_cell_row = main_row - edge_row;
+                range.main_cell_col = main_col - edge_col;
+            } else {
+                int const start = range.type == RangeType::ROW ? range.col : range.row;
+                int const edge = range.type == RangeType::ROW ? edge_col : edge_row;
+                range.main_cell_index = std::max(start + range.main_cell_index, edge) - edge;
+            }
+        }
+        // The cells of such a range go one by one up to the last data row
+        // and column (not into the empty lines shown after them): so do the
+        // cut range's.
+        range.row = edge_row;
+        range.col = edge_col;
+        if (range.type != RangeType::ROW)
+            range.end_row = last_row;
+        if (range.type != RangeType::COLUMN)
+            range.end_col = last_col;
+    }
+    ranges = std::move(cut);
+    return true;
+}
+
 // At most how many places movedPlaces lists for the ranges: a cell range for
 // each cell of a range that cuts cells out, one for any other range.
 std::int64_t movedPlacesCount(TableModel const& model, RangeVector const& ranges)
@@ -1194,8 +1266,10 @@ bool showsOfMove(TableModel const& model, RangeVector const& ranges, int d_row, 
 // moved cell that nothing lands on is emptied (a move); the rest keep what
 // they hold. The lines shown count, buffer lines included: an empty cell
 // moved onto a text empties it. Weighed, built beside the window (stoppable
-// there) and pushed, selecting the moved places on redo and ranges on undo.
-MovedTo movedToByRewrite(TableView& view, TableModel& model, RangeVector const& ranges, int d_row, int d_col, bool move)
+// there) and pushed, selecting the moved places on redo and ranges (or
+// `selected`, where ranges were cut from it) on undo.
+MovedTo movedToByRewrite(TableView& view, TableModel& model, RangeVector const& ranges, int d_row, int d_col, bool move,
+                         RangeVector const* selected = nullptr)
 {
     if (model.tableData.isReadOnly())
         return MovedTo::CellByCell;
@@ -1383,7 +1457,7 @@ MovedTo movedToByRewrite(TableView& view, TableModel& model, RangeVector const& 
     targets.reserve(read.size());
     for (Range const& range : read)
         targets.push_back(shiftedRange(range, d_row, d_col));
-    RangeVector sources = read;
+    RangeVector sources = selected ? movedToRanges(model, *selected) : read;
     TableView::makeFirstCellMainIfNoMain(targets);
     TableView::makeFirstCellMainIfNoMain(sources);
     RewriteRowsCommand* command = RewriteRowsCommand::fromRows(&model, std::move(rows));
@@ -1838,9 +1912,13 @@ void TableView::duplicateCellContentsAbsolute(int row, int col)
         Range const& main_cell = table_model->mainCell;
         int const d_row = row == -1 ? 0 : row - main_cell.row;
         int const d_col = col == -1 ? 0 : col - main_cell.col;
-        if (movedToByRewrite(*this, *table_model, table_model->getModelRange(table_model->selection), d_row, d_col,
-                             false)
-            != MovedTo::CellByCell)
+        RangeVector const selected = table_model->getModelRange(table_model->selection);
+        RangeVector ranges = selected;
+        // A turned table lays the cells it shows as stored columns, where a
+        // cut range's cells do not land as the cell-by-cell way lands them.
+        if (!table_model->tableData.isTransposed())
+            cutToTheEdge(ranges, d_row, d_col, table_model->rowCountModel(), table_model->columnCountModel());
+        if (movedToByRewrite(*this, *table_model, ranges, d_row, d_col, false, &selected) != MovedTo::CellByCell)
             return;
         weighMovedCells(*table_model, selectedDataCells(), kMoveToPlaceBytes, kMoveToCellBytes);
         duplicateCellContentsAbsoluteOf(row, col);

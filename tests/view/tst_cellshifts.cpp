@@ -42,6 +42,8 @@ private slots:
     void rewriteWeighedOverItsPeak();
     void rewriteMatchesCellByCell_data();
     void rewriteMatchesCellByCell();
+    void duplicateBeforeTheTableByRewrite_data();
+    void duplicateBeforeTheTableByRewrite();
     void largeShiftBesideTheWindow_data();
     void largeShiftBesideTheWindow();
     void manyRangesRefusedBeforeCopying_data();
@@ -680,6 +682,69 @@ void TestCellShifts::rewriteMatchesCellByCell()
     // The rounds compared the rewrite, not only the cell-by-cell way twice.
     if (rewrites)
         QVERIFY(rewritten > 0);
+}
+
+void TestCellShifts::duplicateBeforeTheTableByRewrite_data()
+{
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<bool>("rewrites");
+
+    // The cells that would land before the table land on its first row
+    // (column), the last winning: where each range holds the cells that
+    // land on that edge, the many-cells way takes the step, and the table
+    // comes out as cell by cell.
+    QTest::newRow("whole table up") << QStringLiteral("t0.0*5.2") << QStringLiteral("dupTo:2.-1") << true;
+    QTest::newRow("whole table left") << QStringLiteral("t0.0*3.3") << QStringLiteral("dupTo:-1.1") << true;
+    QTest::newRow("whole table up and left") << QStringLiteral("t0.0*5.3") << QStringLiteral("dupTo:1.1") << true;
+    QTest::newRow("block up") << QStringLiteral("t1.1-6.3*4.1") << QStringLiteral("dupTo:0.-1") << true;
+    QTest::newRow("column up") << QStringLiteral("k0.2*6") << QStringLiteral("dupTo:1.-1") << true;
+    QTest::newRow("row left") << QStringLiteral("r3.0*4") << QStringLiteral("dupTo:-1.1") << true;
+    QTest::newRow("main cell past the data") << QStringLiteral("t0.0*8.2") << QStringLiteral("dupTo:2.-1") << true;
+    // Ranges whose cells all land on the edge, or that cut cells out, go
+    // cell by cell.
+    QTest::newRow("block past the edge") << QStringLiteral("t0.0-1.3 c6.1*") << QStringLiteral("dupTo:0.-1") << false;
+    QTest::newRow("cut-out cells") << QStringLiteral("t0.0-7.3/x6.1 c7.2*") << QStringLiteral("dupTo:1.-1") << false;
+}
+
+// A duplicate to a place that lands cells before the table goes beside the
+// window as the other duplicates of many cells do, where it can: a whole
+// table duplicated up from a main cell low in it went cell by cell on the
+// window's thread, minutes on 20,000 rows.
+void TestCellShifts::duplicateBeforeTheTableByRewrite()
+{
+    QFETCH(QString, selection);
+    QFETCH(QString, op);
+    QFETCH(bool, rewrites);
+    QByteArray const csv = "a,b,c,d\n1,\"x\ny\",3,\n5,6,b\xff,8\n9,,11,12\n13,14,15,16\n"
+                           "17,18,19,20\n21,22,23,24\n25,26,27,28\n";
+    TableOpsFixture by_cells;
+    TableOpsFixture by_rows;
+    for (TableOpsFixture* fx : {&by_cells, &by_rows}) {
+        QVERIFY(fx->load(csv));
+        fx->view().setNumBufferRows(2);
+        fx->view().setNumBufferCols(2);
+        fx->select(selection);
+    }
+    ViewTestAccess::setManyCellsThreshold(by_rows.view(), 0);
+    runShift(by_cells.view(), op);
+    runShift(by_rows.view(), op);
+    QCOMPARE(by_cells.stack().count(), 1);
+    QCOMPARE(by_rows.stack().count(), 1);
+    QCOMPARE(dynamic_cast<RewriteRowsCommand const*>(by_rows.stack().command(0)) != nullptr, rewrites);
+    for (int pass = 0; pass < 3; ++pass) {
+        if (pass == 1) {
+            by_cells.view().undo();
+            by_rows.view().undo();
+        } else if (pass == 2) {
+            by_cells.view().redo();
+            by_rows.view().redo();
+        }
+        QCOMPARE(RandomTables::storedBytes(by_rows.model()), RandomTables::storedBytes(by_cells.model()));
+        QCOMPARE(selectedCells(by_rows.model()), selectedCells(by_cells.model()));
+        QCOMPARE(by_rows.model().mainCell.row, by_cells.model().mainCell.row);
+        QCOMPARE(by_rows.model().mainCell.col, by_cells.model().mainCell.col);
+    }
 }
 
 namespace {

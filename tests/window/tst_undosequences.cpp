@@ -34,8 +34,7 @@ private slots:
 private:
     // What fails when actions run on the table: both ways, compared. Empty
     // when all holds.
-    QString failureOf(QByteArray const& table, std::vector<Action> const& actions,
-                      std::vector<Action>* ran = nullptr);
+    QString failureOf(QByteArray const& table, std::vector<Action> const& actions, std::vector<Action>* ran = nullptr);
     // The shortest sequence found by dropping steps that still fails.
     std::vector<Action> shortened(QByteArray const& table, std::vector<Action> actions);
 
@@ -72,7 +71,8 @@ QString TestUndoSequences::failureOf(QByteArray const& table, std::vector<Action
     if (ran)
         *ran = small.ran;
     auto told = [](UndoSequences::Outcome const& outcome, char const* way) {
-        QString text = QStringLiteral("%1 way, step %2: %3").arg(QLatin1String(way)).arg(outcome.failed_step).arg(outcome.failure);
+        QString text =
+            QStringLiteral("%1 way, step %2: %3").arg(QLatin1String(way)).arg(outcome.failed_step).arg(outcome.failure);
         if (!outcome.messages.isEmpty())
             text += QStringLiteral("\n  messages: ") + outcome.messages.join(QStringLiteral(" | "));
         return text;
@@ -86,7 +86,9 @@ QString TestUndoSequences::failureOf(QByteArray const& table, std::vector<Action
             return told(other, name);
         for (qsizetype i = 0; i < small.states.size() && i < other.states.size(); ++i) {
             if (small.states[i] != other.states[i]) {
-                return QStringLiteral("the small and the %1 way differ after step %2:\n").arg(QLatin1String(name)).arg(i)
+                return QStringLiteral("the small and the %1 way differ after step %2:\n")
+                           .arg(QLatin1String(name))
+                           .arg(i)
                     + UndoSequences::Runner::difference(small.states[i], other.states[i]);
             }
         }
@@ -145,6 +147,12 @@ void TestUndoSequences::regressions_data()
     // The main cell parsed as a table, the other columns' cells removed,
     // then every row joined with the rest moved left: undo stopped at the
     // joined table.
+    // A text typed below the data, then the whole table duplicated up to
+    // row 28 from there: the cells that land before the table land on its
+    // first row, which went cell by cell on the window's thread however
+    // many cells; the many-cells way must leave the same table.
+    QTest::newRow("typed below, duplicated up")
+        << QByteArray("seed 5") << QStringLiteral("c 45 12; t 0; all; x DuplicateCellContentsTo");
     QTest::newRow("parse, remove, join")
         << QByteArray("id,uuid,name,email\n1,u1,Ann,a@x.org\n2,u2,Bob,b@x.org\n3,u3,Cy,c@x.org\n")
         << QStringLiteral("x ParseSelectedCellContentsAsTable; x InvertSelectionByColumnsHeaderExcluded; "

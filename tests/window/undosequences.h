@@ -193,7 +193,8 @@ inline int commandIndex(QByteArrayView slot)
 inline QStringList const& typedTexts()
 {
     static QStringList const texts = {
-        QStringLiteral("q6"), QStringLiteral("Zz"), QStringLiteral("0042"), QStringLiteral("a;b c"), QStringLiteral(" x "),
+        QStringLiteral("q6"),    QStringLiteral("Zz"),  QStringLiteral("0042"),
+        QStringLiteral("a;b c"), QStringLiteral(" x "),
     };
     return texts;
 }
@@ -325,7 +326,9 @@ enum class Way {
 // name without "command"), "z" (undo), "y" (redo).
 inline QString format(Action const& action)
 {
-    auto cell = [&](char const* name) { return QStringLiteral("%1 %2 %3").arg(QLatin1String(name)).arg(action.a).arg(action.b); };
+    auto cell = [&](char const* name) {
+        return QStringLiteral("%1 %2 %3").arg(QLatin1String(name)).arg(action.a).arg(action.b);
+    };
     switch (action.op) {
     case Op::CLICK:
         return cell("c");
@@ -373,11 +376,12 @@ inline std::vector<Action> parse(QString const& text)
         auto number = [&](int i) { return std::uint32_t(words.value(i).toUInt()); };
         action.a = number(1);
         action.b = number(2);
-        if (op == QLatin1String("c") || op == QLatin1String("cc") || op == QLatin1String("sc") || op == QLatin1String("ac")) {
-            action.op = op == QLatin1String("c")    ? Op::CLICK
-                : op == QLatin1String("cc") ? Op::CTRL_CLICK
-                : op == QLatin1String("sc") ? Op::SHIFT_CLICK
-                                            : Op::ALT_CLICK;
+        if (op == QLatin1String("c") || op == QLatin1String("cc") || op == QLatin1String("sc")
+            || op == QLatin1String("ac")) {
+            action.op = op == QLatin1String("c") ? Op::CLICK
+                : op == QLatin1String("cc")      ? Op::CTRL_CLICK
+                : op == QLatin1String("sc")      ? Op::SHIFT_CLICK
+                                                 : Op::ALT_CLICK;
             if (words.value(3) == QLatin1String(">")) {
                 action.c = number(4);
                 action.d = number(5);
@@ -491,9 +495,9 @@ public:
         bool const trace = qEnvironmentVariableIsSet("GRIDLARK_UNDO_TRACE");
         auto traced = [&](QString const& what) {
             if (trace)
-                qInfo("%s: stored %dx%d, shown %dx%d, undo %d of %d", qPrintable(what), table->getModel()->rowCountRaw(),
-                      table->getModel()->columnCountRaw(), table->getModel()->rowCount(),
-                      table->getModel()->columnCount(), stack->index(), stack->count());
+                qInfo("%s: stored %dx%d, shown %dx%d, undo %d of %d", qPrintable(what),
+                      table->getModel()->rowCountRaw(), table->getModel()->columnCountRaw(),
+                      table->getModel()->rowCount(), table->getModel()->columnCount(), stack->index(), stack->count());
         };
         for (std::size_t i = 0; i < actions.size(); ++i) {
             m_step = int(i);
@@ -533,8 +537,9 @@ public:
         if (!save(table, path, start_bytes))
             return fail(m_step, QStringLiteral("the save after undo failed"));
         if (start_bytes != start_reference)
-            return fail(m_step, QStringLiteral("undone to the start, the save differs from the save of the file:\n")
-                                    + difference(start_reference, start_bytes));
+            return fail(m_step,
+                        QStringLiteral("undone to the start, the save differs from the save of the file:\n")
+                            + difference(start_reference, start_bytes));
         for (int guard = 0; stack->index() < end_index && guard <= count; ++guard) {
             m_window.commandRedo();
             waitForIdle(table);
@@ -547,8 +552,9 @@ public:
         if (!save(table, path, redone_bytes))
             return fail(m_step, QStringLiteral("the save after redo failed"));
         if (redone_bytes != end_bytes)
-            return fail(m_step, QStringLiteral("redone to the end, the save differs from the save at the end:\n")
-                                    + difference(end_bytes, redone_bytes));
+            return fail(m_step,
+                        QStringLiteral("redone to the end, the save differs from the save at the end:\n")
+                            + difference(end_bytes, redone_bytes));
         outcome.messages = m_messages;
         close(table);
         return outcome;
@@ -604,8 +610,10 @@ public:
         for (Range const& range : model.selection) {
             // A ROW range runs along its row, a COLUMN range down its column,
             // a TABLE range over a block; INT_MAX ends a line at the table's.
-            int const endRow = range.type == RangeType::CELL || range.type == RangeType::ROW ? range.row : range.end_row;
-            int const endCol = range.type == RangeType::CELL || range.type == RangeType::COLUMN ? range.col : range.end_col;
+            int const endRow =
+                range.type == RangeType::CELL || range.type == RangeType::ROW ? range.row : range.end_row;
+            int const endCol =
+                range.type == RangeType::CELL || range.type == RangeType::COLUMN ? range.col : range.end_col;
             auto inside = [](int first, int last, int count) {
                 return first >= 0 && first < count && (last == INT_MAX || (last >= first && last < count));
             };
