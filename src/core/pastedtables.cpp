@@ -949,18 +949,107 @@ QString stripHtmlTags(QString const& html)
     return result;
 }
 
+namespace {
+
+struct NamedReference {
+    QLatin1String name; // between "&" and ";"
+    char16_t character;
+};
+
+constexpr NamedReference named_references[] = {
+    {QLatin1String("lt"), u'<'},    {QLatin1String("gt"), u'>'},   {QLatin1String("quot"), u'"'},
+    {QLatin1String("apos"), u'\''}, {QLatin1String("nbsp"), u' '}, {QLatin1String("amp"), u'&'},
+};
+
+int digitValue(QChar c, int base)
+{
+    char16_t const u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (base == 16 && u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (base == 16 && u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+// Whether a cell takes the character of a numeric reference: not nothing
+// (0), a surrogate, past the last code point, nor a control character other
+// than a tab or a line end, which would come out as garbage.
+bool isCellCharacter(char32_t code)
+{
+    if (code < 0x20)
+        return code == u'\t' || code == u'\n' || code == u'\r';
+    return !(code >= 0x7F && code < 0xA0) && !QChar::isSurrogate(code) && code <= 0x10FFFF;
+}
+
+// The character that the reference whose "&" stands at `at` names, with
+// `end` set one past its ";"; 0 where no reference to decode stands there.
+char32_t referenceAt(QStringView html, qsizetype at, qsizetype& end)
+{
+    QStringView const rest = html.sliced(at + 1);
+    if (rest.startsWith(u'#')) {
+        qsizetype i = 1;
+        int base = 10;
+        if (i < rest.size() && (rest[i] == u'x' || rest[i] == u'X')) {
+            base = 16;
+            ++i;
+        }
+        qsizetype const first = i;
+        char32_t code = 0;
+        for (; i < rest.size(); ++i) {
+            int const digit = digitValue(rest[i], base);
+            if (digit < 0)
+                break;
+            // Held at the first value past the last code point, so that
+            // no count of digits wraps it back into range.
+            if (code <= 0x10FFFF)
+                code = code * char32_t(base) + char32_t(digit);
+        }
+        if (i == first || i == rest.size() || rest[i] != u';' || !isCellCharacter(code))
+            return 0;
+        end = at + 1 + i + 1;
+        return code;
+    }
+    for (NamedReference const& reference : named_references) {
+        qsizetype const length = reference.name.size();
+        if (rest.size() > length && rest[length] == u';' && rest.startsWith(reference.name)) {
+            end = at + 1 + length + 1;
+            return reference.character;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
 QString decodeHtmlEntities(QString const& html)
 {
-    if (!html.contains(u'&'))
+    qsizetype at = html.indexOf(u'&');
+    if (at < 0)
         return html;
-    QString text = html;
-    text.replace(QLatin1String("&lt;"), QLatin1String("<"));
-    text.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    text.replace(QLatin1String("&quot;"), QLatin1String("\""));
-    text.replace(QLatin1String("&apos;"), QLatin1String("'"));
-    text.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
-    text.replace(QLatin1String("&#39;"), QLatin1String("'"));
-    // Last, so that "&amp;lt;" becomes "&lt;" and is not decoded twice.
-    text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    QString text;
+    text.reserve(html.size());
+    qsizetype copied = 0;
+    // One pass from the left, going on after each reference decoded: what a
+    // reference gives is never read again, so "&amp;lt;" becomes "&lt;".
+    while (at >= 0) {
+        qsizetype end = 0;
+        char32_t const character = referenceAt(html, at, end);
+        if (character == 0) {
+            at = html.indexOf(u'&', at + 1);
+            continue;
+        }
+        text += QStringView(html).sliced(copied, at - copied);
+        if (QChar::requiresSurrogates(character)) {
+            text += QChar(QChar::highSurrogate(character));
+            text += QChar(QChar::lowSurrogate(character));
+        } else {
+            text += QChar(char16_t(character));
+        }
+        copied = end;
+        at = html.indexOf(u'&', end);
+    }
+    text += QStringView(html).sliced(copied);
     return text;
 }

@@ -69,5 +69,9 @@ PastedCells::Size measureHtmlTableByteArray(QByteArrayView text);
 // other tag is removed.
 QString stripHtmlTags(QString const& html);
 
-// Decodes &lt; &gt; &quot; &apos; &nbsp; &#39; and &amp; (each only once).
+// Decodes &lt; &gt; &quot; &apos; &nbsp; &amp; and numeric references,
+// decimal (&#39;) and hexadecimal (&#x27;, &#X27;), each only once. A
+// numeric reference without its semicolon, or naming no character that a
+// cell can hold (nothing, a surrogate, a control character other than a tab
+// or a line end, or past the last code point), stays as text.
 QString decodeHtmlEntities(QString const& html);

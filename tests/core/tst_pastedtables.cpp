@@ -445,10 +445,53 @@ private slots:
         QCOMPARE(stripHtmlTags(html), text);
     }
 
+    // Named references in their exact case and numeric references, decimal
+    // and hexadecimal, are decoded once each; a numeric reference that names
+    // no character fit for a cell (none, a surrogate, a control character, or
+    // past the last code point) or lacks its semicolon stays as it is.
+    void decodeEntities_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("each named once, case exact") << "&amp;amp; &AMP; &lt;&gt;&quot;&apos;"
+                                                     << "&amp; &AMP; <>\"'";
+        QTest::newRow("no-break space as a space") << "a&nbsp;b"
+                                                   << "a b";
+        QTest::newRow("decimal") << "&#60;&#39;&#067;"
+                                 << "<'C";
+        QTest::newRow("hexadecimal, either x") << "O&#x27;Neil &#x41;&#X42;&#x0043;&#x6a;"
+                                               << "O'Neil ABCj";
+        QTest::newRow("beyond the basic plane") << "&#x1F600;&#128512;" << QStringLiteral("\U0001F600\U0001F600");
+        QTest::newRow("tab and line ends") << "a&#9;b&#10;c&#xD;"
+                                           << "a\tb\nc\r";
+        QTest::newRow("a reference written as text") << "&amp;#x27; &amp;#39;"
+                                                     << "&#x27; &#39;";
+        QTest::newRow("after a lone ampersand") << "&&#65;&"
+                                                << "&A&";
+        QTest::newRow("no semicolon") << "&#65 &#x41 &#65"
+                                      << "&#65 &#x41 &#65";
+        QTest::newRow("no digits") << "&#; &#x; &#X;"
+                                   << "&#; &#x; &#X;";
+        QTest::newRow("digits of the other base") << "&#x4G; &#6A;"
+                                                  << "&#x4G; &#6A;";
+        QTest::newRow("signs") << "&#-65; &#+65; &#x-41;"
+                               << "&#-65; &#+65; &#x-41;";
+        QTest::newRow("nothing") << "&#0; &#x0;"
+                                 << "&#0; &#x0;";
+        QTest::newRow("surrogates") << "&#xD800; &#xDFFF; &#55296;"
+                                    << "&#xD800; &#xDFFF; &#55296;";
+        QTest::newRow("past the last code point") << "&#x110000; &#1114112; &#99999999999999999999;"
+                                                  << "&#x110000; &#1114112; &#99999999999999999999;";
+        QTest::newRow("last code point") << "&#x10FFFF;" << QStringLiteral("\U0010FFFF");
+        QTest::newRow("control characters") << "&#1; &#x1B; &#127; &#x80; &#159;"
+                                            << "&#1; &#x1B; &#127; &#x80; &#159;";
+        QTest::newRow("first after the controls") << "&#160;&#xA9;" << QStringLiteral("\u00a0\u00a9");
+    }
     void decodeEntities()
     {
-        QCOMPARE(decodeHtmlEntities("&amp;amp; &AMP; &#60;"), QStringLiteral("&amp; &AMP; &#60;"));
-        QCOMPARE(decodeHtmlEntities("a&nbsp;b"), QStringLiteral("a b"));
+        QFETCH(QString, html);
+        QFETCH(QString, text);
+        QCOMPARE(decodeHtmlEntities(html), text);
     }
 
     // Random Markdown and HTML texts read into compact cells: the same cells
@@ -462,9 +505,10 @@ private slots:
         static char const* const markdown_pieces[] = {"|",  "|",    "-", "--", ":",  " ",       "\n",
                                                       "\n", "\r\n", "a", "bc", "\t", "\xc3\xa9"};
         static char const* const html_pieces[] = {
-            "<table>", "</table>", "<tr>", "</tr>", "<td>",     "</td>",  "<th>", "</th>",       "<TD class=x>", "<br>",
-            "</p>",    "<b>",      "</b>", "&amp;", "&lt;",     "&nbsp;", " ",    "  ",          "\n",           "\r\n",
-            "\t",      "\v",       "x",    "yz",    "\xc3\xa9", "\xff",   ">",    "\xe2\x80\x83"};
+            "<table>",      "</table>", "<tr>",  "</tr>",     "<td>",   "</td>",    "<th>",     "</th>", "<TD class=x>",
+            "<br>",         "</p>",     "<b>",   "</b>",      "&amp;",  "&lt;",     "&nbsp;",   " ",     "  ",
+            "\n",           "\r\n",     "\t",    "\v",        "x",      "yz",       "\xc3\xa9", "\xff",  ">",
+            "\xe2\x80\x83", "&#x27;",   "&#65;", "&#x1F600;", "&#160;", "&#xD800;", "&#10;",    "&#"};
         for (int round = 0; round < 3000; ++round) {
             bool const html = round % 2 == 1;
             QByteArray text;

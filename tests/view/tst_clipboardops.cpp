@@ -77,6 +77,8 @@ private slots:
     void pasteTakesTheHoldersTextOnce();
     void pasteReadsTheHtmlTableWhenTheTextGivesNoCells_data();
     void pasteReadsTheHtmlTableWhenTheTextGivesNoCells();
+    void pasteDecodesCharacterReferences_data();
+    void pasteDecodesCharacterReferences();
     void pasteTellsWhenTheHolderSendsNothing_data();
     void pasteTellsWhenTheHolderSendsNothing();
     void pasteWeighsBeforeItTakesTheText_data();
@@ -1404,6 +1406,45 @@ void TestClipboardOps::pasteReadsTheHtmlTableWhenTheTextGivesNoCells()
     if (toldMemory)
         QVERIFY2(told.front().startsWith(QStringLiteral("Not enough memory to paste these cells")),
                  qPrintable(told.front()));
+}
+
+void TestClipboardOps::pasteDecodesCharacterReferences_data()
+{
+    QTest::addColumn<bool>("holds");     // another program holds the clipboard
+    QTest::addColumn<QString>("format"); // empty: Paste Cell(s)
+    QTest::newRow("the program's own, paste") << false << QString();
+    QTest::newRow("the program's own, as HTML") << false << QStringLiteral("HTML");
+    QTest::newRow("another's, paste") << true << QString();
+    QTest::newRow("another's, as HTML") << true << QStringLiteral("HTML");
+}
+
+// A clipboard offering only HTML, as a browser's copy of a table does: its
+// numeric character references, decimal and hexadecimal, are decoded as the
+// named ones are, and one that names no character stays as text.
+void TestClipboardOps::pasteDecodesCharacterReferences()
+{
+    QFETCH(bool, holds);
+    QFETCH(QString, format);
+    TableOpsFixture fx;
+    QVERIFY(fx.load(".,.,.\n.,.,.\n"));
+    fx.select(QStringLiteral("c0.0*"));
+    QByteArray const html = "<table><tr><td>O&#x27;Neil</td><td>&#x41;&#X42;&#67;</td><td>&#39;&amp;</td></tr>"
+                            "<tr><td>&#xD800;</td><td>&#65</td><td>&#x110000;</td></tr></table>";
+    auto* mime = new ReadCountingMime;
+    ClipboardOffer::HolderForTesting holder;
+    if (holds) {
+        holder.forms.emplace_back("text/html", html);
+        ClipboardOffer::setHolderForTesting(&holder);
+    } else {
+        mime->setData(QStringLiteral("text/html"), html);
+    }
+    clipboard().setMimeData(mime);
+
+    if (format.isEmpty())
+        CHECK_ONE_STEP(fx, 1, fx.view().pasteCells());
+    else
+        CHECK_ONE_STEP(fx, 1, fx.view().pasteCellsWithFormat(format, QString()));
+    QCOMPARE(fx.cells(), (QStringList {"O'Neil|ABC|'&", "&#xD800;|&#65|&#x110000;"}));
 }
 
 void TestClipboardOps::pasteTellsWhenTheHolderSendsNothing_data()
