@@ -441,7 +441,8 @@ public:
     // overlapping ranges count twice.
     int numSelectedCells();
     QModelIndexList getSelectionIndexes() const;
-    // Reorders the selection by row, then column.
+    // Counted from the displayed size as numSelectedCells is. Reorders the
+    // selection by row, then column.
     RangeSize getSelectionSize();
     bool isMousePressed() const;
     // Whether the model cell lies in a selected range, exclusions honoured.

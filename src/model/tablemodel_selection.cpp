@@ -108,18 +108,6 @@ qint64 blockCellCount(Range const& block, int rows, int cols)
     return height * width;
 }
 
-// The lines an extent counts over. One that runs to the end of the table
-// (Select All's, a whole row's or column's) reaches the table's last line of
-// data, not the empty lines displayed after it for typing into: those follow
-// the settings (at least fifty columns) and lag behind a step that grows or
-// shrinks the table, so that the count said more than the table holds, up
-// to the clamp of an int after a transposition was undone. A set end, and an
-// axis with no line of data, count the displayed lines.
-int countedLines(int end, int displayed, int data)
-{
-    return end == INT_MAX && data > 0 ? data : displayed;
-}
-
 // Whether cells and blocks with set ends and nothing cut out, a few of them
 // and one block at least, hold each cell of a rectangle of two rows or more
 // once: then `rect` is its size. A step that would have selected a cell per
@@ -850,8 +838,7 @@ int TableModel::numSelectedCells()
     // reaches too), or the stored ones where the display has not caught up
     // with them yet (a step that widened the table sets its selection before
     // the display grows): a block over stored cells counts them all. The
-    // status bar's count, which names the table's cells, is the selection
-    // size's.
+    // status bar's count goes by the same lines.
     int const rows = std::max(rowCount(), rowCountModel());
     int const cols = std::max(columnCount(), columnCountModel());
     qint64 total = 0;
@@ -904,15 +891,16 @@ RangeSize TableModel::sizeOfSelection(RangeVector& selection, SelectionLookup& s
                                       int table_cols, int data_rows, int data_cols)
 {
     RangeSize size;
-    // A dragged rectangle held as one block reads like the same rectangle of
-    // single cells.
-    // Lines counted as in numSelectedCells.
+    // Lines counted as in numSelectedCells: those displayed, the empty ones
+    // after the data included, which a write over the selection fills too.
     int const rows = std::max(table_rows, data_rows);
     int const cols = std::max(table_cols, data_cols);
+    // A dragged rectangle held as one block reads like the same rectangle of
+    // single cells.
     if (selection.size() == 1 && isBoundedBlock(selection.front()) && selection.front().excluded_rows.empty()) {
         Range const& block = selection.front();
-        int const bottom = lastRowIn(block, countedLines(block.end_row, rows, data_rows));
-        int const right = lastColIn(block, countedLines(block.end_col, cols, data_cols));
+        int const bottom = lastRowIn(block, rows);
+        int const right = lastColIn(block, cols);
         if (bottom >= block.row && right >= block.col) {
             RangeSize rect;
             rect.rect_rows = bottom - block.row + 1;
@@ -939,8 +927,7 @@ RangeSize TableModel::sizeOfSelection(RangeVector& selection, SelectionLookup& s
             ++size.num_cols;
             continue;
         case RangeType::TABLE:
-            cells +=
-                blockCellCount(r, countedLines(r.end_row, rows, data_rows), countedLines(r.end_col, cols, data_cols));
+            cells += blockCellCount(r, rows, cols);
             continue;
         case RangeType::INVALID:
             continue;

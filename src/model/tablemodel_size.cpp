@@ -20,6 +20,13 @@ int clampToInt(qint64 value)
     return int(std::clamp<qint64>(value, 0, INT_MAX));
 }
 
+// Whether the cells a selected range counts depend on the lines displayed:
+// a row, a column or a block reaches at most to the display's last line.
+bool countsDisplayedLines(Range const& range)
+{
+    return range.type == RangeType::ROW || range.type == RangeType::COLUMN || range.type == RangeType::TABLE;
+}
+
 } // namespace
 
 void TableModel::enforceTableSize()
@@ -93,8 +100,14 @@ void TableModel::enforceTableSize()
         mainCell.col = numDisplayedCols - 1;
         moved = true;
     }
-    if (moved)
+    if (moved) {
         setSelection(mainCell);
+        return;
+    }
+    // Rows, columns and blocks count the lines displayed: the status bar's
+    // count follows the display's new size.
+    if (std::any_of(selection.begin(), selection.end(), countsDisplayedLines))
+        emit selectionSizeChangedSignal(getSelectionSize());
 }
 
 bool TableModel::enforceTableSizeInSteps()

@@ -71,8 +71,10 @@ private slots:
     void selectionSize();
     void selectionSizeBeyond32Bits();
     void numSelectedCellsIgnoresExclusions();
-    void openExtentsCountTheData_data();
-    void openExtentsCountTheData();
+    void openExtentsCountTheDisplayedLines_data();
+    void openExtentsCountTheDisplayedLines();
+    void displayResizeTellsTheSize_data();
+    void displayResizeTellsTheSize();
     void isMousePressed();
 
     void cellLookupMatchesRanges();
@@ -368,28 +370,26 @@ void TestSelection::numSelectedCellsIgnoresExclusions()
     QCOMPARE(model.numSelectedCells(), 52 + 3 + 1 + 2 * 2);
 }
 
-// In the selection's size, lines that run to the end of a table holding
-// data count its lines of data, not the empty lines displayed after them (at
-// least fifty columns by default, and more or fewer for a while after a step
-// that resizes the table): Select All on a 1,000,001 x 10 table is
-// 10,000,010 cells. The cells a step reaches (numSelectedCells, what steps
-// weigh) still take in the lines displayed, which a write over whole lines
-// reaches too.
-void TestSelection::openExtentsCountTheData_data()
+// Lines that run to the end of a table count the lines displayed, the empty
+// ones after the data included (at least fifty columns by default), in the
+// selection's size as in the cells a step reaches: Select All on a table of
+// 2 x 2 cells displayed as 50 x 50 is 2,500 cells, as many as typing a text
+// into the selection writes.
+void TestSelection::openExtentsCountTheDisplayedLines_data()
 {
     QTest::addColumn<QString>("ranges");
     QTest::addColumn<QList<int>>("expected"); // cells, rows, cols, rect rows, rect cols
     QTest::addColumn<int>("counted");         // numSelectedCells
 
-    QTest::newRow("whole table") << "t0.0" << QList<int> {12, 0, 0, 0, 0} << 10 * 5;
-    QTest::newRow("from an offset") << "t1.1" << QList<int> {6, 0, 0, 0, 0} << 9 * 4;
-    QTest::newRow("block with a set end down") << "t1.0-2.2147483647" << QList<int> {0, 0, 0, 2, 3} << 2 * 5;
-    QTest::newRow("block and a cell in the buffer") << "t0.0 c8.7" << QList<int> {13, 0, 0, 0, 0} << 10 * 5 + 1;
+    QTest::newRow("whole table") << "t0.0" << QList<int> {10 * 5, 0, 0, 0, 0} << 10 * 5;
+    QTest::newRow("from an offset") << "t1.1" << QList<int> {9 * 4, 0, 0, 0, 0} << 9 * 4;
+    QTest::newRow("block with a set end down") << "t1.0-2.2147483647" << QList<int> {0, 0, 0, 2, 5} << 2 * 5;
+    QTest::newRow("block and a cell in the buffer") << "t0.0 c8.7" << QList<int> {10 * 5 + 1, 0, 0, 0, 0} << 10 * 5 + 1;
     QTest::newRow("a row and a column") << "r1.0 k0.2" << QList<int> {0, 1, 1, 0, 0} << 5 + 10;
     QTest::newRow("set ends count displayed cells") << "t2.1-9.4" << QList<int> {0, 0, 0, 8, 4} << 32;
 }
 
-void TestSelection::openExtentsCountTheData()
+void TestSelection::openExtentsCountTheDisplayedLines()
 {
     QFETCH(QString, ranges);
     QFETCH(QList<int>, expected);
@@ -409,6 +409,48 @@ void TestSelection::openExtentsCountTheData()
     const RangeSize size = model.getSelectionSize();
     QCOMPARE((QList<int> {int(size.num_cells), size.num_rows, size.num_cols, size.rect_rows, size.rect_cols}),
              expected);
+}
+
+// The display growing or shrinking changes what a row, a column or a block
+// counts: the size is told again. Cells alone count the same whatever the
+// display, and nothing is told for them.
+void TestSelection::displayResizeTellsTheSize_data()
+{
+    QTest::addColumn<QString>("ranges");
+    QTest::addColumn<qint64>("cells"); // told after the growth, -1: nothing told
+    QTest::addColumn<int>("rows");     // told after the growth
+    QTest::newRow("whole table") << "t0.0" << qint64(12 * 8) << 0;
+    QTest::newRow("whole row") << "r1.0" << qint64(0) << 1;
+    QTest::newRow("cells") << "c0.0 c2.1" << qint64(-1) << 0;
+}
+
+void TestSelection::displayResizeTellsTheSize()
+{
+    QFETCH(QString, ranges);
+    QFETCH(qint64, cells);
+    QFETCH(int, rows);
+
+    TableModel model(false);
+    model.setMinNumTableRows(10);
+    model.setMinNumTableCols(5);
+    fill(model, 4, 3);
+    model.enforceTableSize();
+    model.selection = parseRanges(ranges);
+    QSignalSpy told(&model, &TableModel::selectionSizeChangedSignal);
+    model.setMinNumTableRows(12);
+    model.setMinNumTableCols(8);
+    model.enforceTableSize();
+    QCOMPARE(model.rowCount(), 12);
+    QCOMPARE(model.columnCount(), 8);
+    if (cells < 0) {
+        QCOMPARE(told.count(), 0);
+        return;
+    }
+    QVERIFY(!told.isEmpty());
+    RangeSize const size = told.last().at(0).value<RangeSize>();
+    QCOMPARE(size.num_cells, cells);
+    QCOMPARE(size.num_rows, rows);
+    QVERIFY(size == model.getSelectionSize());
 }
 
 void TestSelection::isMousePressed()

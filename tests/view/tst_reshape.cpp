@@ -740,9 +740,10 @@ void TestReshape::largeTableBesideTheWindow()
 
 // Select All, Transpose Selected Cells, undo: the size the status bar is
 // told is the selection's size as it stands once the table is back, the
-// table's cells, not those of a table still as wide as the transposition
-// made it (on a million rows, a million by a million clamped to an int).
-// Cell by cell and, from its size on, beside the window.
+// cells displayed (the empty lines after the data included), not those of a
+// table still as wide as the transposition made it (on a million rows, a
+// million by a million). Cell by cell and, from its size on, beside the
+// window.
 void TestReshape::selectionSizeAfterTheUndo_data()
 {
     QTest::addColumn<int>("rows");
@@ -770,9 +771,11 @@ void TestReshape::selectionSizeAfterTheUndo()
     fx.view().undo();
     QCOMPARE(model.rowCountModel(), rows);
     QCOMPARE(model.columnCountModel(), 2);
+    QCOMPARE(model.rowCount(), rows + 2);
+    QCOMPARE(model.columnCount(), 50);
     QVERIFY(!told.isEmpty());
-    QCOMPARE(told.last().at(0).value<RangeSize>().num_cells, qint64(rows) * 2);
-    QCOMPARE(model.getSelectionSize().num_cells, qint64(rows) * 2);
+    QCOMPARE(told.last().at(0).value<RangeSize>().num_cells, qint64(rows + 2) * 50);
+    QCOMPARE(model.getSelectionSize().num_cells, qint64(rows + 2) * 50);
 }
 
 QTEST_MAIN(TestReshape)

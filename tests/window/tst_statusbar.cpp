@@ -2,13 +2,16 @@
 
 #include <QtCore/QLocale>
 #include <QtCore/QPointer>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 
 #include "launcher.h"
+#include "savetestutil.h"
 #include "windowtestaccess.h"
 #include "windowtestutil.h"
 
@@ -48,6 +51,7 @@ private slots:
     void tableSizeLabel();
     void selectionSizeLabel_data();
     void selectionSizeLabel();
+    void selectAllCountsWhatATypedTextFills();
     void filtersLabel_data();
     void filtersLabel();
     void filtersLabelOfAFilterPerRow();
@@ -214,6 +218,42 @@ void TestStatusBar::selectionSizeLabel()
     range_size.rect_cols = size[4];
     window->onSelectionSizeChanged(range_size);
     QCOMPARE(access(*window).selection_size_label()->text(), text);
+}
+
+// Select All on a file of 2 x 2 cells, opened as the user opens it: the
+// count names the cells displayed, the empty lines after the data included,
+// which are the cells that a text typed into the selection then fills.
+void TestStatusBar::selectAllCountsWhatATypedTextFills()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString const file = dir.filePath(QStringLiteral("small.csv"));
+    QVERIFY(SaveTest::writeFile(file, "a,b\nc,d\n"));
+    SaveTest::setExtensions(*window);
+    QVERIFY(window->openFiles({file}));
+    TableView* table = access(*window).current_table_view();
+    QVERIFY(table);
+    TableModel const* model = table->getModel();
+    QVERIFY(window->commandSelectEntireTable());
+    qint64 const displayed = qint64(model->rowCount()) * model->columnCount();
+    QVERIFY2(model->rowCount() > 2 && model->columnCount() > 2, "no empty lines are displayed after the data");
+    QCOMPARE(access(*window).selection_size_label()->text(), QStringLiteral("Selected: %1 cells").arg(displayed));
+
+    window->resize(900, 600);
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        QSKIP("the platform does not activate windows");
+    table->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(table));
+    QTest::keyClick(window->windowHandle(), 'X');
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    QTRY_VERIFY(!table->isEditInProgress());
+    QCOMPARE(qint64(model->rowCountModel()) * model->columnCountModel(), displayed);
+    for (int row = 0; row < model->rowCountModel(); ++row) {
+        for (int col = 0; col < model->columnCountModel(); ++col)
+            QCOMPARE(model->index(row, col).data().toString(), QStringLiteral("X"));
+    }
 }
 
 void TestStatusBar::filtersLabel_data()
