@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include <QtGui/QPainter>
-#include <QtGui/QWheelEvent>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QScrollBar>
 
@@ -197,20 +196,6 @@ void PagePreview::resizeEvent(QResizeEvent* event)
     if (fit_to_width)
         kept_pages.clear();
     layoutPages(current_page, std::clamp(share, 0.0, 1.0));
-}
-
-void PagePreview::wheelEvent(QWheelEvent* event)
-{
-    if (event->modifiers() & Qt::ControlModifier) {
-        int const delta = event->angleDelta().y();
-        if (delta > 0)
-            zoomIn();
-        else if (delta < 0)
-            zoomOut();
-        event->accept();
-        return;
-    }
-    QAbstractScrollArea::wheelEvent(event);
 }
 
 QImage const& PagePreview::pageImage(int page, QSize size)

@@ -2,6 +2,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QPainter>
+#include <QtGui/QWheelEvent>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -285,6 +286,31 @@ private slots:
         QVERIFY(view.fitsToWidth());
         QVERIFY(qAbs(view.zoomFactor() - fitted) < 1e-6);
         QCOMPARE(previewPage(), 3);
+    }
+
+    // The wheel scrolls the pages, with Ctrl held too: the user has no zoom
+    // in the preview, whose pages stay as wide as it is.
+    void ctrlWheelKeepsTheZoom()
+    {
+        PagePreview& view = *preview->print_preview;
+        QVERIFY(view.fitsToWidth());
+        double const fitted = view.zoomFactor();
+        QPointF const at(view.viewport()->rect().center());
+        auto const turn = [&](int delta, Qt::KeyboardModifiers modifiers) {
+            QWheelEvent wheel(at, view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view.viewport(), &wheel);
+        };
+        for (int delta : {120, -120, -120, 120}) {
+            turn(delta, Qt::ControlModifier);
+            QVERIFY(view.fitsToWidth());
+            QVERIFY2(qAbs(view.zoomFactor() - fitted) < 1e-9, qPrintable(QString::number(view.zoomFactor())));
+        }
+        // The plain wheel still moves through the pages.
+        PreviewAccess::setScrollOffset(view, 0);
+        turn(-120, Qt::NoModifier);
+        QVERIFY(PreviewAccess::scrollOffset(view) > 0);
+        QVERIFY(qAbs(view.zoomFactor() - fitted) < 1e-9);
     }
 
     // Icons by the lower-case hex of the colour; a colour without images
