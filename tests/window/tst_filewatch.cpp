@@ -42,6 +42,7 @@ private slots:
     void typedCellTextIsAnUnsavedChange();
     void outsideChangeWaitsForARunningStep_data();
     void outsideChangeWaitsForARunningStep();
+    void outsideChangeWaitsForAStepOfAnotherTable();
     void askThenDontReload();
     void questionWaitsForAnOpenDialog_data();
     void questionWaitsForAnOpenDialog();
@@ -501,6 +502,49 @@ void TestFileWatch::outsideChangeWaitsForARunningStep()
         QCOMPARE(cellText(table, row, 1), QString::number(((rows - 1 - row) * 7919) % rows));
     }
     QCOMPARE(table->getUndoStack()->count(), 0);
+}
+
+// A step of another table that waits for its job holds the input of every
+// window: an outside change to this table's file, handled meanwhile, waits
+// until the step is over, as the question it may ask would have to (it
+// would come up within the step's wait and take its keys). The table then
+// reloads.
+void TestFileWatch::outsideChangeWaitsForAStepOfAnotherTable()
+{
+    int const rows = 50000;
+    QByteArray csv;
+    for (int row = 0; row < rows; ++row)
+        csv += "r" + QByteArray::number(row) + "," + QByteArray::number((row * 7919) % rows) + "\n";
+    TableView* table = open("a\n");
+    QVERIFY(table);
+    QString const other = path(QStringLiteral("large.csv"));
+    QVERIFY(writeFile(other, csv));
+    QVERIFY(window->openFiles({other}));
+    TableView* busy = access(*window).current_table_view();
+    QVERIFY(busy && busy != table);
+    QTRY_VERIFY(!busy->isLoading());
+    setBehavior(RefreshBehavior::REFRESH);
+
+    // At the first turn of the other table's wait.
+    bool during = false;
+    QString seen;
+    QTimer turn;
+    turn.setSingleShot(true);
+    connect(&turn, &QTimer::timeout, [&] {
+        during = UserInputHold::isHolding() && busy->getModel()->isWorkerJobRunning()
+            && !table->getModel()->isWorkerJobRunning();
+        changeOutside("b\n");
+        window->processExternalFileChange(file, access(*window).deferred_change_generations().value(file, 0));
+        seen = cellText(table, 0, 0);
+    });
+    turn.start(0);
+    Range key(0, 1, RangeIndexType::MODEL);
+    busy->getModel()->setSelection(key);
+    busy->sortRowsOrCols(Axis::VERTICAL, SortType::ASCENDING);
+    QVERIFY(during);
+    QCOMPARE(seen, QStringLiteral("a"));
+    QTRY_COMPARE_WITH_TIMEOUT(cellText(table, 0, 0), QStringLiteral("b"), 10000);
+    QCOMPARE(busy->getUndoStack()->count(), 1);
 }
 
 void TestFileWatch::askThenDontReload()
