@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QReadLocker>
 #include <QtTest/QtTest>
@@ -30,6 +32,8 @@ private slots:
     void linesShownAsCellByCell();
     void largeTableBesideTheWindow_data();
     void largeTableBesideTheWindow();
+    void reloadAsTheStepBeginsDropsIt_data();
+    void reloadAsTheStepBeginsDropsIt();
     void selectionSizeAfterTheUndo_data();
     void selectionSizeAfterTheUndo();
 };
@@ -736,6 +740,48 @@ void TestReshape::largeTableBesideTheWindow()
     fx.view().redo();
     for (qsizetype i = 0; i < texts.size(); ++i)
         QCOMPARE(fx.cell(places.at(2 * i), places.at(2 * i + 1)), texts.at(i));
+}
+
+void TestReshape::reloadAsTheStepBeginsDropsIt_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::newRow("four values a row") << "rowWise:4";
+    QTest::newRow("three values a column") << "colWise:3";
+    QTest::newRow("transpose") << "transpose";
+}
+
+// The table's file reloaded as the step's wait begins, before its thread
+// reads the table, the same rows now in reverse: the step was asked of the
+// rows that are gone, and the table ends as the reloaded file with no step
+// for it, never reshaped anew from the rows it now holds.
+void TestReshape::reloadAsTheStepBeginsDropsIt()
+{
+    QFETCH(QString, op);
+    int const rows = TableData::kOffThreadRows;
+    QByteArray csv;
+    for (int row = 0; row < rows; ++row)
+        csv += "r" + QByteArray::number(row) + ",s" + QByteArray::number(row) + "\n";
+    TableOpsFixture fx;
+    QVERIFY(fx.load(csv));
+    QString const path = fx.model().tableData.getFilepath();
+    QByteArrayList lines = csv.split('\n');
+    lines.removeLast();
+    std::reverse(lines.begin(), lines.end());
+    QByteArray const reversed = lines.join('\n') + '\n';
+    QStringList reloaded = fx.cells();
+    std::reverse(reloaded.begin(), reloaded.end());
+    fx.select(QStringLiteral("t0.0*0.0"));
+
+    WaitBeginHook reload([&] {
+        QVERIFY(TestUtil::writeFile(path, reversed));
+        fx.view().loadCSV(path, false);
+    });
+    runReshapeOp(fx.view(), op);
+    QVERIFY(reload.ran());
+    QCOMPARE(fx.stack().count(), 0);
+    QCOMPARE(fx.model().rowCountRaw(), rows);
+    QCOMPARE(fx.model().columnCountRaw(), 2);
+    QCOMPARE(fx.cells(), reloaded);
 }
 
 // Select All, Transpose Selected Cells, undo: the size the status bar is
