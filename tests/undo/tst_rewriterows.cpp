@@ -1,5 +1,11 @@
 #include <QtTest/QtTest>
 
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
+
+#include <atomic>
+
 #include "backgrounddisposal.h"
 #include "rewriterowscommand.h"
 #include "undotestutil.h"
@@ -12,6 +18,7 @@ class TestRewriteRows : public QObject {
 private slots:
     void droppedStepFreedBesideTheWindow_data();
     void droppedStepFreedBesideTheWindow();
+    void buildRefusedWhileAJobRuns();
 };
 
 namespace {
@@ -70,6 +77,46 @@ void TestRewriteRows::droppedStepFreedBesideTheWindow()
         stack.redo();
         QCOMPARE(FilledModel::rawCells(*model), expected);
     }
+}
+
+// Rows asked for from within the wait of another job of the table (a step
+// that an event of that wait started) are refused before anything reads the
+// table: the job may be moving the rows they would be built from, and no
+// step could be pushed before it ends. Outside the job the same build runs.
+void TestRewriteRows::buildRefusedWhileAJobRuns()
+{
+    auto model = UndoTest::grid(40, 3);
+    bool built = false;
+    auto const build = [&built] {
+        built = true;
+        return RewriteOutcome::Built;
+    };
+    RewriteOutcome outcome = RewriteOutcome::Built;
+    bool job_seen = false;
+    std::atomic<bool> asked {false};
+    QTimer turn;
+    turn.setSingleShot(true);
+    connect(&turn, &QTimer::timeout, [&] {
+        job_seen = model->isWorkerJobRunning();
+        outcome = RewriteRowsCommand::runBuild(model.get(), 120, nullptr, build);
+        asked = true;
+    });
+    turn.start(0);
+    std::atomic<bool> stop {false};
+    model->runStoppableReadingStep(QStringLiteral("Reading..."), stop, [&] {
+        // The job lasts until the event of its wait has asked.
+        QDeadlineTimer const deadline(30000);
+        while (!asked.load() && !deadline.hasExpired())
+            QThread::msleep(1);
+    });
+    QVERIFY(asked.load());
+    QVERIFY(job_seen);
+    QCOMPARE(outcome, RewriteOutcome::Unsupported);
+    QVERIFY(!built);
+
+    QVERIFY(!model->isWorkerJobRunning());
+    QCOMPARE(RewriteRowsCommand::runBuild(model.get(), 120, nullptr, build), RewriteOutcome::Built);
+    QVERIFY(built);
 }
 
 QTEST_MAIN(TestRewriteRows)
