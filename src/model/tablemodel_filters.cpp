@@ -210,6 +210,7 @@ bool TableModel::concealedByFilters(std::vector<FilterData>& filters, FilterConc
 
         const FilterMatcher matcher(filter);
         RawLineReader cells(tableData, column_filter ? Qt::Vertical : Qt::Horizontal, line);
+        auto const earlier = std::ptrdiff_t(concealed.size());
         for (int i = first; i < cells.count(); ++i) {
             if ((i & 0xffff) == 0xffff && stop && stop->load(std::memory_order_relaxed))
                 return false;
@@ -219,6 +220,14 @@ bool TableModel::concealedByFilters(std::vector<FilterData>& filters, FilterConc
                 continue;
             if (!filterMatch(filter, matcher, cells.text(i)))
                 concealed.push_back(i);
+        }
+        // A line that fails several filters is concealed once: the lines
+        // stay one ascending list, as the edits that follow inserted and
+        // removed lines take it. Each filter's lines come in order, so two
+        // ordered runs are merged.
+        if (earlier > 0) {
+            std::inplace_merge(concealed.begin(), concealed.begin() + earlier, concealed.end());
+            concealed.erase(std::unique(concealed.begin(), concealed.end()), concealed.end());
         }
         done += cells.count();
     }
