@@ -103,6 +103,8 @@ void SortCommand::populateFilterLists()
     filtersAfter = filtersBefore;
     if (filtersAfter.empty())
         return;
+    filteredRowsBefore = model->filtered_rows;
+    filteredColsBefore = model->filtered_cols;
 
     // The raw position each raw line takes, whatever form storage keeps the
     // order in.
@@ -177,7 +179,11 @@ void SortCommand::followLines(bool forward)
         model->enforceAutoFitRowHeightsAll();
     else
         model->enforceAutoFitColWidthsAll();
-    model->setAndApplyFilterList(model->filter_list);
+    if (forward || filtersBefore.empty())
+        model->setAndApplyFilterList(model->filter_list);
+    else
+        model->setAndApplyFilterList(model->filter_list,
+                                     TableModel::FilterConcealment {filteredRowsBefore, filteredColsBefore});
     if (!forward) {
         restoreRowSortDataToModel();
         restoreColSortDataToModel();

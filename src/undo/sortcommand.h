@@ -76,6 +76,12 @@ private:
     SortData sortData;
     std::vector<FilterData> filtersBefore;
     std::vector<FilterData> filtersAfter;
+    // What the filters concealed before the sort: undo conceals these lines
+    // again rather than filtering anew, as an edit made since the filters
+    // were applied would conceal other lines then, and the steps undone
+    // after this one find the lines they were made on. Empty without filters.
+    std::vector<int> filteredRowsBefore;
+    std::vector<int> filteredColsBefore;
     // A read-only table's order before the sort when it was not the file's.
     std::vector<int> shownBefore;
     // The table's load when the order was computed (loadGeneration).

@@ -18,7 +18,8 @@ using UndoSequences::Way;
 // regressions, which keeps the sequences found so far.
 //
 // GRIDLARK_UNDO_SEQUENCES sets how many random sequences run (the long run
-// asks for thousands), GRIDLARK_UNDO_FIRST_SEED the first seed.
+// of scripts/fuzz asks for thousands), GRIDLARK_UNDO_FIRST_SEED the first
+// seed, GRIDLARK_UNDO_SECONDS a time after which no sequence starts.
 class TestUndoSequences : public QObject {
     Q_OBJECT
 
@@ -136,6 +137,22 @@ void TestUndoSequences::notationReadsBack()
     QVERIFY(UndoSequences::parse(QStringLiteral("x NoSuchCommand")).empty());
 }
 
+namespace {
+
+// Forty rows of texts of their own, so that a filter by some of them
+// conceals the others.
+QByteArray filteredTable()
+{
+    QByteArray bytes = "id,name,email,amount\n";
+    for (int i = 1; i <= 40; ++i) {
+        QByteArray const n = QByteArray::number(i);
+        bytes += n + ",name " + n + ",user" + n + "@example.org," + QByteArray::number(i * 37 % 101) + ".5\n";
+    }
+    return bytes;
+}
+
+} // namespace
+
 void TestUndoSequences::regressions_data()
 {
     QTest::addColumn<QByteArray>("table");
@@ -153,6 +170,19 @@ void TestUndoSequences::regressions_data()
     // many cells; the many-cells way must leave the same table.
     QTest::newRow("typed below, duplicated up")
         << QByteArray("seed 5") << QStringLiteral("c 45 12; t 0; all; x DuplicateCellContentsTo");
+    // A block filtered by its own texts, reshaped, then its column sorted:
+    // the sort's undo filtered the reshaped texts anew and concealed other
+    // rows, and the reshape's undo wrote its cells among them (cells moved
+    // between rows, texts appended to the wrong cells).
+    QTest::newRow("filter, reshape, sort")
+        << filteredTable()
+        << QStringLiteral("sc 8 3 > 0 0; x FilterSelectedColumnsWithSelectedCellContents; "
+                          "x ReshapeSelectedCellsColumnWise; x SortSelectedColumnDescending");
+    QTest::newRow("filter, append, reshape, sort")
+        << filteredTable()
+        << QStringLiteral("c 9 2; x InsertCellsMoveRestOfColumnDown; c 10 1; sc 2 3; z; sc 8 3 > 0 0; all; sc 12 3; "
+                          "x FilterSelectedColumnsWithSelectedCellContents; x AppendCellContents; "
+                          "x ReshapeSelectedCellsColumnWise; x SortSelectedColumnDescending");
     QTest::newRow("parse, remove, join")
         << QByteArray("id,uuid,name,email\n1,u1,Ann,a@x.org\n2,u2,Bob,b@x.org\n3,u3,Cy,c@x.org\n")
         << QStringLiteral("x ParseSelectedCellContentsAsTable; x InvertSelectionByColumnsHeaderExcluded; "
@@ -167,9 +197,15 @@ void TestUndoSequences::regressions()
     // "seed N": the generated table of that seed.
     if (table.startsWith("seed "))
         table = UndoSequences::tableFor(table.mid(5).toUInt());
+
     std::vector<Action> const actions = UndoSequences::parse(steps);
     QVERIFY(!actions.empty());
     QString const failure = failureOf(table, actions);
+    if (!failure.isEmpty() && qEnvironmentVariableIsSet("GRIDLARK_UNDO_SHRINK_REGRESSION")) {
+        std::vector<Action> ran;
+        QString const why = failureOf(table, shortened(table, actions), &ran);
+        qWarning("shortest: %s\n%s", qPrintable(UndoSequences::format(ran)), qPrintable(why));
+    }
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
@@ -179,16 +215,28 @@ void TestUndoSequences::randomSequences()
         ? qEnvironmentVariableIntValue("GRIDLARK_UNDO_SEQUENCES")
         : 60;
     std::uint32_t const first = std::uint32_t(qEnvironmentVariableIntValue("GRIDLARK_UNDO_FIRST_SEED"));
+    // GRIDLARK_UNDO_SECONDS ends a long run after that time, between two
+    // sequences.
+    int const seconds = qEnvironmentVariableIntValue("GRIDLARK_UNDO_SECONDS");
+    QElapsedTimer clock;
+    clock.start();
     constexpr int kSteps = 24;
-    for (int i = 0; i < count; ++i) {
+    int ran = 0;
+    QList<std::uint32_t> failed;
+    for (int i = 0; i < count && (seconds <= 0 || clock.elapsed() < qint64(seconds) * 1000); ++i, ++ran) {
         std::uint32_t const seed = first + std::uint32_t(i);
         QByteArray const table = UndoSequences::tableFor(seed);
         std::vector<Action> const actions = UndoSequences::sequenceFor(seed, kSteps);
         QString const found = failureOf(table, actions);
         if (found.isEmpty())
             continue;
-        if (qEnvironmentVariableIsSet("GRIDLARK_UNDO_NO_SHRINK"))
-            QFAIL(qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(found.left(300))));
+        // GRIDLARK_UNDO_NO_SHRINK: the failure as found, and the run goes
+        // on to the next seed (a survey of what fails).
+        if (qEnvironmentVariableIsSet("GRIDLARK_UNDO_NO_SHRINK")) {
+            qWarning("seed %u: %s", seed, qPrintable(found.section(QLatin1Char('\n'), 0, 0)));
+            failed << seed;
+            continue;
+        }
         std::vector<Action> const shortest = shortened(table, actions);
         std::vector<Action> ran;
         QString const failure = failureOf(table, shortest, &ran);
@@ -197,6 +245,9 @@ void TestUndoSequences::randomSequences()
                                    .arg(UndoSequences::format(ran), failure);
         QFAIL(qPrintable(report));
     }
+    if (!failed.isEmpty())
+        QFAIL(qPrintable(QStringLiteral("%1 of %2 sequences failed").arg(failed.size()).arg(ran)));
+    qInfo("%d sequences of %d steps from seed %u held, each run three ways", ran, kSteps, first);
 }
 
 QTEST_MAIN(TestUndoSequences)

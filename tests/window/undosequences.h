@@ -493,7 +493,10 @@ public:
         // GRIDLARK_UNDO_TRACE prints the table's size and undo index after
         // every step, undo and redo: a failing sequence read step by step.
         bool const trace = qEnvironmentVariableIsSet("GRIDLARK_UNDO_TRACE");
+        bool const trace_state = qEnvironmentVariableIsSet("GRIDLARK_UNDO_TRACE_STATE");
         auto traced = [&](QString const& what) {
+            if (trace_state)
+                qInfo("%s:\n%s", qPrintable(what), state(*table).constData());
             if (trace)
                 qInfo("%s: stored %dx%d, shown %dx%d, undo %d of %d", qPrintable(what),
                       table->getModel()->rowCountRaw(), table->getModel()->columnCountRaw(),
@@ -597,13 +600,36 @@ public:
         if (!sortedWithin(d.m_concealedRawRows(), rows) || !sortedWithin(d.m_concealedRawCols(), cols))
             return QStringLiteral("concealed lines out of order or outside the table");
         auto const m = access(model);
-        for (auto const* list : {&m.filtered_rows(), &m.hidden_rows()}) {
-            if (!sortedWithin(*list, storedRows))
-                return QStringLiteral("filtered or hidden rows out of order or outside the table");
-        }
-        for (auto const* list : {&m.filtered_cols(), &m.hidden_cols()}) {
-            if (!sortedWithin(*list, storedCols))
-                return QStringLiteral("filtered or hidden columns out of order or outside the table");
+        auto shown = [](std::vector<int> const& lines) {
+            QStringList out;
+            for (std::size_t i = 0; i < lines.size() && i < 12; ++i)
+                out << QString::number(lines[i]);
+            return out.join(QLatin1Char(' ')) + (lines.size() > 12 ? QStringLiteral(" ...") : QString());
+        };
+        struct Named {
+            char const* name;
+            std::vector<int> const* lines;
+            int count;
+        };
+        for (Named const& list : {Named {"filtered rows", &m.filtered_rows(), storedRows},
+                                  Named {"hidden rows", &m.hidden_rows(), storedRows},
+                                  Named {"filtered columns", &m.filtered_cols(), storedCols},
+                                  Named {"hidden columns", &m.hidden_cols(), storedCols}}) {
+            if (!sortedWithin(*list.lines, list.count)) {
+                std::size_t bad = 0;
+                std::vector<int> const& lines = *list.lines;
+                while (bad < lines.size() && lines[bad] >= 0 && lines[bad] < list.count
+                       && (bad == 0 || lines[bad - 1] < lines[bad]))
+                    ++bad;
+                std::vector<int> const around(lines.begin() + std::ptrdiff_t(bad > 2 ? bad - 2 : 0),
+                                              lines.begin() + std::ptrdiff_t(std::min(lines.size(), bad + 3)));
+                return QStringLiteral("%1 out of order or outside the %2 lines: %3 of them, at %4: %5")
+                    .arg(QLatin1String(list.name))
+                    .arg(list.count)
+                    .arg(lines.size())
+                    .arg(bad)
+                    .arg(shown(around));
+            }
         }
         int const shownRows = model.rowCount();
         int const shownCols = model.columnCount();
