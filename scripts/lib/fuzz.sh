@@ -48,6 +48,47 @@ gridlark_fuzz_run() {
     -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus" "$seeds" "$regressions"
 }
 
+# The random sequences of steps in the window, undone and redone
+# (tests/window/tst_undosequences.cpp), are a target of their own: no
+# libFuzzer program (the window's layers are not built for it) but the test
+# program of the normal build, run on seeds of its own for a time.
+GRIDLARK_UNDO_TARGET=undo_sequences
+
+# gridlark_undo_build: builds the test program in build/.
+gridlark_undo_build() {
+  gridlark_configure "$GRIDLARK_ROOT/build" >&2
+  cmake --build "$GRIDLARK_ROOT/build" -j "${GRIDLARK_JOBS:-$(nproc)}" --target tst_window_undosequences
+}
+
+# gridlark_undo_run SECONDS PROCESSES: runs PROCESSES programs at once for
+# about SECONDS, each on seeds of its own from GRIDLARK_UNDO_FIRST_SEED (or
+# 100000) on, with a private home. A failing sequence is printed shortened,
+# with its seed; the status is non-zero when any failed.
+gridlark_undo_run() {
+  local seconds="$1" processes="$2" base="${GRIDLARK_UNDO_FIRST_SEED:-100000}"
+  local status=0 k
+  local -a pids=()
+  for ((k = 0; k < processes; k++)); do
+    (
+      home=$(mktemp -d)
+      mkdir -p "$home/run" && chmod 700 "$home/run"
+      trap 'rm -rf "$home"' EXIT
+      cd "$home"
+      HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+        XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=offscreen TZ=UTC \
+        LC_ALL=C.UTF-8 GRIDLARK_UNDO_SEQUENCES=1000000 GRIDLARK_UNDO_SECONDS="$seconds" \
+        GRIDLARK_UNDO_FIRST_SEED=$((base + k * 1000000)) \
+        timeout --kill-after=10 $((seconds + 600)) "$GRIDLARK_ROOT/build/tests/tst_window_undosequences" \
+        randomSequences
+    ) &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do
+    wait "$pid" || status=1
+  done
+  return $status
+}
+
 # gridlark_fuzz_timed SECONDS: every target for about SECONDS, as many at a
 # time as GRIDLARK_JOBS (default: all cores) allows, each logging to
 # build-fuzz/logs/TARGET.log. The time per target shrinks when there are too
@@ -95,11 +136,23 @@ gridlark_fuzz_timed() {
     ) &
   done
   wait
+  # Then the sequences in the window, as long as one round of the targets, on
+  # every slot.
+  if gridlark_undo_run "$seconds" "$slots" >"$logs/$GRIDLARK_UNDO_TARGET.log" 2>&1; then
+    echo 0
+  else
+    echo $?
+  fi >"$logs/$GRIDLARK_UNDO_TARGET.status"
+  names+=("$GRIDLARK_UNDO_TARGET")
 
   local failed=()
   for name in "${names[@]}"; do
     if [ "$(cat "$logs/$name.status" 2>/dev/null)" = 0 ]; then
-      echo "fuzz $name: ok, $(grep -o 'Done [0-9]* runs' "$logs/$name.log" | tail -1 | cut -d' ' -f2) inputs"
+      if [ "$name" = "$GRIDLARK_UNDO_TARGET" ]; then
+        echo "fuzz $name: ok, $(grep -o '[0-9]* sequences of' "$logs/$name.log" | awk '{ n += $1 } END { print n + 0 }') sequences"
+      else
+        echo "fuzz $name: ok, $(grep -o 'Done [0-9]* runs' "$logs/$name.log" | tail -1 | cut -d' ' -f2) inputs"
+      fi
     else
       failed+=("$name")
     fi
