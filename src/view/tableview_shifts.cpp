@@ -1276,7 +1276,9 @@ MovedTo movedToByRewrite(TableView& view, TableModel& model, RangeVector const& 
     bool const conceals =
         model.rowCountRaw() != model.rowCountModel() || model.columnCountRaw() != model.columnCountModel();
     std::int64_t const places = shownCellsIn(model, ranges);
-    if (places < view.manyCellsThreshold())
+    // Ranges cut from a selection are few cells that stand for many: the
+    // selection's cells say which way the step takes.
+    if ((selected ? shownCellsIn(model, *selected) : places) < view.manyCellsThreshold())
         return MovedTo::CellByCell;
     int const shown_rows = model.rowCount();
     int const shown_cols = model.columnCount();

@@ -726,7 +726,9 @@ void TestCellShifts::duplicateBeforeTheTableByRewrite()
         fx->view().setNumBufferCols(2);
         fx->select(selection);
     }
-    ViewTestAccess::setManyCellsThreshold(by_rows.view(), 0);
+    // The step counts as many cells by the selection's cells, not by the
+    // few that stand for them once cut to the edge.
+    ViewTestAccess::setManyCellsThreshold(by_rows.view(), by_rows.model().numSelectedCells());
     runShift(by_cells.view(), op);
     runShift(by_rows.view(), op);
     QCOMPARE(by_cells.stack().count(), 1);
