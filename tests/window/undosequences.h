@@ -611,10 +611,12 @@ public:
             std::vector<int> const* lines;
             int count;
         };
-        for (Named const& list : {Named {"filtered rows", &m.filtered_rows(), storedRows},
-                                  Named {"hidden rows", &m.hidden_rows(), storedRows},
-                                  Named {"filtered columns", &m.filtered_cols(), storedCols},
-                                  Named {"hidden columns", &m.hidden_cols(), storedCols}}) {
+        // A hidden line may lie past the stored ones (a hidden empty line
+        // shown after the data), where it conceals nothing.
+        for (Named const& list :
+             {Named {"filtered rows", &m.filtered_rows(), storedRows}, Named {"hidden rows", &m.hidden_rows(), INT_MAX},
+              Named {"filtered columns", &m.filtered_cols(), storedCols},
+              Named {"hidden columns", &m.hidden_cols(), INT_MAX}}) {
             if (!sortedWithin(*list.lines, list.count)) {
                 std::size_t bad = 0;
                 std::vector<int> const& lines = *list.lines;
