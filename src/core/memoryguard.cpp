@@ -282,8 +282,15 @@ std::int64_t reclaimableCache(bool v2, char const* statFile)
     return orNone(orNone(f[0]) + orNone(f[1]) - orNone(f[2]) - orNone(f[3]) - orNone(f[4]));
 }
 
-// The room under one group's limit; -1 where the group sets no limit.
-std::int64_t groupRoom(bool v2, char const* folder)
+// What one group's limit leaves: the room under it (-1 where the group sets
+// no limit), and what the group holds beyond the file cache counted in that
+// room, which is the most that a free by the process can give back to it.
+struct GroupRoom {
+    std::int64_t room = -1;
+    std::int64_t held = 0;
+};
+
+GroupRoom groupRoom(bool v2, char const* folder)
 {
     char path[PATH_MAX];
     auto const file = [&](char const* name) {
@@ -293,17 +300,21 @@ std::int64_t groupRoom(bool v2, char const* folder)
     char const* limitFile = file(v2 ? "memory.max" : "memory.limit_in_bytes");
     std::int64_t const limit = limitFile ? readNumber(limitFile) : -1;
     if (limit < 0 || limit >= no_limit)
-        return -1;
+        return {};
     char const* usageFile = file(v2 ? "memory.current" : "memory.usage_in_bytes");
     std::int64_t const usage = usageFile ? readNumber(usageFile) : -1;
     if (usage < 0)
-        return -1;
+        return {};
     char const* statFile = file("memory.stat");
-    std::int64_t const cache = statFile ? reclaimableCache(v2, statFile) : 0;
-    return std::max<std::int64_t>(limit - usage + cache, 0);
+    std::int64_t const cache = std::min(statFile ? reclaimableCache(v2, statFile) : 0, usage);
+    return {std::max<std::int64_t>(limit - usage + cache, 0), usage - cache};
 }
 
-std::int64_t cgroupRoom(char const* cgroupFile, char const* mountInfoFile)
+// The least room under the memory cgroups the process is in, once it has
+// freed `freed` bytes: each group's room grows by no more than the group
+// holds. A process moved into a group keeps the pages it had charged to the
+// group it came from, and freeing them gives the new group nothing.
+std::int64_t cgroupRoom(char const* cgroupFile, char const* mountInfoFile, std::int64_t freed = 0)
 {
     // hierarchy-id:controllers:path; v2's line has id 0 and no controllers.
     char v1Path[PATH_MAX] = "";
@@ -357,7 +368,9 @@ std::int64_t cgroupRoom(char const* cgroupFile, char const* mountInfoFile)
         // holds its children too.
         std::size_t const pointLength = std::strlen(mount.point);
         for (;;) {
-            room = leastOf(room, groupRoom(mount.v2, folder));
+            GroupRoom const group = groupRoom(mount.v2, folder);
+            if (group.room >= 0)
+                room = leastOf(room, group.room + std::min(std::max<std::int64_t>(freed, 0), group.held));
             std::size_t const length = std::strlen(folder);
             if (length <= pointLength)
                 break;
@@ -391,15 +404,35 @@ constexpr std::int64_t kSmallStep = std::int64_t(1) << 20;
 // quarter of what the step holds: the allocator rounds up, and the window's
 // next steps take some too.
 constexpr std::int64_t kWindowRoom = std::int64_t(32) * 1024 * 1024;
-// What the system can give now, before any claim is taken off.
-std::int64_t measuredBytes()
+// The cgroup and mount table files that a test reads in place of the
+// process's own; set before the paths are written, cleared first.
+std::atomic<bool> testing_cgroup_set {false};
+char testing_cgroup_file[PATH_MAX] = "";
+char testing_mount_file[PATH_MAX] = "";
+
+// A figure that a free of `freed` bytes raises by as much (negative: none).
+std::int64_t plus(std::int64_t figure, std::int64_t freed)
+{
+    return figure < 0 ? figure : figure + std::max<std::int64_t>(freed, 0);
+}
+
+// What the system can give now, before any claim is taken off, or once the
+// process has freed `freed` bytes more.
+std::int64_t measuredBytes(std::int64_t freed = 0)
 {
     std::int64_t const forced = testing_available.load(std::memory_order_relaxed);
-    if (forced >= 0)
-        return std::max<std::int64_t>(forced - claims_held.load(std::memory_order_relaxed), 0);
-    std::int64_t available = MemoryGuard::systemAvailableBytes();
-    available = leastOf(available, cgroupRoom("/proc/self/cgroup", "/proc/self/mountinfo"));
-    available = leastOf(available, MemoryGuard::processLimitRoomBytes());
+    bool const testingCgroup = testing_cgroup_set.load(std::memory_order_acquire);
+    std::int64_t available = -1;
+    if (forced >= 0) {
+        available = plus(std::max<std::int64_t>(forced - claims_held.load(std::memory_order_relaxed), 0), freed);
+    } else {
+        available = plus(MemoryGuard::systemAvailableBytes(), freed);
+        available = leastOf(available, plus(MemoryGuard::processLimitRoomBytes(), freed));
+    }
+    if (testingCgroup)
+        available = leastOf(available, cgroupRoom(testing_cgroup_file, testing_mount_file, freed));
+    else if (forced < 0)
+        available = leastOf(available, cgroupRoom("/proc/self/cgroup", "/proc/self/mountinfo", freed));
     return available;
 }
 
@@ -413,6 +446,16 @@ std::int64_t availableBytes()
     if (measured < 0)
         return measured;
     return std::max<std::int64_t>(measured - claims_remaining.load(std::memory_order_relaxed), 0);
+}
+
+std::int64_t roomGivenBackBy(std::int64_t freedBytes)
+{
+    if (freedBytes <= 0)
+        return 0;
+    std::int64_t const before = measuredBytes();
+    if (before < 0)
+        return freedBytes;
+    return std::clamp<std::int64_t>(measuredBytes(freedBytes) - before, 0, freedBytes);
 }
 
 bool fits(std::int64_t bytes, std::int64_t available)
@@ -455,6 +498,12 @@ std::int64_t cgroupRoomBytes(QString const& cgroupFile, QString const& mountInfo
     return cgroupRoom(cgroupFile.toLocal8Bit().constData(), mountInfoFile.toLocal8Bit().constData());
 }
 
+std::int64_t cgroupRoomAfterFreeingBytes(std::int64_t freedBytes, QString const& cgroupFile,
+                                         QString const& mountInfoFile)
+{
+    return cgroupRoom(cgroupFile.toLocal8Bit().constData(), mountInfoFile.toLocal8Bit().constData(), freedBytes);
+}
+
 std::int64_t processLimitRoomBytes()
 {
     return leastOf(limitRoom(RLIMIT_AS, "VmSize:"), limitRoom(RLIMIT_DATA, "VmData:"));
@@ -463,6 +512,16 @@ std::int64_t processLimitRoomBytes()
 void setAvailableBytesForTesting(std::int64_t bytes)
 {
     testing_available.store(bytes, std::memory_order_relaxed);
+}
+
+void setCgroupFilesForTesting(QString const& cgroupFile, QString const& mountInfoFile)
+{
+    testing_cgroup_set.store(false, std::memory_order_release);
+    if (cgroupFile.isEmpty())
+        return;
+    bool const copied = copyText(cgroupFile.toLocal8Bit().constData(), testing_cgroup_file, sizeof testing_cgroup_file)
+        && copyText(mountInfoFile.toLocal8Bit().constData(), testing_mount_file, sizeof testing_mount_file);
+    testing_cgroup_set.store(copied, std::memory_order_release);
 }
 
 void keepWeighingsForTesting(bool keep)

@@ -24,6 +24,15 @@ namespace MemoryGuard {
 // Bytes the program can be given now, less what the running steps' claims
 // still expect to add; negative when nothing can tell.
 std::int64_t availableBytes();
+// What freeing `freedBytes` that the process holds adds to availableBytes:
+// all of them under the system's figure and the process's own limits, but
+// under a memory cgroup's limit no more than the group holds (its usage,
+// less the file cache already counted as its room). A process moved into a
+// group after it took its memory keeps that memory charged where it was,
+// and freeing it gives this group nothing. A step that frees some of what
+// the program holds before it takes its own counts this much of it as room
+// and weighs the rest of what it takes in full.
+std::int64_t roomGivenBackBy(std::int64_t freedBytes);
 // Whether a step that will hold `bytes` fits in `available` (as
 // availableBytes answered; negative: nothing can tell, and any step fits).
 // A step of less than a mebibyte needs only its own bytes. A larger one keeps
@@ -53,6 +62,10 @@ std::int64_t systemAvailableBytes();
 // too large): its active and inactive file pages, less dirty, writeback and
 // mapped ones.
 std::int64_t cgroupRoomBytes(QString const& cgroupFile, QString const& mountInfoFile);
+// The same once the process has freed `freedBytes`: each group's room grows
+// by what is freed, up to what the group holds.
+std::int64_t cgroupRoomAfterFreeingBytes(std::int64_t freedBytes, QString const& cgroupFile,
+                                         QString const& mountInfoFile);
 // The room under RLIMIT_AS less the address space the process maps, and under
 // RLIMIT_DATA less its data segments.
 std::int64_t processLimitRoomBytes();
@@ -61,6 +74,12 @@ std::int64_t processLimitRoomBytes();
 // claims hold (as the system's own figure drops by what a step allocates); a
 // negative figure goes back to asking the system.
 void setAvailableBytesForTesting(std::int64_t bytes);
+
+// Tests only: the process's cgroup file and mount table are read from these
+// files from now on (a made-up group), beside the figure set above when
+// there is one; empty paths go back to the process's own. Set while no step
+// runs.
+void setCgroupFilesForTesting(QString const& cgroupFile, QString const& mountInfoFile);
 
 // Benchmarks and tests only: what steps weighed with fits, for comparing the
 // figures with what the steps then take.

@@ -131,9 +131,14 @@ public:
     // that read them counted them; cells written since are left out.
     std::int64_t replaceableBytes() const;
     // The bytes of the table this load replaces, counted before the load
-    // began (replaceableBytes): the load waits until they are freed, then
-    // weighs what it adds beyond them.
-    void setFreedBeforeLoad(std::int64_t bytes) { m_freedBeforeLoad = std::max<std::int64_t>(bytes, 0); }
+    // began (replaceableBytes), and how much of them their free gives back
+    // as room (MemoryGuard::roomGivenBackBy): the load waits until they are
+    // freed, then weighs what it adds beyond what was given back.
+    void setFreedBeforeLoad(std::int64_t bytes, std::int64_t givenBack)
+    {
+        m_freedBeforeLoad = std::max<std::int64_t>(bytes, 0);
+        m_roomGivenBack = std::clamp<std::int64_t>(givenBack, 0, m_freedBeforeLoad);
+    }
     // What the rows took as the last load left them, shown (as
     // estimatedShownLoadBytes counts a load): what a load of the same file
     // with the same settings takes again. Zero when no load has ended.
@@ -288,6 +293,7 @@ private:
     std::vector<CellRow> m_rows;
     qint64 m_fileSize = 0;
     std::int64_t m_freedBeforeLoad = 0;
+    std::int64_t m_roomGivenBack = 0;
     std::int64_t m_readBytes = 0;
     // The file read had no line end after its last row; the save leaves it
     // off too, so that an unchanged table is written back byte for byte.

@@ -1369,7 +1369,7 @@ bool EditableDataContainer::weighGrowth(qint64 read, qint64 size, MemoryGuard::C
     claim.update(std::int64_t(needed), heldBytes());
     std::int64_t const room = claim.availableBytes();
     auto weighed = [this, size](std::int64_t bytes) {
-        return m_freedBeforeLoad > 0 ? weighedLoadBytes(bytes, m_freedBeforeLoad, size) : bytes;
+        return m_freedBeforeLoad > 0 ? weighedLoadBytes(bytes, m_roomGivenBack, size) : bytes;
     };
     if (MemoryGuard::fits(weighed(std::int64_t(needed)), room))
         return true;

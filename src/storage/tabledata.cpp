@@ -82,9 +82,9 @@ QString shortfallReason(qint64 size, qint64 rows, std::int64_t needed, std::int6
 }
 
 // Why an editable load of path would not fit in `available` (as
-// MemoryGuard::availableBytes answers), for the user, when the table it
-// replaces frees `freed` bytes before it reads (none for a fresh load): what
-// it adds beyond them and its read buffers are weighed
+// MemoryGuard::availableBytes answers), for the user, when the free of the
+// table it replaces gives `freed` bytes back as room before it reads (none
+// for a fresh load): what it adds beyond them and its read buffers are weighed
 // (EditableDataContainer::weighedLoadBytes), and told. What the load holds
 // once shown is `known` where a table that read the same bytes the same way
 // tells it (negative: a sample of the file tells). Empty when it fits, and
@@ -329,11 +329,14 @@ bool TableData::refuseLoadThatCannotFit(QString const& path, DataContainerType t
             ? editable->readBytes()
             : -1;
         // The room is measured now, with the rows that the load frees still
-        // held, and kept for the load.
+        // held, and kept for the load. Their free counts only as far as it
+        // gives room back: the rest of the load is weighed in full.
         auto claim = std::make_shared<MemoryGuard::Claim>();
-        reason = loadRefusal(path, type, freed, claim->availableBytes(), known);
+        std::int64_t const room = claim->availableBytes();
+        std::int64_t const givenBack = MemoryGuard::roomGivenBackBy(freed);
+        reason = loadRefusal(path, type, givenBack, room, known);
         if (reason.isEmpty())
-            m_weighedReload = {path, m_dataContainer, freed, std::move(claim)};
+            m_weighedReload = {path, m_dataContainer, freed, givenBack, std::move(claim)};
     } else {
         reason = memoryRefusal(path, type);
     }
@@ -432,7 +435,7 @@ void TableData::loadCSV(QString path, bool threaded, DataContainerType type, QSt
         m_loadClaim->availableBytes();
         container->setMemoryClaim(m_loadClaim);
         if (auto* editable = dynamic_cast<EditableDataContainer*>(container))
-            editable->setFreedBeforeLoad(weighed.freed);
+            editable->setFreedBeforeLoad(weighed.freed, weighed.givenBack);
         m_dataContainer = container;
         // Cleared before the load ends, so that the sizes it announces are
         // already in the new orientation.

@@ -115,7 +115,9 @@ public:
     // the unread file as after a failed load (loadFailedSignal); any other
     // is kept as it was, cells, file and state (loadRefusedSignal). In both,
     // getLastLoadError says why. A load that replaces editable rows weighs
-    // what it adds beyond the rows it frees, measured with them still held,
+    // what it adds beyond the room their free gives back (which under a
+    // memory cgroup's limit is no more than the group holds: see
+    // MemoryGuard::roomGivenBackBy), measured with them still held,
     // and the loadCSV of that path that follows goes by that weighing; any
     // other loadCSV weighs again, and a load that cannot fit ends there as a
     // failed one. Given the settings the load reads with: where the table's
@@ -876,7 +878,8 @@ private:
     std::shared_ptr<MemoryGuard::Claim> m_loadClaim;
     // A load that replaces the table's rows, weighed by
     // refuseLoadThatCannotFit while they were still held: its claim, whose
-    // room was measured then, and what the rows free. loadCSV takes it for
+    // room was measured then, what the rows free and how much of that their
+    // free gives back as room. loadCSV takes it for
     // the load of that path into that container (the caller empties the
     // table in between, and the room measured after that would count the
     // freed rows twice, or not at all while the disposal thread frees them).
@@ -884,6 +887,7 @@ private:
         QString path;
         AbstractDataContainer const* container = nullptr;
         std::int64_t freed = 0;
+        std::int64_t givenBack = 0;
         std::shared_ptr<MemoryGuard::Claim> claim;
     };
     WeighedReload m_weighedReload;

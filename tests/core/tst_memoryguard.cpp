@@ -20,6 +20,8 @@ private slots:
     void cleanup();
     void cgroupRoom_data();
     void cgroupRoom();
+    void roomGivenBackByAFree_data();
+    void roomGivenBackByAFree();
     void processLimits_data();
     void processLimits();
     void leastOfTheLimitsCounts();
@@ -50,11 +52,35 @@ QByteArray bytes(std::int64_t value)
     return QByteArray::number(qlonglong(value));
 }
 
+// Lays out a made-up cgroup tree in dir: the mount points, the pairs of a
+// file under ROOT and its contents, and the process's cgroup file
+// ("self-cgroup") and mount table ("mountinfo", ROOT standing for dir).
+bool writeCgroupTree(QTemporaryDir const& dir, QByteArray const& cgroup, QByteArray const& mountinfo,
+                     QList<QByteArray> const& files)
+{
+    for (char const* point : {"memory", "unified", "cpu", "with blank"}) {
+        if (!QDir(dir.path()).mkpath(QString::fromLatin1(point)))
+            return false;
+    }
+    auto const write = [](QString const& path, QByteArray const& text) {
+        QFile file(path);
+        return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly)
+            && file.write(text) == text.size();
+    };
+    for (qsizetype i = 0; i + 1 < files.size(); i += 2) {
+        if (!write(dir.filePath(QString::fromUtf8(files[i])), files[i + 1]))
+            return false;
+    }
+    return write(dir.filePath(QStringLiteral("self-cgroup")), cgroup)
+        && write(dir.filePath(QStringLiteral("mountinfo")), QByteArray(mountinfo).replace("ROOT", dir.path().toUtf8()));
+}
+
 } // namespace
 
 void TestMemoryGuard::cleanup()
 {
     MemoryGuard::setAvailableBytesForTesting(-1);
+    MemoryGuard::setCgroupFilesForTesting({}, {});
 }
 
 void TestMemoryGuard::cgroupRoom_data()
@@ -209,27 +235,72 @@ void TestMemoryGuard::cgroupRoom()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QByteArray const root = dir.path().toUtf8();
     // The mount points and their groups' folders, as a kernel shows them.
-    for (char const* point : {"memory", "unified", "cpu", "with blank"})
-        QVERIFY(QDir(dir.path()).mkpath(QString::fromLatin1(point)));
-    for (qsizetype i = 0; i + 1 < files.size(); i += 2) {
-        QString const path = dir.filePath(QString::fromUtf8(files[i]));
-        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(files[i + 1]);
-    }
-    auto const writeFile = [&dir](QString const& name, QByteArray const& text) {
-        QFile file(dir.filePath(name));
-        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-    };
-    QVERIFY(writeFile(QStringLiteral("self-cgroup"), cgroup));
-    QVERIFY(writeFile(QStringLiteral("mountinfo"), QByteArray(mountinfo).replace("ROOT", root)));
+    QVERIFY(writeCgroupTree(dir, cgroup, mountinfo, files));
 
-    QCOMPARE(qint64(MemoryGuard::cgroupRoomBytes(dir.filePath(QStringLiteral("self-cgroup")),
-                                                 dir.filePath(QStringLiteral("mountinfo")))),
-             room);
+    QString const self = dir.filePath(QStringLiteral("self-cgroup"));
+    QString const mounts = dir.filePath(QStringLiteral("mountinfo"));
+    QCOMPARE(qint64(MemoryGuard::cgroupRoomBytes(self, mounts)), room);
+    // Freeing nothing gives nothing back.
+    QCOMPARE(qint64(MemoryGuard::cgroupRoomAfterFreeingBytes(0, self, mounts)), room);
+}
+
+void TestMemoryGuard::roomGivenBackByAFree_data()
+{
+    QTest::addColumn<qint64>("systemMb"); // the system's figure
+    QTest::addColumn<QList<QByteArray>>("files");
+    QTest::addColumn<qint64>("freedMb");
+    QTest::addColumn<qint64>("givenBackMb");
+
+    auto const group = [](std::int64_t limitMb, std::int64_t usageMb, std::int64_t cacheMb) {
+        return QList<QByteArray> {
+            "memory/jobs/one/memory.limit_in_bytes", bytes(limitMb * mib),
+            "memory/jobs/one/memory.usage_in_bytes", bytes(usageMb * mib),
+            "memory/jobs/one/memory.stat",           "total_inactive_file " + bytes(cacheMb * mib) + "\n"};
+    };
+    // A process moved into a group after it took its memory: the group holds
+    // only what it took since, and that is all a free can give back to it.
+    QTest::newRow("group joined after the memory was taken")
+        << qint64(64 * 1024) << group(200, 20, 0) << qint64(300) << qint64(20);
+    QTest::newRow("group that holds what is freed")
+        << qint64(64 * 1024) << group(1024, 600, 0) << qint64(300) << qint64(300);
+    // The file cache is counted as room already: it is not given back twice.
+    QTest::newRow("group whose usage is mostly file cache")
+        << qint64(64 * 1024) << group(1024, 600, 500) << qint64(300) << qint64(100);
+    // Where the system's figure is the least, a free gives it all back,
+    // until the group's room is reached.
+    QTest::newRow("system's figure the least") << qint64(100) << group(1024, 20, 0) << qint64(300) << qint64(300);
+    QTest::newRow("system's figure the least, then the group's")
+        << qint64(100) << group(500, 20, 0) << qint64(900) << qint64(400);
+    QTest::newRow("no memory limit") << qint64(100) << QList<QByteArray> {} << qint64(300) << qint64(300);
+    QTest::newRow("nothing freed") << qint64(64 * 1024) << group(1024, 600, 0) << qint64(0) << qint64(0);
+}
+
+// What a free by the process adds to the room it is weighed against: under a
+// memory cgroup's limit, no more than the group holds beyond its file cache.
+void TestMemoryGuard::roomGivenBackByAFree()
+{
+    QFETCH(qint64, systemMb);
+    QFETCH(QList<QByteArray>, files);
+    QFETCH(qint64, freedMb);
+    QFETCH(qint64, givenBackMb);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QByteArray const self = "9:name=systemd:/\n4:memory:/jobs/one\n0::/\n";
+    QVERIFY(writeCgroupTree(dir, self, other_mounts + v1_mount, files));
+    MemoryGuard::setAvailableBytesForTesting(systemMb * mib);
+    MemoryGuard::setCgroupFilesForTesting(dir.filePath(QStringLiteral("self-cgroup")),
+                                          dir.filePath(QStringLiteral("mountinfo")));
+
+    std::int64_t const available = MemoryGuard::availableBytes();
+    QVERIFY(available >= 0 && available <= systemMb * mib);
+    QCOMPARE(qint64(MemoryGuard::roomGivenBackBy(freedMb * mib)), givenBackMb * mib);
+
+    // Back to the process's own groups, which no made-up file changes.
+    MemoryGuard::setCgroupFilesForTesting({}, {});
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    QVERIFY(MemoryGuard::roomGivenBackBy(freedMb * mib) <= freedMb * mib);
 }
 
 void TestMemoryGuard::processLimits_data()

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMutex>
@@ -38,6 +39,8 @@ private slots:
     void refusalKeepsTheTable();
     void fileReadAgainWeighsTheRowsItMade_data();
     void fileReadAgainWeighsTheRowsItMade();
+    void reloadCountsWhatItsGroupGetsBack_data();
+    void reloadCountsWhatItsGroupGetsBack();
     void allocationFailureEndsTheLoad_data();
     void allocationFailureEndsTheLoad();
     void weighedByTheWholeFile_data();
@@ -150,6 +153,7 @@ void TestLoadMemory::initTestCase()
 void TestLoadMemory::cleanup()
 {
     MemoryGuard::setAvailableBytesForTesting(-1);
+    MemoryGuard::setCgroupFilesForTesting({}, {});
 }
 
 void TestLoadMemory::refusedBeforeLoading_data()
@@ -285,6 +289,77 @@ void TestLoadMemory::fileReadAgainWeighsTheRowsItMade()
     // Weighed only: the table is as it was.
     QCOMPARE(table.numRawRows(true), rows);
     QCOMPARE(table.getValueRaw(1, 1).toString(), QStringLiteral("an edit, which the file does not hold"));
+}
+
+void TestLoadMemory::reloadCountsWhatItsGroupGetsBack_data()
+{
+    QTest::addColumn<bool>("joinedAfterTheLoad");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("in the group since before the load") << false << false;
+    QTest::newRow("moved into the group after the load") << true << true;
+}
+
+// A reload frees the table's rows before it reads, but under a memory
+// cgroup's limit their free gives back no more than the group holds: a
+// process moved into a group after its load keeps those rows charged to the
+// group it came from. The reload then weighs what it reads in full, and is
+// refused with the table kept, rather than let go to have the process ended
+// by the kernel.
+void TestLoadMemory::reloadCountsWhatItsGroupGetsBack()
+{
+    QFETCH(bool, joinedAfterTheLoad);
+    QFETCH(bool, refused);
+    TableData table;
+    load(table, m_file, false, TableData::DataContainerType::EDITABLE);
+    QVERIFY(table.isLoadComplete());
+    int const rows = table.numRawRows(true);
+    QVERIFY(table.setValueRaw(1, 1, QStringLiteral("unsaved"), true));
+    auto const* editable = dynamic_cast<EditableDataContainer const*>(table.getDataContainer());
+    QVERIFY(editable);
+    std::int64_t const tableBytes = editable->replaceableBytes();
+    QVERIFY(tableBytes > 100 * kMb);
+
+    // A group with the room that a reload giving its rows' room back needs,
+    // and a little more. Its usage holds the table only when the process
+    // was in it as the table was read.
+    std::int64_t const room =
+        MemoryGuard::withMargin(EditableDataContainer::weighedLoadBytes(0, 0, QFileInfo(m_file).size())) + 8 * kMb;
+    std::int64_t const usage = 16 * kMb + (joinedAfterTheLoad ? 0 : tableBytes);
+    QTemporaryDir groups;
+    QVERIFY(groups.isValid());
+    auto const write = [&groups](QString const& name, QByteArray const& text) {
+        QString const path = groups.filePath(name);
+        QFile file(path);
+        return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly)
+            && file.write(text) == text.size();
+    };
+    QVERIFY(write(QStringLiteral("memory/app/memory.limit_in_bytes"), QByteArray::number(qint64(usage + room))));
+    QVERIFY(write(QStringLiteral("memory/app/memory.usage_in_bytes"), QByteArray::number(qint64(usage))));
+    QVERIFY(write(QStringLiteral("memory/app/memory.stat"), "total_inactive_file 0\ntotal_active_file 0\n"));
+    QVERIFY(write(QStringLiteral("self-cgroup"), "4:memory:/app\n0::/\n"));
+    QVERIFY(write(QStringLiteral("mountinfo"),
+                  "36 32 0:33 / " + groups.filePath(QStringLiteral("memory")).toUtf8()
+                      + " rw,relatime - cgroup cgroup rw,memory\n"));
+    // The machine has plenty: the group's limit is what counts.
+    MemoryGuard::setAvailableBytesForTesting(std::int64_t(64) << 30);
+    MemoryGuard::setCgroupFilesForTesting(groups.filePath(QStringLiteral("self-cgroup")),
+                                          groups.filePath(QStringLiteral("mountinfo")));
+    QVERIFY(MemoryGuard::availableBytes() <= room);
+
+    AbstractDataContainer::ReadSettings const settings {QStringLiteral(","), EncodingType::UTF_8,
+                                                        ParsingStandard::RFC_4180};
+    QSignalSpy refusals(&table, &TableData::loadRefusedSignal);
+    QSignalSpy failures(&table, &TableData::loadFailedSignal);
+    QCOMPARE(table.refuseLoadThatCannotFit(m_file, TableData::DataContainerType::EDITABLE, &settings), refused);
+    QCOMPARE(refusals.count(), refused ? 1 : 0);
+    QCOMPARE(failures.count(), 0);
+    if (refused)
+        QVERIFY2(table.getLastLoadError().startsWith(QStringLiteral("The file needs about ")),
+                 qPrintable(table.getLastLoadError()));
+    // Weighed only, or refused: the table and its edit are as they were.
+    QVERIFY(table.isLoadComplete());
+    QCOMPARE(table.numRawRows(true), rows);
+    QCOMPARE(table.getValueRaw(1, 1).toString(), QStringLiteral("unsaved"));
 }
 
 void TestLoadMemory::allocationFailureEndsTheLoad_data()
