@@ -65,6 +65,13 @@ public:
     int rowCount(QModelIndex const& parent = QModelIndex()) const override;
     int columnCount(QModelIndex const& parent = QModelIndex()) const override;
     QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
+    // At least how many characters data() shows for a model cell, told from
+    // its stored bytes without decoding them (a fit of widths stops at a
+    // text too long for its cap before it decodes a huge cell): no encoding
+    // a table keeps takes more than four bytes for a UTF-16 unit, save
+    // ISO-2022-JP, whose escapes take any number. Zero where the bytes tell
+    // nothing: that encoding, a read-only table, a replacement previewed.
+    qsizetype shownLengthAtLeast(int row, int col) const;
     // Writes the text at the model cell and emits dataChanged for it, also when
     // storage refused the write. An invalid index writes nothing.
     bool setData(QModelIndex const& index, QVariant const& value, int role = Qt::EditRole) override;

@@ -111,6 +111,19 @@ QVariant TableModel::data(QModelIndex const& index, int role) const
     }
 }
 
+qsizetype TableModel::shownLengthAtLeast(int row, int col) const
+{
+    if (row < 0 || col < 0 || find_replace_query.preview_replace
+        || tableData.getEncoding() == EncodingType::ISO_2022_JP)
+        return 0;
+    std::int64_t const bytes = tableData.storedBytesModel(row, col);
+    if (bytes <= 0)
+        return 0;
+    // The display cuts a longer text to max_display_length characters.
+    constexpr std::int64_t most_bytes_per_unit = 4;
+    return qsizetype(std::min<std::int64_t>(bytes / most_bytes_per_unit, max_display_length));
+}
+
 QVariant TableModel::shownValue(int row, int col) const
 {
     if (find_replace_query.preview_replace) {

@@ -199,6 +199,10 @@ public:
     // (read-only, transposed, loading), whose cells a caller reads instead.
     std::int64_t modelRowSpanBytesLocked(int row, int first, int last) const;
 
+    // How many bytes a model cell stores, told without reading them; -1
+    // where that takes a read (a read-only table keeps its cells in its
+    // file) and while a threaded load runs.
+    std::int64_t storedBytesModel(int row, int col) const;
     // Cell values. Row and column are raw indexes as the view sees the table.
     QVariant getValueRaw(int row, int col) const;
     QVariant getValueModel(int row, int col) const;

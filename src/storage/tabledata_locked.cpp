@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <QtCore/QReadLocker>
+
 #include "editabledatacontainer.h"
 
 int TableData::numModelRowsLocked() const
@@ -67,6 +69,15 @@ std::string_view TableData::getBytesModelLocked(int row, int col, std::string& s
     std::vector<char> const bytes = m_dataContainer->getValue(rawRow, rawCol, false);
     scratch.assign(bytes.data(), bytes.size());
     return scratch;
+}
+
+std::int64_t TableData::storedBytesModel(int row, int col) const
+{
+    QReadLocker lock(&m_tableLock);
+    if (!m_dataContainer || m_loading || m_dataContainerType == DataContainerType::READ_ONLY || row < 0 || col < 0)
+        return -1;
+    auto const [rawRow, rawCol] = storedPlaceOfModel(row, col);
+    return std::int64_t(static_cast<EditableDataContainer const*>(m_dataContainer)->cellView(rawRow, rawCol).size());
 }
 
 std::int64_t TableData::modelRowSpanBytesLocked(int row, int first, int last) const

@@ -425,10 +425,14 @@ int TableView::estimateMaxWidthForColumnMainTable(int col, int num_eval_rows, in
     int const step = SectionSteps::sampleStep(rows, num_eval_rows);
     LongestTexts longest;
     for (int row = num_header_rows; row < rows; row = SectionSteps::nextSample(row, step)) {
-        const QString text = table_model->data(table_model->index(row, col), Qt::DisplayRole).toString();
         // One text too long for the cap decides the column without laying
         // anything out. average_char_width is the estimate per character:
-        // the cell font's average width times 1.1.
+        // the cell font's average width times 1.1. The stored length tells
+        // first: a cell of millions of characters (a column joined into
+        // one) is not decoded to be found too long.
+        if (max_width >= 0 && qint64(table_model->shownLengthAtLeast(row, col)) * average_char_width > max_width)
+            return max_width;
+        const QString text = table_model->data(table_model->index(row, col), Qt::DisplayRole).toString();
         if (max_width >= 0 && qint64(text.size()) * average_char_width > max_width)
             return max_width;
         if (!text.isEmpty())

@@ -146,6 +146,7 @@ private slots:
 
     void columnSampling_data();
     void columnSampling();
+    void columnStopsAtOverlongText_data();
     void columnStopsAtOverlongText();
     void columnMeasuresOnlyTheLongest();
     void columnWidths();
@@ -205,17 +206,34 @@ void TestSizes::columnSampling()
     QCOMPARE(std::set<int>(model->cols_read.begin(), model->cols_read.end()), std::set<int> {0});
 }
 
+void TestSizes::columnStopsAtOverlongText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::vector<int>>("rowsRead");
+    // Its stored bytes alone tell that the text passes the cap: the cell is
+    // not decoded (a column joined into one cell holds millions of them).
+    QTest::newRow("1000 characters") << QString(1000, QLatin1Char('w')) << std::vector<int> {1, 2, 3, 4};
+    QTest::newRow("1000 characters of four bytes each")
+        << QString::fromUcs4(std::u32string(1000, U'\U0001F600').c_str(), 1000) << std::vector<int> {1, 2, 3, 4};
+    QTest::newRow("a huge cell") << QString(2'000'000, QLatin1Char('w')) << std::vector<int> {1, 2, 3, 4};
+    // 330 bytes could be 82 characters: the text is read to tell.
+    QTest::newRow("110 characters of three bytes each")
+        << QString(110, QChar(0x20AC)) << std::vector<int> {1, 2, 3, 4, 5};
+}
+
 void TestSizes::columnStopsAtOverlongText()
 {
+    QFETCH(QString, text);
+    QFETCH(std::vector<int>, rowsRead);
     CountingModel* model = makeModel(200, 2);
-    model->tableData.setValueRaw(5, 0, QString(1000, QLatin1Char('w')), false);
+    model->tableData.setValueRaw(5, 0, text, false);
     auto view = viewOver(model);
-    // 1000 characters at 8 px each pass the 800 px cap at once.
+    // 110 characters and more at 8 px each pass the 800 px cap at once.
     ViewTestAccess::setCharWidthEstimate(*view, 8);
     model->startCounting();
     bool empty = true;
     QCOMPARE(view->estimateMaxWidthForColumnMainTable(0, 50, 80, 800, empty), 800);
-    QCOMPARE(model->rows_read, (std::vector<int> {1, 2, 3, 4, 5}));
+    QCOMPARE(model->rows_read, rowsRead);
 }
 
 void TestSizes::columnMeasuresOnlyTheLongest()
