@@ -68,7 +68,9 @@ std::vector<Span> clipToTable(TableModelWorker::StatsSelection const& selection,
 
 // Visits every cell the spans cover once, row by row and, within a row, by
 // column: the order in which the sum is taken. visit returns false to stop.
-template <typename Visit> void forEachCellByRows(std::vector<Span>& spans, Visit visit)
+// rowEnd(row) tells the column from which the row holds nothing: the cells
+// from there on are not visited.
+template <typename RowEnd, typename Visit> void forEachCellByRows(std::vector<Span>& spans, RowEnd rowEnd, Visit visit)
 {
     std::sort(spans.begin(), spans.end(), [](Span const& a, Span const& b) { return a.row0 < b.row0; });
     std::vector<Span const*> active;
@@ -81,17 +83,18 @@ template <typename Visit> void forEachCellByRows(std::vector<Span>& spans, Visit
         while (next < spans.size() && spans[next].row0 <= row)
             active.push_back(&spans[next++]);
         int const r = int(row);
+        int const end = rowEnd(r);
         if (active.size() == 1) {
             // One range on this row: its columns already ascend, each once.
             Span const& span = *active.front();
-            for (int c = span.col0; c <= span.col1; ++c) {
+            for (int c = span.col0, last = std::min(span.col1, end - 1); c <= last; ++c) {
                 if (!span.excludes(r, c) && !visit(r, c))
                     return;
             }
         } else {
             row_cols.clear();
             for (Span const* span : active) {
-                for (int c = span->col0; c <= span->col1; ++c) {
+                for (int c = span->col0, last = std::min(span->col1, end - 1); c <= last; ++c) {
                     if (!span->excludes(r, c))
                         row_cols.push_back(c);
                 }
@@ -263,7 +266,12 @@ QString TableModelWorker::selectionSumMeanText(TableData const& table, StatsSele
             sum = 0.0;
             count = 0;
             std::vector<Span> spans = clipToTable(selection, table.numModelRowsLocked(), table.numModelColsLocked());
-            forEachCellByRows(spans, [&](int row, int col) {
+            // Only the cells the table stores are read: a selection that
+            // reaches far past them (the empty lines of a table made wide
+            // and long, all selected) costs what they hold.
+            std::vector<int> reach;
+            auto const rowEnd = [&table, &reach](int row) { return table.storedColumnsEndLocked(row, reach); };
+            forEachCellByRows(spans, rowEnd, [&](int row, int col) {
                 if ((++visited & 0xFFu) == 0) {
                     if (!lock.letWritesPass()) {
                         changed = true;

@@ -192,6 +192,14 @@ public:
     // The model cell's stored bytes, in the table's encoding: a view into
     // storage for an editable table, else held in `scratch`. Valid as above.
     std::string_view getBytesModelLocked(int row, int col, std::string& scratch) const;
+    // Where a model row stops holding stored cells: its cells from this
+    // model column on are empty, told without reading them, so that a walk
+    // over a selection passes an empty stretch at no cost. The model column
+    // count where the table does not keep its cells in memory (read-only,
+    // loading). `reach` keeps, between calls on a transposed table, for each
+    // stored column, one past the last stored row that reaches it (empty
+    // until found, then one longer than the longest stored row).
+    int storedColumnsEndLocked(int row, std::vector<int>& reach) const;
     // The stored bytes of the model cells first to last of a model row, for
     // an estimate of what a copy of them takes: from two of the row's cell
     // ends, less any concealed cells between them, without reading a cell;

@@ -71,6 +71,41 @@ std::string_view TableData::getBytesModelLocked(int row, int col, std::string& s
     return scratch;
 }
 
+int TableData::storedColumnsEndLocked(int row, std::vector<int>& reach) const
+{
+    int const cols = numModelColsLocked();
+    if (!m_dataContainer || m_loading || m_dataContainerType == DataContainerType::READ_ONLY || row < 0)
+        return cols;
+    auto const* editable = static_cast<EditableDataContainer const*>(m_dataContainer);
+    Dim const colDim = dimOf(Dim::Col, false);
+    // The model columns whose raw index along the columns is below rawEnd.
+    auto const modelColsBelow = [&](int rawEnd) {
+        std::vector<int> const& concealed = concealedOf(colDim);
+        int const hidden = int(std::lower_bound(concealed.begin(), concealed.end(), rawEnd) - concealed.begin());
+        return std::clamp(rawEnd - hidden, 0, cols);
+    };
+    int const raw = rawFromModel(dimOf(Dim::Row, false), row);
+    if (!m_transposed)
+        return raw >= 0 && raw < editable->numStoredRows() ? modelColsBelow(editable->storedRow(raw).size()) : 0;
+    // A model row of a transposed table is a stored column: its cells lie
+    // in the stored rows (the model columns) long enough to reach it, the
+    // last of which ends them.
+    if (reach.empty()) {
+        int longest = 0;
+        for (int stored = 0; stored < editable->numStoredRows(); ++stored)
+            longest = std::max(longest, editable->storedRow(stored).size());
+        reach.assign(std::size_t(longest) + 1, 0);
+        for (int stored = 0; stored < editable->numStoredRows(); ++stored) {
+            int const size = editable->storedRow(stored).size();
+            if (size > 0)
+                reach[std::size_t(size - 1)] = stored + 1;
+        }
+        for (int col = longest - 1; col > 0; --col)
+            reach[std::size_t(col - 1)] = std::max(reach[std::size_t(col - 1)], reach[std::size_t(col)]);
+    }
+    return raw >= 0 && std::size_t(raw) + 1 < reach.size() ? modelColsBelow(reach[std::size_t(raw)]) : 0;
+}
+
 std::int64_t TableData::storedBytesModel(int row, int col) const
 {
     QReadLocker lock(&m_tableLock);

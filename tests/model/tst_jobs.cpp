@@ -139,6 +139,8 @@ private slots:
     void sumMean();
     void sumMeanInOtherEncodings_data();
     void sumMeanInOtherEncodings();
+    void sumMeanReadsOnlyStoredCells_data();
+    void sumMeanReadsOnlyStoredCells();
     void statusBarStats();
     void statusBarStatsInBackground();
     void olderSumNeverFollowsANewerSelection_data();
@@ -465,6 +467,57 @@ void TestJobs::sumMeanInOtherEncodings()
     column.main_cell_index = 0;
     model->setSelection(column);
     QCOMPARE(model->getSelectionSumMeanStr(), sumMeanText(-0.5, -0.5 / 3.0));
+}
+
+void TestJobs::sumMeanReadsOnlyStoredCells_data()
+{
+    QTest::addColumn<bool>("transposed");
+    QTest::addColumn<bool>("concealed");
+    QTest::addColumn<double>("sum");
+    QTest::addColumn<int>("count");
+    QTest::newRow("as stored") << false << false << 15.0 << 4;
+    QTest::newRow("a column and a row concealed") << false << true << 11.0 << 3;
+    QTest::newRow("transposed") << true << false << 15.0 << 4;
+    QTest::newRow("transposed, a column and a row concealed") << true << true << 11.0 << 3;
+}
+
+// A table 100,000 lines long and wide that stores a few cells, all of it
+// selected: the sum reads what the table stores, and the empty stretches
+// of ten billion cells cost nothing. (The read asks whether it is
+// superseded every 65,536 cells it visits; here it gives up at the 21st
+// ask, a millionth of the way through a read of every cell.)
+void TestJobs::sumMeanReadsOnlyStoredCells()
+{
+    QFETCH(bool, transposed);
+    QFETCH(bool, concealed);
+    QFETCH(double, sum);
+    QFETCH(int, count);
+    constexpr int last = 99'999;
+    TableData table;
+    QVERIFY(table.setValueRaw(0, 0, QStringLiteral("1"), true));
+    QVERIFY(table.setValueRaw(0, 9, QStringLiteral("2"), true));
+    QVERIFY(table.setValueRaw(last, 0, QStringLiteral("4"), true));
+    QVERIFY(table.setValueRaw(3, last, QStringLiteral("8"), true));
+    QVERIFY(table.setValueRaw(5, 7, QStringLiteral("a word"), true));
+    if (concealed) {
+        // The raw line and column of the 4, and a line beside the 8.
+        table.concealRawRows({2, last}, true);
+        table.concealRawCols({4}, true);
+    }
+    if (transposed)
+        table.toggleTranspose();
+    int const rows = table.numModelRows(false);
+    int const cols = table.numModelCols(false);
+    int const storedRows = concealed ? last - 1 : last + 1;
+    int const storedCols = concealed ? last : last + 1;
+    QCOMPARE(rows, transposed ? storedCols : storedRows);
+    QCOMPARE(cols, transposed ? storedRows : storedCols);
+    TableModelWorker::StatsSelection selection;
+    selection.rects.push_back({0, rows - 1, 0, cols - 1, -1});
+
+    int asked = 0;
+    QString const answer = TableModelWorker::selectionSumMeanText(table, selection, [&asked] { return ++asked > 20; });
+    QCOMPARE(answer, sumMeanText(sum, sum / count));
 }
 
 void TestJobs::statusBarStats()
