@@ -93,13 +93,34 @@ void EditorPane::appendFillText(QString const& text)
 void EditorPane::finishAppends()
 {
     auto* layout = static_cast<EditorPaneDocumentLayout*>(document()->documentLayout());
-    if (!layout->waiting)
+    if (!layout->waiting || !hasRoomToShow())
         return;
     layout->waiting = false;
     // The last paragraph is laid out when its bounds are asked for; the
     // layout then reports the new size, and the editor paints it.
     layout->blockBoundingRect(document()->lastBlock());
     layout->requestUpdate();
+}
+
+void EditorPane::finishAppendsOnceShown()
+{
+    auto* layout = static_cast<EditorPaneDocumentLayout*>(document()->documentLayout());
+    if (!layout->waiting || layout->appending || !hasRoomToShow())
+        return;
+    finishAppends();
+    ensureCursorVisible();
+}
+
+void EditorPane::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    finishAppendsOnceShown();
+}
+
+void EditorPane::showEvent(QShowEvent* event)
+{
+    QPlainTextEdit::showEvent(event);
+    finishAppendsOnceShown();
 }
 
 void EditorPane::chooseWrapModeFor(QString const& text)

@@ -27,7 +27,13 @@ public:
     // finishAppends(), instead of laying it out again for every piece.
     void appendFillText(QString const& text);
     // Lays out and shows what the appends left waiting; nothing when none.
+    // Not while the editor has no room to show text (the pane closed, or
+    // dragged down to nothing): a paragraph of millions of characters takes
+    // seconds to lay out, which the window would spend on nothing seen. It
+    // is laid out once the editor has room, and the cursor made visible.
     void finishAppends();
+    // Whether the editor shows any text: shown, with some height.
+    bool hasRoomToShow() const { return isVisible() && height() > 0; }
     // Wraps lines at word boundaries, or anywhere for a text holding a run
     // too long to wrap at word boundaries in reasonable time (laying out a
     // run of n characters with no break in it costs on the order of n
@@ -47,4 +53,10 @@ protected:
     bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Lays out what a fill left waiting once the editor has room for it.
+    void finishAppendsOnceShown();
 };

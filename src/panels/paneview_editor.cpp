@@ -257,7 +257,10 @@ void PaneView::placeCursorAfterFill()
         editor_pane->moveCursor(QTextCursor::End);
     else if (keep_cursor_at_start)
         editor_pane->moveCursor(QTextCursor::Start);
-    editor_pane->ensureCursorVisible();
+    // Making the cursor visible lays its paragraph out: an editor with no
+    // room to show it does so once it has (EditorPane::finishAppends).
+    if (editor_pane->hasRoomToShow())
+        editor_pane->ensureCursorVisible();
     scrolling_programmatically = false;
 }
 

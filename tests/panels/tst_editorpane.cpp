@@ -4,7 +4,9 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QTextBlock>
 #include <QtGui/QTextDocument>
+#include <QtGui/QTextLayout>
 #include <QtGui/QUndoStack>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -106,6 +108,7 @@ private slots:
 
     void fillChunks_data();
     void fillChunks();
+    void longFillLaidOutOnceShown();
     void mainCellMoveCancelsFill_data();
     void mainCellMoveCancelsFill();
     void userScrollHoldsView_data();
@@ -314,6 +317,26 @@ void TestEditorPane::fillChunks()
     QVERIFY(f.document()->isUndoRedoEnabled());
     // The fill is not an edit of the cell.
     QCOMPARE(changed.count(), 0);
+}
+
+// A fill of a cell of millions of characters into an editor pane that
+// shows nothing (closed: no height) leaves its paragraph to be laid out
+// until the pane opens: the layout takes seconds, held on the window.
+void TestEditorPane::longFillLaidOutOnceShown()
+{
+    PANE_FIXTURE(f);
+    QCOMPARE(editorHeight(*f.pane), 0);
+    QString const value(300'000, QLatin1Char('v'));
+    f.pane->onMainCellChanged(cellHolding(value));
+    QVERIFY(f.settled(int(value.size())));
+    QCoreApplication::processEvents();
+    QCOMPARE(f.text(), value);
+    QTextBlock const block = f.document()->lastBlock();
+    QCOMPARE(block.layout()->lineCount(), 0);
+
+    f.pane->setEditorPaneHeightSlot(150);
+    QVERIFY(QTest::qWaitFor([&] { return block.layout()->lineCount() > 0; }, 5000));
+    QCOMPARE(f.text(), value);
 }
 
 void TestEditorPane::mainCellMoveCancelsFill_data()
