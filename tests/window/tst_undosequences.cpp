@@ -52,7 +52,8 @@ void TestUndoSequences::initTestCase()
     m_window = std::make_unique<MainWindow>();
     ExtensionData csv(QStringLiteral("csv"), QStringLiteral(","), QStringLiteral(","));
     access(*m_window).user_extensions() = {csv};
-    m_window->resize(1000, 700);
+    // Small, so that the repaints after each step stay cheap.
+    m_window->resize(640, 420);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_runner = std::make_unique<UndoSequences::Runner>(*m_window, m_dir->path());
@@ -213,7 +214,7 @@ void TestUndoSequences::randomSequences()
 {
     int const count = qEnvironmentVariableIsSet("GRIDLARK_UNDO_SEQUENCES")
         ? qEnvironmentVariableIntValue("GRIDLARK_UNDO_SEQUENCES")
-        : 60;
+        : 100;
     std::uint32_t const first = std::uint32_t(qEnvironmentVariableIntValue("GRIDLARK_UNDO_FIRST_SEED"));
     // GRIDLARK_UNDO_SECONDS ends a long run after that time, between two
     // sequences.

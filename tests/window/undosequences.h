@@ -315,8 +315,11 @@ inline std::vector<Action> sequenceFor(std::uint32_t seed, int steps)
 enum class Way {
     SMALL, // cell by cell, lines moved one by one: a small table's way
     LARGE, // the rows rebuilt and swapped in, as on a large table
-    MIXED, // each step one way or the other, as a table near the thresholds
-           // takes them by the size of each step
+    MIXED, // the thresholds scaled to the table, so that each step takes the
+           // way its size gives it, as on a table near the thresholds: a
+           // selection of half the cells shown or more, or a change of
+           // whole columns of a table of half its rows or more, goes the
+           // large way
 };
 
 // A step as it ran, in the notation that parse() reads back: "c 3 2"
@@ -505,7 +508,7 @@ public:
         for (std::size_t i = 0; i < actions.size(); ++i) {
             m_step = int(i);
             if (way == Way::MIXED)
-                setWay(*table, (std::uint32_t(i) * 2654435761u ^ actions[i].d) >> 31 ? Way::LARGE : Way::SMALL);
+                setScaledWay(*table);
             outcome.ran.push_back(perform(*table, actions[i]));
             waitForIdle(table);
             traced(format(outcome.ran.back()));
@@ -759,6 +762,17 @@ private:
         ViewTestAccess::setManyCellsThreshold(table, large ? 1 : std::numeric_limits<std::int64_t>::max());
         ViewTestAccess::setCellsMovedAsRows(table, large);
         ColumnRowsSwap::setRowsFrom(large ? 1 : std::numeric_limits<int>::max());
+    }
+
+    static void setScaledWay(TableView& table)
+    {
+        TableModel const& model = *table.getModel();
+        ViewTestAccess::setManyCellsThreshold(table, std::max<std::int64_t>(1, std::int64_t(model.rowCount())
+                                                                                   * model.columnCount() / 2));
+        if (qEnvironmentVariableIsSet("GRIDLARK_UNDO_THRESHOLD"))
+            ViewTestAccess::setManyCellsThreshold(table, qEnvironmentVariableIntValue("GRIDLARK_UNDO_THRESHOLD"));
+        ViewTestAccess::setCellsMovedAsRows(table, true);
+        ColumnRowsSwap::setRowsFrom(std::max(1, model.rowCountRaw() / 2));
     }
 
     // Until the table has no load and no job running, and the events a step
