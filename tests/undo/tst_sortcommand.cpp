@@ -265,7 +265,10 @@ void TestSortCommand::linesMoveBackWhenTheirFiltersRunOutOfMemory_data()
 // that a thread keeps (64 MiB at most). The step moves the rows back, applies the filter to them
 // again and only then reports that it ran out of memory; the limit is lifted
 // when the rows have moved back, so that the filter can read the column
-// again. The table, its filter and the stack are as they were.
+// again. The table, its filter and the stack are as they were. An undo
+// conceals again the rows the sort found concealed, without reading the
+// column: it goes through under the limit, back to the table before the
+// sort.
 void TestSortCommand::linesMoveBackWhenTheirFiltersRunOutOfMemory()
 {
     QFETCH(bool, undo);
@@ -275,8 +278,6 @@ void TestSortCommand::linesMoveBackWhenTheirFiltersRunOutOfMemory()
     QVERIFY(model->tableData.setValueModel(2, 1, QString(qsizetype(36) << 20, QLatin1Char('x'))));
     model->setAndApplyFilterList({UndoTest::filter(RangeType::COLUMN, 1, QStringLiteral("x|y"))});
     QUndoStack stack;
-    if (undo)
-        QVERIFY(UndoTest::push(stack, new SortCommand(model.get(), SortData {SortType::ASCENDING, Axis::VERTICAL, 0})));
     // The shown cells' first bytes and lengths (the large text itself stays
     // out of the comparisons), the concealed rows, the filters and the marks.
     auto shape = [&model] {
@@ -288,6 +289,9 @@ void TestSortCommand::linesMoveBackWhenTheirFiltersRunOutOfMemory()
                      .arg(UndoTest::formatSort(model->row_sort_data), UndoTest::formatSort(model->col_sort_data));
         return lines;
     };
+    const QStringList unsorted = shape();
+    if (undo)
+        QVERIFY(UndoTest::push(stack, new SortCommand(model.get(), SortData {SortType::ASCENDING, Axis::VERTICAL, 0})));
     const QStringList before = shape();
     int const index = stack.index();
 
@@ -317,6 +321,12 @@ void TestSortCommand::linesMoveBackWhenTheirFiltersRunOutOfMemory()
         refused = true;
     }
     limit.reset();
+    if (undo) {
+        QVERIFY(!refused);
+        QCOMPARE(shape(), unsorted);
+        QCOMPARE(stack.index(), index - 1);
+        return;
+    }
     QVERIFY(refused);
     QCOMPARE(shape(), before);
     QCOMPARE(stack.index(), index);

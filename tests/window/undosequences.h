@@ -767,8 +767,8 @@ private:
     static void setScaledWay(TableView& table)
     {
         TableModel const& model = *table.getModel();
-        ViewTestAccess::setManyCellsThreshold(table, std::max<std::int64_t>(1, std::int64_t(model.rowCount())
-                                                                                   * model.columnCount() / 2));
+        ViewTestAccess::setManyCellsThreshold(
+            table, std::max<std::int64_t>(1, std::int64_t(model.rowCount()) * model.columnCount() / 2));
         if (qEnvironmentVariableIsSet("GRIDLARK_UNDO_THRESHOLD"))
             ViewTestAccess::setManyCellsThreshold(table, qEnvironmentVariableIntValue("GRIDLARK_UNDO_THRESHOLD"));
         ViewTestAccess::setCellsMovedAsRows(table, true);
