@@ -729,7 +729,7 @@ public:
     // displayed table.
     void moveSelectionRelative(int rows, int cols);
     // The ranges, moved by offset and not clamped, become the selection with
-    // the main cell moved alike.
+    // the main cell they name moved alike (mainCellNamedBy).
     void moveSelectionVertically(RangeVector& ranges, int offset);
     void moveSelectionHorizontally(RangeVector& ranges, int offset);
     // Mouse-drag corners: start sets the anchor; otherwise false when the
@@ -1345,6 +1345,9 @@ private:
     bool moveLineRelative(Qt::Orientation orientation, int index, int offset);
     // The main cell, with its value, from a range in model indexes.
     void takeMainCellFrom(Range const& model_range);
+    // The main cell the ranges name (the first range in model indexes marked
+    // as holding it), with its value; the model's main cell when none does.
+    Range mainCellNamedBy(RangeVector const& ranges) const;
     // sanitizeSelection and getSelectionSize on a list passed in.
     static void normaliseSelection(RangeVector& selection, Range& mainCell, SelectionLookup& selectionLookup);
     // table_rows/cols are the lines shown, data_rows/cols the stored ones.

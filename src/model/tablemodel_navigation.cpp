@@ -433,7 +433,11 @@ void TableModel::moveSelectionRelative(int rows, int cols)
 
 void TableModel::moveSelectionVertically(RangeVector& ranges, int offset)
 {
-    Range cell = mainCell;
+    // The main cell moves with the ranges that hold it. The model's own may
+    // be another step's: an undo step redone after the steps before it were
+    // redone finds their selection, whose main cell moved by the offset may
+    // lie before the table.
+    Range cell = mainCellNamedBy(ranges);
     cell.row += offset;
     RangeVector moved = ranges;
     for (Range& r : moved) {
@@ -449,7 +453,7 @@ void TableModel::moveSelectionVertically(RangeVector& ranges, int offset)
 
 void TableModel::moveSelectionHorizontally(RangeVector& ranges, int offset)
 {
-    Range cell = mainCell;
+    Range cell = mainCellNamedBy(ranges);
     cell.col += offset;
     RangeVector moved = ranges;
     for (Range& r : moved) {

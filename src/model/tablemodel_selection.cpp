@@ -455,6 +455,17 @@ void TableModel::takeMainCellFrom(Range const& m)
     takeMainCell(mainCell, m);
 }
 
+Range TableModel::mainCellNamedBy(RangeVector const& ranges) const
+{
+    Range main = mainCell;
+    auto const holder = std::find_if(ranges.begin(), ranges.end(), [](Range const& r) {
+        return r.has_main_cell && r.index_type == RangeIndexType::MODEL && r.type != RangeType::INVALID;
+    });
+    if (holder != ranges.end())
+        takeMainCell(main, *holder);
+    return main;
+}
+
 void TableModel::emitMultiSelectionContext()
 {
     if (isSelectionMultiCell())

@@ -220,6 +220,7 @@ private slots:
     void moveRelative();
     void moveRelativeSignalsAndLookup();
     void moveVerticallyAndHorizontally();
+    void moveTakesTheRangesMainCell();
 
     void dragCorners();
 
@@ -597,6 +598,28 @@ void TestNavigation::moveVerticallyAndHorizontally()
     model->moveSelectionHorizontally(ranges, 2);
     QCOMPARE(model->mainCell.col, 3);
     QCOMPARE(ordered(model->selection), QStringLiteral("k3.4/r5 c4.3*"));
+}
+
+// The ranges moved name their own main cell (as an undo step's cells do),
+// and it is that cell that moves, not the model's: a step redone after the
+// steps before it finds their selection, whose main cell may sit at the
+// table's first row or column, where a move up or left would leave it before
+// the table.
+void TestNavigation::moveTakesTheRangesMainCell()
+{
+    auto model = emptyModel(10, 6, QStringLiteral("c0.0*"));
+    RangeVector ranges = parseRanges(QStringLiteral("r2.0*3 c5.1"));
+    model->moveSelectionVertically(ranges, -1);
+    QCOMPARE(model->mainCell.row, 1);
+    QCOMPARE(model->mainCell.col, 3);
+    QCOMPARE(ordered(model->selection), QStringLiteral("r1.0*3 c4.1"));
+
+    model = emptyModel(10, 6, QStringLiteral("c0.0*"));
+    ranges = parseRanges(QStringLiteral("t1.1-3.2*2.1"));
+    model->moveSelectionHorizontally(ranges, -1);
+    QCOMPARE(model->mainCell.row, 3);
+    QCOMPARE(model->mainCell.col, 1);
+    QCOMPARE(ordered(model->selection), QStringLiteral("t1.0-3.1*2.1"));
 }
 
 // ---- Drag corners ------------------------------------------------------------------------------

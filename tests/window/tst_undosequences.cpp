@@ -189,6 +189,14 @@ void TestUndoSequences::regressions_data()
         << QStringLiteral("x ParseSelectedCellContentsAsTable; x InvertSelectionByColumnsHeaderExcluded; "
                           "x RemoveSelectedCellsMoveRestOfRowLeft; all; "
                           "x JoinSelectedCellsHorizontallyMoveRestOfRowLeft");
+
+    // A cell moved up, undone with the step before it, then both redone: the
+    // move's redo moved the main cell that the redone step before had left,
+    // (0, 0), to row -1, and the selection's refusal ended the program.
+    QTest::newRow("redo of a move up after the step before")
+        << QByteArray("id,name\na,bee\nb,cat\nc,dog\n") << QStringLiteral("x UpperCase; c 2 1; x MoveCellContentsUp");
+    QTest::newRow("redo of a row move up after the step before")
+        << QByteArray("id,name\na,bee\nb,cat\nc,dog\n") << QStringLiteral("x UpperCase; c 2 1; x MoveRowsUp");
 }
 
 void TestUndoSequences::regressions()
