@@ -1,5 +1,8 @@
 #include "tableview.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include <QtCore/QMutexLocker>
 #include <QtCore/QTimer>
 #include <QtCore/QVariantAnimation>
@@ -10,6 +13,7 @@
 #include "frozentableview.h"
 #include "headerrowsmodel.h"
 #include "headerview.h"
+#include "msgbox.h"
 #include "scrollareabottomrightcornerwidget.h"
 #include "tabledelegate.h"
 #include "tablemodel.h"
@@ -359,7 +363,7 @@ bool TableView::pushUndoCommand(TableUndoCommand* command)
     }
     // The stack runs the command's redo and owns it from here on. A redo
     // that throws has not reached the stack, which is as it was.
-    bool const pushed = runUnlessOutOfMemory(QStringLiteral("make this change"), [&] { undo_stack->push(command); });
+    bool const pushed = runStackStep(QStringLiteral("make this change"), [&] { undo_stack->push(command); });
     if (!pushed)
         delete command;
     refreshView();
@@ -371,7 +375,7 @@ void TableView::undo()
     if (isWorkerJobRunning())
         return;
     // A step that throws has not moved the stack, which is as it was.
-    runUnlessOutOfMemory(QStringLiteral("undo this step"), [&] { undo_stack->undo(); });
+    runStackStep(QStringLiteral("undo this step"), [&] { undo_stack->undo(); });
     refreshView();
 }
 
@@ -379,8 +383,38 @@ void TableView::redo()
 {
     if (isWorkerJobRunning())
         return;
-    runUnlessOutOfMemory(QStringLiteral("redo this step"), [&] { undo_stack->redo(); });
+    runStackStep(QStringLiteral("redo this step"), [&] { undo_stack->redo(); });
     refreshView();
+}
+
+bool TableView::runStackStep(QString const& action, std::function<void()> const& step)
+{
+    QString failure;
+    try {
+        return runUnlessOutOfMemory(action, step);
+    } catch (std::exception const& error) {
+        failure = QString::fromLocal8Bit(error.what());
+    }
+    if (failure.endsWith(QLatin1Char('.')))
+        failure.chop(1);
+    if (table_model) {
+        // The selection setters refuse a main cell before the table and
+        // leave it in place: the next click would be refused again.
+        int const last_row = std::max(table_model->rowCount() - 1, 0);
+        int const last_col = std::max(table_model->columnCount() - 1, 0);
+        Range cell(std::clamp(table_model->mainCell.row, 0, last_row),
+                   std::clamp(table_model->mainCell.col, 0, last_col), RangeIndexType::MODEL);
+        table_model->setSelection(cell);
+    }
+    MsgBox box;
+    box.setTheme(theme);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QStringLiteral("Could not %1: %2.\n\nThe table may hold part of the step: check it before you save.")
+                    .arg(action, failure));
+    box.addButton(QMessageBox::Ok);
+    box.conditionButtons();
+    box.exec();
+    return false;
 }
 
 bool TableView::isWorkerJobRunning() const

@@ -69,11 +69,13 @@ public:
     // and redo do nothing either (the model refuses to write meanwhile). A
     // command whose redo the system refuses memory (it throws std::bad_alloc,
     // or std::length_error where a size overflows, with the table as it
-    // was) is deleted too and the user told; false then.
+    // was) is deleted too and the user told; false then. A redo that fails
+    // for any other reason (std::exception) is deleted as well; see
+    // runStackStep.
     bool pushUndoCommand(TableUndoCommand* command);
     // An undo or redo that the system refuses memory (or whose size
     // overflows) leaves the table and the stack where they were, and the
-    // user is told.
+    // user is told. One that fails for another reason: see runStackStep.
     void undo();
     void redo();
     bool isWorkerJobRunning() const;
@@ -379,6 +381,14 @@ public:
     // The step must change nothing before its last allocation; its push
     // (pushUndoCommand) handles a redo that fails.
     bool runUnlessOutOfMemory(QString const& action, std::function<void()> const& step);
+    // runUnlessOutOfMemory for a push, undo or redo of the stack. A step
+    // that throws anything else (a fault of the step, such as a selection
+    // whose main cell lies outside the table) does not end the program with
+    // the table's unsaved changes: the stack stays where it was, the table
+    // keeps what the step changed before it failed, the selection becomes
+    // one cell of the table (the main cell, brought inside it), and the user
+    // is told. False when the step failed.
+    bool runStackStep(QString const& action, std::function<void()> const& step);
     // About the memory that a cell-by-cell write of cells texts of
     // bytes_per_cell bytes each takes: each cell's old and new value kept for
     // undo, and its new bytes stored.

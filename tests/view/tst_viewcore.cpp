@@ -38,6 +38,32 @@ private:
     Log& log;
 };
 
+// Writes a cell on redo and on undo, then selects around a main cell one row
+// before the table when told to fail: the model refuses that selection with
+// std::runtime_error, as it refused the selection of a faulty step.
+class FailingSelectionCommand : public TableUndoCommand {
+public:
+    FailingSelectionCommand(TableModel* model, bool& fail)
+        : TableUndoCommand(model, false)
+        , fail(fail)
+    {
+    }
+    void redo() override { write(QStringLiteral("redone")); }
+    void undo() override { write(QStringLiteral("undone")); }
+
+private:
+    void write(QString const& text)
+    {
+        model->setData(model->index(1, 1), text);
+        if (!fail)
+            return;
+        Range cell(-1, 1, RangeIndexType::MODEL);
+        RangeVector ranges {Range(2, 1, RangeIndexType::MODEL)};
+        model->setSelection(cell, ranges);
+    }
+    bool& fail;
+};
+
 // Collects Qt's warnings about connections that matched nothing.
 QStringList connectWarnings;
 QtMessageHandler previousHandler = nullptr;
@@ -92,6 +118,7 @@ private slots:
     void replacedModelAndDelegateAreFreed();
     void pushUndoCommand();
     void undoAndRedoAlwaysRefresh();
+    void aFailingStepEndsNothing();
     void cleanStateReachesTheWindow();
     void readOnlyViewReportsNoCleanChanges();
     void unsavedEditRule_data();
@@ -306,6 +333,53 @@ void TestViewCore::undoAndRedoAlwaysRefresh()
     view->redo();
     QCOMPARE(log.redos, 2);
     QCOMPARE(repaint.size(), 3);
+}
+
+// A push, undo or redo whose step throws (here the model's refusal of a main
+// cell before the table) ends neither the program nor the table: the stack
+// stays where it was, the table keeps what the step wrote, the user is told,
+// and the selection is one cell of the table, which later selections build
+// on without a refusal of their own.
+void TestViewCore::aFailingStepEndsNothing()
+{
+    auto view = ViewTestUtil::makeView();
+    TableModel& model = *view->getModel();
+    QUndoStack& stack = *view->getUndoStack();
+    auto selectionInside = [&] {
+        return model.mainCell.row >= 0 && model.mainCell.row < model.rowCount() && model.mainCell.col >= 0
+            && model.mainCell.col < model.columnCount() && model.isCellSelected(model.mainCell.row, model.mainCell.col);
+    };
+    bool fail = true;
+
+    QVERIFY(!view->pushUndoCommand(new FailingSelectionCommand(&model, fail)));
+    QCOMPARE(stack.count(), 0);
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.first().contains(QLatin1String("make this change")), qPrintable(asked.first()));
+    QVERIFY(selectionInside());
+    QVERIFY(model.addCellToSelection(Range(2, 0, RangeIndexType::MODEL)));
+
+    fail = false;
+    QVERIFY(view->pushUndoCommand(new FailingSelectionCommand(&model, fail)));
+    fail = true;
+    view->undo();
+    QCOMPARE(stack.index(), 1);
+    QCOMPARE(model.data(model.index(1, 1), Qt::EditRole).toString(), QStringLiteral("undone"));
+    QCOMPARE(asked.size(), 2);
+    QVERIFY2(asked.last().contains(QLatin1String("undo this step")), qPrintable(asked.last()));
+    QVERIFY(selectionInside());
+    QVERIFY(model.addCellToSelection(Range(2, 0, RangeIndexType::MODEL)));
+
+    fail = false;
+    view->undo();
+    QCOMPARE(stack.index(), 0);
+    fail = true;
+    view->redo();
+    QCOMPARE(stack.index(), 0);
+    QCOMPARE(model.data(model.index(1, 1), Qt::EditRole).toString(), QStringLiteral("redone"));
+    QCOMPARE(asked.size(), 3);
+    QVERIFY2(asked.last().contains(QLatin1String("redo this step")), qPrintable(asked.last()));
+    QVERIFY(selectionInside());
+    QVERIFY(model.addCellToSelection(Range(2, 0, RangeIndexType::MODEL)));
 }
 
 void TestViewCore::cleanStateReachesTheWindow()
