@@ -521,7 +521,7 @@ public:
     void setAndApplyFilterList(std::vector<FilterData> filters);
     // What a list of filters conceals over the stored cells: the raw rows
     // that its column filters fail and the raw columns that its row filters
-    // fail, each filter's lines ascending, in list order.
+    // fail, each list ascending and each line in it once.
     struct FilterConcealment {
         std::vector<int> rows;
         std::vector<int> cols;
@@ -1281,7 +1281,8 @@ private:
     RangeVector highlighted_ranges;
     FindReplaceQuery find_replace_query;
 
-    // Filtered and hidden lines, in raw indexes.
+    // Filtered and hidden lines, in raw indexes; the filtered ones ascending,
+    // each once.
     std::vector<int> filtered_rows;
     std::vector<int> filtered_cols;
     std::vector<int> hidden_rows;

@@ -49,6 +49,7 @@ private slots:
 
     void applyColumnFilter();
     void applyRowFilterConcealsColumns();
+    void filtersOfOneAxisListEachLineOnce();
     void applyCombinesHiddenAndFiltered();
     void applyNothingDropsContextBits();
     void invalidRegexConcealsEveryDataRow();
@@ -525,6 +526,25 @@ void TestFilters::applyRowFilterConcealsColumns()
     QCOMPARE(concealedCols(model), (std::vector<int> {2}));
     QCOMPARE(concealedRows(model), std::vector<int>());
     QCOMPARE(access(model).filtered_cols(), (std::vector<int> {2}));
+}
+
+// Two filters of an axis that conceal some of the same lines: the filtered
+// lines are a set, ascending, whatever the order of the filters.
+void TestFilters::filtersOfOneAxisListEachLineOnce()
+{
+    TableModel model(false);
+    fillRaw(model, QStringLiteral("name,n;a1,1;b1,2;a2,3;b2,4;a3,5"));
+    access(model).numHeaderRows() = 1;
+    model.setAndApplyFilterList({makeFilter(RangeType::COLUMN, 1, QStringLiteral("<3")),
+                                 makeFilter(RangeType::COLUMN, 0, QStringLiteral("a*"))});
+    QCOMPARE(access(model).filtered_rows(), (std::vector<int> {2, 3, 4, 5}));
+    QCOMPARE(concealedRows(model), (std::vector<int> {2, 3, 4, 5}));
+
+    model.setAndApplyFilterList(
+        {makeFilter(RangeType::ROW, 1, QStringLiteral("a*")), makeFilter(RangeType::ROW, 2, QStringLiteral("<3"))});
+    QCOMPARE(access(model).filtered_rows(), std::vector<int>());
+    // Row 1 ("a1", "1") keeps column 0; row 2 ("b1", "2") keeps column 1.
+    QCOMPARE(access(model).filtered_cols(), (std::vector<int> {0, 1}));
 }
 
 void TestFilters::applyCombinesHiddenAndFiltered()

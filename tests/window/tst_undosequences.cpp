@@ -197,6 +197,14 @@ void TestUndoSequences::regressions_data()
         << QByteArray("id,name\na,bee\nb,cat\nc,dog\n") << QStringLiteral("x UpperCase; c 2 1; x MoveCellContentsUp");
     QTest::newRow("redo of a row move up after the step before")
         << QByteArray("id,name\na,bee\nb,cat\nc,dog\n") << QStringLiteral("x UpperCase; c 2 1; x MoveRowsUp");
+
+    // Every row filtered by its cell in an empty column: each row's filter
+    // listed the columns it conceals after the filter before it, so that the
+    // filtered columns were out of order and listed many times (rows alike).
+    QTest::newRow("filters of many rows") << QByteArray("a,b,c\n1,2,3\n4,5,6\n")
+                                          << QStringLiteral("ch 4; x FilterSelectedRowsWithSelectedCellContents");
+    QTest::newRow("filters of many columns") << QByteArray("a,b,c\n1,2,3\n4,5,6\n")
+                                             << QStringLiteral("rh 4; x FilterSelectedColumnsWithSelectedCellContents");
 }
 
 void TestUndoSequences::regressions()
