@@ -56,6 +56,17 @@ std::vector<int> selectedLines(TableModel const& model, bool rows, RangeIndexTyp
     return lines;
 }
 
+// The selected lines (raw, ascending) that the table stores: a selected line
+// after them is an empty one displayed for typing into, which a hidden list
+// would otherwise keep and hide once the table grew to it.
+std::vector<int> storedSelectedLines(TableModel const& model, bool rows)
+{
+    std::vector<int> lines = selectedLines(model, rows, RangeIndexType::RAW);
+    int const count = rows ? model.rowCountRaw() : model.columnCountRaw();
+    lines.erase(std::lower_bound(lines.begin(), lines.end(), count), lines.end());
+    return lines;
+}
+
 // The raw data lines first..count-1 that are not among the selected ones
 // (raw, ascending).
 std::vector<int> unselectedDataLines(int first, int count, std::vector<int> const& selected)
@@ -202,7 +213,7 @@ void TableView::hideSelectedRows()
     changeHiddenLines(*this, true, LineChange::Hide, selectedCount(*table_model, true),
                       concealedCount(*table_model, true), [&] {
                           std::vector<int> lines = concealedLines(*table_model, true);
-                          const std::vector<int> selected = selectedLines(*table_model, true, RangeIndexType::RAW);
+                          const std::vector<int> selected = storedSelectedLines(*table_model, true);
                           lines.insert(lines.end(), selected.begin(), selected.end());
                           pushHiddenLines(*this, std::move(lines), true);
                       });
@@ -215,7 +226,7 @@ void TableView::hideSelectedColumns()
     changeHiddenLines(*this, false, LineChange::Hide, selectedCount(*table_model, false),
                       concealedCount(*table_model, false), [&] {
                           std::vector<int> lines = concealedLines(*table_model, false);
-                          const std::vector<int> selected = selectedLines(*table_model, false, RangeIndexType::RAW);
+                          const std::vector<int> selected = storedSelectedLines(*table_model, false);
                           lines.insert(lines.end(), selected.begin(), selected.end());
                           pushHiddenLines(*this, std::move(lines), false);
                       });

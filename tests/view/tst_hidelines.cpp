@@ -96,6 +96,11 @@ void TestHideLines::operations_data()
                                                        << "c0.0*"
                                                        << "hideSelectedRows" << 1 << "0 1 3"
                                                        << "" << 1;
+    // A selected row after the stored ones is an empty row displayed for
+    // typing into, not a row of the table: no list names it.
+    QTest::newRow("hide selected rows: rows after the table are left out") << abcd << QString() << "c1.0* c6.0"
+                                                                           << "hideSelectedRows" << 1 << "1"
+                                                                           << "" << 3;
     QTest::newRow("hide selected rows adds to the hidden ones") << abcd << "hideRows:3"
                                                                 << "c1.0*"
                                                                 << "hideSelectedRows" << 1 << "1 3"
@@ -173,6 +178,10 @@ void TestHideLines::operations_data()
     QTest::newRow("hide selected columns") << QByteArray("a,b,c\n") << QString() << "c0.0* c0.2"
                                            << "hideSelectedCols" << 1 << ""
                                            << "0 2" << 1;
+    QTest::newRow("hide selected columns: columns after the table are left out")
+        << QByteArray("a,b,c\n") << QString() << "c0.1* k0.5"
+        << "hideSelectedCols" << 1 << ""
+        << "1" << 1;
     QTest::newRow("hide empty columns start from the hidden list") << QByteArray("a,,b,c\n1,,2,3\n") << "hideCols:3"
                                                                    << "c0.0*"
                                                                    << "hideEmptyCols" << 1 << ""

@@ -205,6 +205,13 @@ void TestUndoSequences::regressions_data()
                                           << QStringLiteral("ch 4; x FilterSelectedRowsWithSelectedCellContents");
     QTest::newRow("filters of many columns") << QByteArray("a,b,c\n1,2,3\n4,5,6\n")
                                              << QStringLiteral("rh 4; x FilterSelectedColumnsWithSelectedCellContents");
+
+    // A column (row) after the stored ones hidden: the hidden list named a
+    // line the table does not have, which it would hide once the table grew.
+    QTest::newRow("hide a column after the table")
+        << QByteArray("a,b,c\n1,2,3\n") << QStringLiteral("ch 6; x HideSelectedColumns");
+    QTest::newRow("hide a row after the table")
+        << QByteArray("a,b,c\n1,2,3\n") << QStringLiteral("rh 5; x HideSelectedRows");
 }
 
 void TestUndoSequences::regressions()
