@@ -728,6 +728,9 @@ public:
     // Moves the whole selection; only the main cell is held inside the
     // displayed table.
     void moveSelectionRelative(int rows, int cols);
+    // The main cell the ranges name (the first range in model indexes marked
+    // as holding it), with its value; the model's main cell when none does.
+    Range mainCellNamedBy(RangeVector const& ranges) const;
     // The ranges, moved by offset and not clamped, become the selection with
     // the main cell they name moved alike (mainCellNamedBy).
     void moveSelectionVertically(RangeVector& ranges, int offset);
@@ -1346,9 +1349,6 @@ private:
     bool moveLineRelative(Qt::Orientation orientation, int index, int offset);
     // The main cell, with its value, from a range in model indexes.
     void takeMainCellFrom(Range const& model_range);
-    // The main cell the ranges name (the first range in model indexes marked
-    // as holding it), with its value; the model's main cell when none does.
-    Range mainCellNamedBy(RangeVector const& ranges) const;
     // sanitizeSelection and getSelectionSize on a list passed in.
     static void normaliseSelection(RangeVector& selection, Range& mainCell, SelectionLookup& selectionLookup);
     // table_rows/cols are the lines shown, data_rows/cols the stored ones.

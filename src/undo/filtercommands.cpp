@@ -7,11 +7,24 @@
 
 namespace {
 
+// The main cell of the cells (model indexes) in raw indexes: where the
+// selection looks for it again whatever is concealed meanwhile. The offsets
+// of a line or block that holds it count shown lines, so they cannot be
+// carried into raw indexes as they are.
+Range rawMainCell(TableModel const& model, RangeVector const& cells)
+{
+    Range const main = model.mainCellNamedBy(cells);
+    return model.getRawFromModelRange(Range(main.row, main.col, RangeIndexType::MODEL));
+}
+
 // The raw cells as they are shown now. A range on a concealed line is
 // dropped, except the one holding the main cell, which moves to the nearest
 // shown line above it, so that the selection keeps a main cell near where it
-// was.
-RangeVector shownSelection(TableModel const& model, RangeVector const& raw_cells)
+// was. The main cell itself (raw_main) moves to the nearest shown cell, and
+// a line or block holding it measures its offsets to there: lines concealed
+// or shown again between its start and the main cell would otherwise put
+// the main cell on another cell, or outside the table.
+RangeVector shownSelection(TableModel const& model, RangeVector const& raw_cells, Range const& raw_main)
 {
     RangeVector out;
     out.reserve(raw_cells.size());
@@ -23,8 +36,22 @@ RangeVector shownSelection(TableModel const& model, RangeVector const& raw_cells
             range.col = model.tableData.getModelFromRawCol(raw.col, true, false);
         if ((range.type == RangeType::COLUMN || range.type == RangeType::TABLE) && range.row < 0)
             range.row = model.tableData.getModelFromRawRow(raw.row, true, false);
-        if (range.isValid() && range.row >= 0 && range.col >= 0)
-            out.push_back(std::move(range));
+        if (!range.isValid() || range.row < 0 || range.col < 0)
+            continue;
+        if (range.has_main_cell && range.type != RangeType::CELL) {
+            Range const main = model.getModelFromRawRange(raw_main, true);
+            int const down = std::max(main.row - range.row, 0);
+            int const across = std::max(main.col - range.col, 0);
+            if (range.type == RangeType::ROW)
+                range.main_cell_index = across;
+            else if (range.type == RangeType::COLUMN)
+                range.main_cell_index = down;
+            else if (range.type == RangeType::TABLE) {
+                range.main_cell_row = down;
+                range.main_cell_col = across;
+            }
+        }
+        out.push_back(std::move(range));
     }
     return out;
 }
@@ -69,6 +96,7 @@ ApplyFiltersCommand::ApplyFiltersCommand(TableModel* model, RangeVector cells, s
     , newFilters(std::move(new_filters))
     , oldFilters(std::move(old_filters))
     , rawCells(model->getRawRange(this->cells))
+    , rawMain(rawMainCell(*model, this->cells))
 {
     setText(QStringLiteral("ApplyFiltersCommand"));
     std::vector<int> rows;
@@ -144,7 +172,7 @@ void ApplyFiltersCommand::redo()
         exchangeLists(newFilters, *newConcealed, oldFilters, oldExceptions);
     else
         model->setAndApplyFilterList(newFilters);
-    RangeVector selection = shownSelection(*model, rawCells);
+    RangeVector selection = shownSelection(*model, rawCells, rawMain);
     model->setSelection(selection, true);
     model->scrollToMainCell(true, false);
     fitFilteredLines();
@@ -176,6 +204,7 @@ ApplyHiddenLinesCommand::ApplyHiddenLinesCommand(TableModel* model, RangeVector 
     , newHidden(std::move(new_hidden))
     , oldHidden(rows ? model->getHiddenRows() : model->getHiddenCols())
     , rawCells(model->getRawRange(this->cells))
+    , rawMain(rawMainCell(*model, this->cells))
     , rows(rows)
 {
     setText(rows ? QStringLiteral("ApplyHiddenRowsCommand") : QStringLiteral("ApplyHiddenColsCommand"));
@@ -198,7 +227,7 @@ void ApplyHiddenLinesCommand::apply(std::vector<int> const& hidden)
 void ApplyHiddenLinesCommand::redo()
 {
     apply(newHidden);
-    RangeVector selection = shownSelection(*model, rawCells);
+    RangeVector selection = shownSelection(*model, rawCells, rawMain);
     model->setSelection(selection, true);
     model->enforceAutoFit();
     clearModelRowSortData();

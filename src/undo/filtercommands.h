@@ -54,6 +54,8 @@ private:
     // The command cells in raw indexes: where the selection is found again
     // whatever the redo conceals.
     RangeVector rawCells;
+    // Their main cell, a cell in raw indexes.
+    Range rawMain;
 };
 
 // Installs a new list of hidden raw rows or columns: what the row and column
@@ -78,6 +80,7 @@ private:
     // Ascending.
     std::vector<int> oldHidden;
     RangeVector rawCells;
+    Range rawMain;
     bool rows;
 };
 

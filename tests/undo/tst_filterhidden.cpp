@@ -74,6 +74,18 @@ void TestFilterHidden::hidingKeepsTheMainCellNearby_data()
     QTest::newRow("columns 1 and 2, main in 2") << false << "k0.1 k0.2*3"
                                                 << "1 2"
                                                 << "k0.0*3" << 0;
+    // A block or line holding the main cell counts its offsets in shown
+    // lines: hidden lines between its start and the main cell shorten them,
+    // and the main cell stays on its cell, or the nearest shown one.
+    QTest::newRow("a block's main cell below hidden rows") << true << "t1.0*5.2"
+                                                           << "2 3"
+                                                           << "t1.0*3.2" << 6;
+    QTest::newRow("a block's main cell in hidden rows") << true << "t1.0*5.2"
+                                                        << "5 6"
+                                                        << "t1.0*3.2" << 4;
+    QTest::newRow("a row's main cell right of hidden columns") << false << "r2.0*4"
+                                                               << "1 2"
+                                                               << "r2.0*2" << 4;
 }
 
 void TestFilterHidden::hidingKeepsTheMainCellNearby()

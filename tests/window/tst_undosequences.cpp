@@ -212,6 +212,12 @@ void TestUndoSequences::regressions_data()
         << QByteArray("a,b,c\n1,2,3\n") << QStringLiteral("ch 6; x HideSelectedColumns");
     QTest::newRow("hide a row after the table")
         << QByteArray("a,b,c\n1,2,3\n") << QStringLiteral("rh 5; x HideSelectedRows");
+
+    // Every row selected and hidden, the main cell far down (seed 604): the
+    // block kept the main cell's distance from its first row, which lay
+    // outside the table left (the main cell 55,0 in a table of 50 rows).
+    QTest::newRow("hide every row, the main cell far down")
+        << QByteArray("v\n").repeated(60) << QStringLiteral("all; cc 55 0; x HideSelectedRows");
 }
 
 void TestUndoSequences::regressions()
