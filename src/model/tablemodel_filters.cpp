@@ -231,17 +231,6 @@ bool TableModel::concealedByFilters(std::vector<FilterData>& filters, FilterConc
         }
         done += cells.count();
     }
-    // Each filter's lines ascend; two filters of an axis may conceal the
-    // same lines, and their lists follow one another. The lists are kept
-    // as the sets of lines they name: ascending, each line once.
-    auto filtersOf = [&](RangeType type) {
-        return std::count_if(filters.begin(), filters.end(),
-                             [type](FilterData const& filter) { return filter.range.type == type; });
-    };
-    if (filtersOf(RangeType::COLUMN) > 1)
-        sortUnique(out.rows);
-    if (filtersOf(RangeType::ROW) > 1)
-        sortUnique(out.cols);
     return true;
 }
 
