@@ -1,6 +1,7 @@
 #include "setmodeldatacommand.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "tablemodel.h"
 
@@ -36,6 +37,11 @@ void SetModelDataCommand::setRawCountsAtEditStart(int rows, int cols)
 {
     editStartRows = rows;
     editStartCols = cols;
+}
+
+void SetModelDataCommand::setPreparedRedoSelection(TableModel::PreparedSelection prepared)
+{
+    preparedRedoSelection = std::make_unique<TableModel::PreparedSelection>(std::move(prepared));
 }
 
 namespace {
@@ -88,7 +94,9 @@ void SetModelDataCommand::redo()
             model->enforceAutoFitOnModel(joinedPlaces(cells, secondCells));
         else
             model->enforceAutoFitOnModel(cells);
-        if (select) {
+        if (select && preparedRedoSelection) {
+            model->installSelection(std::move(*std::exchange(preparedRedoSelection, nullptr)), true);
+        } else if (select) {
             RangeVector selection = redoSelection;
             model->setSelection(selection, true);
         }

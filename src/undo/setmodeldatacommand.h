@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+#include "tablemodel.h"
 #include "tableundocommand.h"
 
 // Writes values into cells: the first value set of each command cell on redo,
@@ -34,6 +37,12 @@ public:
     // also removes the rows and columns that the typing appended.
     void setRawCountsAtEditStart(int rows, int cols);
 
+    // The redo selection worked out ahead (TableModel::prepareSelection of
+    // it, beside the window for a selection of one range per cell of many
+    // cells): the next redo takes it in as it is instead of putting the
+    // ranges in order on the window's thread. Later redos work it out anew.
+    void setPreparedRedoSelection(TableModel::PreparedSelection prepared);
+
 private:
     // Writes the old values (undo) or the new ones (redo) into the cells,
     // in the order the step writes them.
@@ -49,4 +58,5 @@ private:
     bool writeSecond = false;
     int editStartRows = -1;
     int editStartCols = -1;
+    std::unique_ptr<TableModel::PreparedSelection> preparedRedoSelection;
 };

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <numeric>
 
@@ -188,6 +189,11 @@ bool sortedTexts(std::vector<QString> const& texts, std::vector<int> const& grou
     return true;
 }
 
+// What sorting a selected cell weighs, as cells read, when the sort decides
+// whether to run beside the window: its key, its share of the sort, its
+// write and the range that selects it take about ten times a cell's read.
+constexpr std::int64_t kSortedCellWeight = 10;
+
 // Whether bands reach a cell past the first rows x cols model cells.
 bool reachesPastData(CellBands const& bands, int rows, int cols)
 {
@@ -234,9 +240,48 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
         StoredTextCells::KeptCells kept;
         std::vector<QString> texts;
         std::vector<QString> sorted;
-        // Read and sorted beside the window on a large table, where a Cancel
-        // leaves everything as it was. Weighed before any of it is read:
-        // under a memory limit an allocation past the room ends the program.
+
+        // The cell-by-cell step, which keeps the texts read as the cells' old
+        // texts, shared with the sorted ones, instead of reading and decoding
+        // every cell again. Undo and redo leave the sorted cells selected one
+        // by one, up to a count, the redo's selection put in order here; a
+        // larger selection keeps its own ranges instead (the same cells).
+        auto build_command = [&] {
+            std::unique_ptr<SetModelDataCommand> command(new SetModelDataCommand(
+                table_model,
+                cells.writes([&sorted](std::int64_t k, QString const&) { return sorted[std::size_t(k)]; }, -1, &texts,
+                             &kept),
+                n > 0, false));
+            texts = {};
+            sorted = {};
+            if (many) {
+                command->setSelectionCells(table_model->selection);
+            } else if (n > 0) {
+                RangeVector selection;
+                selection.reserve(n);
+                Range const& main_cell = table_model->mainCell;
+                for (std::size_t k = 0; k < n; ++k) {
+                    Range& cell = selection.emplace_back(rows[k], cols[k], RangeIndexType::MODEL);
+                    cell.has_main_cell = rows[k] == main_cell.row && cols[k] == main_cell.col;
+                }
+                rows = {};
+                cols = {};
+                makeFirstCellMainIfNoMain(selection);
+                command->setSelectionCells(selection);
+                TableModel::PreparedSelection prepared =
+                    table_model->prepareSelection(std::move(selection), table_model->mainCell);
+                table_model->prepareSelectionStats(prepared);
+                command->setPreparedRedoSelection(std::move(prepared));
+            }
+            return command;
+        };
+
+        // Read, sorted and (unless the rows are rewritten) built into the
+        // step beside the window on a large table or for many cells, where a
+        // Cancel leaves everything as it was; the model does not change
+        // meanwhile. Weighed before any of it is read: under a memory limit
+        // an allocation past the room ends the program.
+        std::unique_ptr<SetModelDataCommand> command;
         bool const done = AnalysisStep::run(
             *table_model, QStringLiteral("Sorting the cells..."),
             [&](std::atomic<bool> const& stop) {
@@ -251,11 +296,15 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
                     cols.push_back(col);
                 });
                 texts = cells.storedTexts(&kept);
-                if (!sortedTexts(texts, by_columns ? cols : rows, descending, case_sensitive, stop, sorted))
+                if (!sortedTexts(texts, by_columns ? cols : rows, descending, case_sensitive, stop, sorted)) {
                     sorted.clear();
+                    return;
+                }
+                if (!rows_rewritten)
+                    command = build_command();
             },
-            std::int64_t(n));
-        if (!done || sorted.size() != n)
+            std::int64_t(n) * kSortedCellWeight);
+        if (!done || (!command && sorted.size() != n))
             return;
 
         // Many cells are rewritten row by row, beside the window, and undo and
@@ -275,33 +324,8 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
                 BackgroundDisposal::dispose(std::move(texts));
                 return;
             }
+            command = build_command();
         }
-
-        // The step keeps the texts read above as the cells' old texts, shared
-        // with the sorted ones, instead of reading and decoding every cell again.
-        auto* command = new SetModelDataCommand(
-            table_model,
-            cells.writes([&sorted](std::int64_t k, QString const&) { return sorted[std::size_t(k)]; }, -1, &texts,
-                         &kept),
-            n > 0, false);
-        texts = {};
-        sorted = {};
-        // Undo and redo leave the sorted cells selected one by one, up to a
-        // count; a larger selection keeps its own ranges instead (the same
-        // cells).
-        if (many) {
-            command->setSelectionCells(table_model->selection);
-        } else if (n > 0) {
-            RangeVector selection;
-            selection.reserve(n);
-            Range const& main_cell = table_model->mainCell;
-            for (std::size_t k = 0; k < n; ++k) {
-                Range& cell = selection.emplace_back(rows[k], cols[k], RangeIndexType::MODEL);
-                cell.has_main_cell = rows[k] == main_cell.row && cols[k] == main_cell.col;
-            }
-            makeFirstCellMainIfNoMain(selection);
-            command->setSelectionCells(selection);
-        }
-        pushUndoCommand(command);
+        pushUndoCommand(command.release());
     });
 }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <random>
 
+#include <QtCore/QThread>
+
 #include "../common/stepturn.h"
 #include "../common/waitbeginhook.h"
 #include "memoryguard.h"
@@ -42,6 +44,7 @@ private slots:
     void compactSortMatchesCellByCell_data();
     void compactSortMatchesCellByCell();
     void largeSelectionSortBesideTheWindow();
+    void scatteredSelectionSortBesideTheWindow();
     void columnSortOfALargeTableMovesBesideTheWindow();
     void cleanupTestCase();
 
@@ -612,6 +615,111 @@ void TestSorting::largeSelectionSortBesideTheWindow()
     fx.view().sortSelectedCells(Axis::VERTICAL, SortType::DESCENDING);
     QVERIFY(stop.ran());
     QCOMPARE(columnTexts(fx, 1), before);
+    QCOMPARE(fx.selection(), selection);
+    QCOMPARE(fx.stack().count(), 1);
+    QCOMPARE(fx.stack().index(), 0);
+    QVERIFY(!fx.model().isWorkerJobRunning());
+}
+
+namespace {
+
+// The most ranges of one selection put in order on the window's thread, and
+// on any other.
+std::atomic<std::size_t> selectionOnWindow {0};
+std::atomic<std::size_t> selectionBeside {0};
+
+void noteSelectionWork(std::size_t ranges)
+{
+    bool const on_window = QThread::currentThread() == QCoreApplication::instance()->thread();
+    std::atomic<std::size_t>& largest = on_window ? selectionOnWindow : selectionBeside;
+    std::size_t seen = largest.load();
+    while (ranges > seen && !largest.compare_exchange_weak(seen, ranges)) {
+    }
+}
+
+} // namespace
+
+// A sort of some tens of thousands of scattered cells, on a table too small
+// to be read beside the window and too few cells to be written the compact
+// way, still reads, orders and writes them beside the window, which turns
+// its event loop meanwhile: the selection of one range per sorted cell is
+// put in order there too, the window's thread only taking it in. The cells
+// come out sorted within each column, selected one by one with the main
+// cell where it was, and undo and redo move between the texts. A stopped
+// sort changes nothing.
+void TestSorting::scatteredSelectionSortBesideTheWindow()
+{
+    constexpr int rows = 10'000;
+    constexpr int cols = 9;
+    QByteArray csv;
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col)
+            csv += (col ? "," : "") + QByteArray::number((row * 7919 + col * 104729) % 100000);
+        csv += '\n';
+    }
+    TableOpsFixture fx;
+    QVERIFY(fx.load(csv));
+    fx.selectScatteredBlocks(rows);
+    StoredTextCells const walk(fx.model(), fx.model().selection);
+    std::int64_t const n = walk.count();
+    QVERIFY(n > 20'000 && n < fx.view().manyCellsThreshold());
+    QVERIFY(fx.model().rowCountRaw() < TableData::kOffThreadRows);
+    // The texts each selected column takes, top to bottom.
+    std::map<int, std::vector<int>> by_col;
+    walk.forEachCell([&](int row, int col) { by_col[col].push_back(fx.cell(row, col).toInt()); });
+    for (auto& [col, numbers] : by_col)
+        std::sort(numbers.begin(), numbers.end());
+    QStringList const before = fx.cells();
+    int const main_row = fx.model().mainCell.row;
+    int const main_col = fx.model().mainCell.col;
+
+    selectionOnWindow = 0;
+    selectionBeside = 0;
+    TableModel::selectionWorkWatch = &noteSelectionWork;
+    StepTurn const seen =
+        firstTurnDuring(fx.model(), [&] { fx.view().sortSelectedCells(Axis::VERTICAL, SortType::ASCENDING); });
+    TableModel::selectionWorkWatch = nullptr;
+    QVERIFY(seen.during);
+    QVERIFY(seen.busy);
+    QVERIFY(seen.holding);
+    QVERIFY(seen.stoppable);
+    QCOMPARE(seen.progress, QStringLiteral("Sorting the cells..."));
+    QVERIFY2(selectionOnWindow < std::size_t(n),
+             qPrintable(QStringLiteral("%1 ranges put in order on the window's thread").arg(selectionOnWindow.load())));
+    QVERIFY2(selectionBeside >= std::size_t(n),
+             qPrintable(QStringLiteral("%1 ranges put in order beside it").arg(selectionBeside.load())));
+    QVERIFY(!fx.model().isWorkerJobRunning());
+    QCOMPARE(fx.stack().count(), 1);
+
+    auto sortedAsExpected = [&] {
+        std::map<int, std::size_t> next;
+        bool ok = true;
+        walk.forEachCell([&](int row, int col) { ok = ok && fx.cell(row, col).toInt() == by_col[col][next[col]++]; });
+        return ok;
+    };
+    auto selectedSingly = [&] {
+        RangeVector const& selection = fx.model().selection;
+        return std::int64_t(selection.size()) == n
+            && std::all_of(selection.begin(), selection.end(),
+                           [](Range const& range) { return range.type == RangeType::CELL; })
+            && fx.model().mainCell.row == main_row && fx.model().mainCell.col == main_col;
+    };
+    QVERIFY(sortedAsExpected());
+    QVERIFY(selectedSingly());
+    fx.view().undo();
+    QCOMPARE(fx.cells(), before);
+    QVERIFY(selectedSingly());
+    fx.view().redo();
+    QVERIFY(sortedAsExpected());
+    QVERIFY(selectedSingly());
+    fx.view().undo();
+
+    fx.selectScatteredBlocks(rows);
+    QString const selection = fx.selection();
+    WaitBeginHook stop([] { WaitProgress::stop(); });
+    fx.view().sortSelectedCells(Axis::VERTICAL, SortType::DESCENDING);
+    QVERIFY(stop.ran());
+    QCOMPARE(fx.cells(), before);
     QCOMPARE(fx.selection(), selection);
     QCOMPARE(fx.stack().count(), 1);
     QCOMPARE(fx.stack().index(), 0);
