@@ -263,6 +263,26 @@ void TableModel::emitLayoutRefresh(LayoutChangeHint hint)
     emit layoutChanged({}, hint);
 }
 
+void TableModel::growDisplayAtEnd(Qt::Orientation orientation, int count)
+{
+    bool const rows = orientation == Qt::Vertical;
+    int const displayed = rows ? numDisplayedRows : numDisplayedCols;
+    int const added = int(std::min<qint64>(count, qint64(INT_MAX) - displayed));
+    bool const was_suppressed = suppressLayoutSignals;
+    suppressLayoutSignals = true;
+    resizingViewOnly = true;
+    if (rows)
+        insertRows(displayed, added, QModelIndex());
+    else
+        insertColumns(displayed, added, QModelIndex());
+    resizingViewOnly = false;
+    suppressLayoutSignals = was_suppressed;
+    // As when the display's size follows the table: either hint is true of
+    // lines added at an end, and the one that spares the longer axis is
+    // given.
+    emitLayoutRefresh(numDisplayedRows >= numDisplayedCols ? HorizontalSortHint : VerticalSortHint);
+}
+
 bool TableModel::storageRefusesStructureChanges() const
 {
     return tableData.isReadOnly() || tableData.isLoading() || isWorkerJobRunning();

@@ -145,10 +145,14 @@ public:
     bool removeColumnsFromDataRaw(std::vector<int> const& raw_cols);
     bool insertRowsInDataRaw(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& rows);
     bool insertColumnsInDataRaw(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& cols);
-    // insertRowsInDataRaw with every row empty.
-    bool insertEmptyRowsInDataRaw(std::vector<int> const& at);
-    // insertRowsInDataRaw with the rows given as stored rows, moved in.
-    bool insertRowsTakingInDataRaw(std::vector<int> const& at, std::vector<CellRow>& rows);
+    // insertRowsInDataRaw with every row empty. With beside, the rows move
+    // into the storage on a thread of their own while the model refuses
+    // edits and the views paint nothing of the table, as while a job
+    // reorders the rows (for millions of rows).
+    bool insertEmptyRowsInDataRaw(std::vector<int> const& at, bool beside = false);
+    // insertRowsInDataRaw with the rows given as stored rows, moved in;
+    // beside as above.
+    bool insertRowsTakingInDataRaw(std::vector<int> const& at, std::vector<CellRow>& rows, bool beside = false);
     // The same with the lines given as copies (TableData::copyLinesRaw),
     // which stay as they are.
     bool insertLineCopiesInDataRaw(Qt::Orientation orientation, std::vector<int> const& at,
@@ -156,8 +160,10 @@ public:
     // The list removal and its inverse for lines stored as rows
     // (TableData::storesAsRows): the stored rows are moved out into taken,
     // and moved back in from lines, never copied. False, nothing changed,
-    // for lines not stored as rows.
-    bool removeLinesTakingFromDataRaw(Qt::Orientation orientation, std::vector<int> const& raws, TakenRows& taken);
+    // for lines not stored as rows. With beside, the rows move out on a
+    // thread of their own, as insertEmptyRowsInDataRaw moves them in.
+    bool removeLinesTakingFromDataRaw(Qt::Orientation orientation, std::vector<int> const& raws, TakenRows& taken,
+                                      bool beside = false);
     bool insertTakenLinesInDataRaw(Qt::Orientation orientation, std::vector<int> const& at, TakenRows& lines);
     // Blocks of `count` lines before each of the model lines `points`
     // (ascending, distinct, numbered as before), in one pass over the stored
@@ -1104,6 +1110,11 @@ public:
     // input held, the step shown as progress under label and stoppable
     // through stop; the model refuses edits meanwhile, as during a job.
     void runStoppableReadingStep(QString const& label, std::atomic<bool>& stop, std::function<void()> const& step);
+    // Runs a step that moves the stored rows itself, under the table's
+    // write lock, with the model marked as while a job reorders the rows:
+    // edits are refused and the views paint nothing of the table until it
+    // ends, and then all of it again.
+    void runMovingRowsStep(std::function<void()> const& step);
     // About the memory that a copy of the selection holds at its height: its
     // tab and comma texts as bytes and its HTML table while they are built,
     // the text as a QString (two bytes a character) beside the bytes, and
@@ -1341,6 +1352,12 @@ private:
     // A hint that one axis keeps its order spares that axis's headers a look
     // at each of their sections.
     void emitLayoutRefresh(LayoutChangeHint hint = NoLayoutChangeHint);
+    // The display grows at its end by count lines of the orientation's
+    // axis, told to the views as one insertion; the layout change after it
+    // says that the lines of the longer axis kept their order, so that their
+    // header does not look at each of its sections again (millions, after
+    // blocks of rows inserted all through a large table).
+    void growDisplayAtEnd(Qt::Orientation orientation, int count);
     // Read-only tables and tables being loaded refuse inserts and removals.
     bool storageRefusesStructureChanges() const;
     bool insertLines(Qt::Orientation orientation, int at, int count, QModelIndex const& parent);

@@ -101,6 +101,12 @@ void TableModel::runStoppableReadingStep(QString const& label, std::atomic<bool>
     OffThreadStep::run(label, step, &stop);
 }
 
+void TableModel::runMovingRowsStep(std::function<void()> const& step)
+{
+    WorkerJobScope job(*this, true);
+    step();
+}
+
 bool TableModel::isColumnAllNumbers(int col_model)
 {
     WorkerJobScope job(*this, false);

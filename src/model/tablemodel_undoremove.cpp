@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
+#include "backgrounddisposal.h"
 #include "cellrow.h"
+#include "linecopy.h"
 
 namespace {
 
@@ -135,17 +138,27 @@ bool TableModel::insertRowsInDataRaw(std::vector<int> const& at, std::vector<std
     return true;
 }
 
-bool TableModel::insertRowsTakingInDataRaw(std::vector<int> const& at, std::vector<CellRow>& rows)
+bool TableModel::insertRowsTakingInDataRaw(std::vector<int> const& at, std::vector<CellRow>& rows, bool beside)
 {
-    if (!tableData.insertRowsRawTaking(at, rows))
+    bool inserted = false;
+    if (beside)
+        runMovingRowsStep([&] { inserted = tableData.insertRowsRawTaking(at, rows, true); });
+    else
+        inserted = tableData.insertRowsRawTaking(at, rows);
+    if (!inserted)
         return false;
     followInsertedLines(Qt::Vertical, at, hidden_rows, filtered_rows, filter_list);
     return true;
 }
 
-bool TableModel::insertEmptyRowsInDataRaw(std::vector<int> const& at)
+bool TableModel::insertEmptyRowsInDataRaw(std::vector<int> const& at, bool beside)
 {
-    if (!tableData.insertEmptyRowsRaw(at))
+    bool inserted = false;
+    if (beside)
+        runMovingRowsStep([&] { inserted = tableData.insertEmptyRowsRaw(at, true); });
+    else
+        inserted = tableData.insertEmptyRowsRaw(at);
+    if (!inserted)
         return false;
     followInsertedLines(Qt::Vertical, at, hidden_rows, filtered_rows, filter_list);
     return true;
@@ -160,11 +173,18 @@ bool TableModel::insertColumnsInDataRaw(std::vector<int> const& at, std::vector<
 }
 
 bool TableModel::removeLinesTakingFromDataRaw(Qt::Orientation orientation, std::vector<int> const& raws,
-                                              TakenRows& taken)
+                                              TakenRows& taken, bool beside)
 {
     bool const rows = orientation == Qt::Vertical;
     const std::vector<int> stored = storedLines(raws, rows ? rowCountRaw() : columnCountRaw());
-    if (stored.empty() || !tableData.removeRawTaking(rows, stored, taken))
+    if (stored.empty())
+        return false;
+    bool removed = false;
+    if (beside)
+        runMovingRowsStep([&] { removed = tableData.removeRawTaking(rows, stored, taken, true); });
+    else
+        removed = tableData.removeRawTaking(rows, stored, taken);
+    if (!removed)
         return false;
     shiftStoredIndexesForRemove(orientation, stored);
     return true;
@@ -215,10 +235,12 @@ bool TableModel::insertLineBlocks(Qt::Orientation orientation, std::vector<int> 
     // place point + i * count onwards (the new lines are shown). These lists
     // and the copies are made first, from the rows as stored (the cells not
     // taken apart: a copy costs about what a cell read does), beside the
-    // window on a large table, so that only the merge of the new rows is
-    // left for the window's thread. A source past the counted rows grows the
-    // table when copied: such copies go in one at a time below.
+    // window on a large table, and the new rows are then merged into the
+    // stored ones beside it too, so that the window's thread is left with
+    // telling the view. A source past the counted rows grows the table when
+    // copied: such copies go in one at a time below.
     std::size_t const total = points.size() * std::size_t(count);
+    bool const beside = rowCountRaw() >= TableData::kOffThreadRows || std::int64_t(total) >= kOffThreadCells;
     std::vector<int> at;
     std::vector<int> places;
     std::vector<CellRow> copies;
@@ -241,10 +263,10 @@ bool TableModel::insertLineBlocks(Qt::Orientation orientation, std::vector<int> 
         },
         std::int64_t(total));
     if (copied) {
-        if (!insertRowsTakingInDataRaw(at, copies))
+        if (!insertRowsTakingInDataRaw(at, copies, beside))
             return false;
     } else {
-        if (!insertEmptyRowsInDataRaw(at))
+        if (!insertEmptyRowsInDataRaw(at, beside))
             return false;
         // Each copy takes its source row as stored, a row at a time: no row
         // moves, and the cells are not taken apart.
@@ -261,10 +283,7 @@ bool TableModel::insertLineBlocks(Qt::Orientation orientation, std::vector<int> 
 
     // The display grows at its end in one step, and the heights move on from
     // there to open the new rows' model places.
-    int const added = int(std::min<qint64>(qint64(total), qint64(INT_MAX) - numDisplayedRows));
-    resizingViewOnly = true;
-    insertRows(numDisplayedRows, added, QModelIndex());
-    resizingViewOnly = false;
+    growDisplayAtEnd(Qt::Vertical, int(std::min<std::size_t>(total, INT_MAX)));
     shiftRowHeightsForInsertion(places);
     return true;
 }
@@ -280,6 +299,8 @@ bool TableModel::removeLineBlocks(Qt::Orientation orientation, std::vector<int> 
         return true;
     // The blocks are all stored and shown. Their places and raw lines are
     // listed beside the window on a large table.
+    bool const beside =
+        rowCountRaw() >= TableData::kOffThreadRows || std::int64_t(points.size()) * count >= kOffThreadCells;
     std::vector<int> places;
     std::vector<int> raws;
     bool shown = false;
@@ -293,8 +314,19 @@ bool TableModel::removeLineBlocks(Qt::Orientation orientation, std::vector<int> 
                 raws = getRawFromModelRows(places);
         },
         std::int64_t(points.size()) * count);
-    if (!shown || !removeRowsFromDataRaw(raws))
+    if (!shown)
         return false;
+    // Millions of rows go out beside the window, and their blocks are freed
+    // beside it too.
+    if (beside && tableData.storesAsRows(true)) {
+        auto taken = std::make_unique<TakenRows>();
+        bool const removed = removeLinesTakingFromDataRaw(Qt::Vertical, raws, *taken, true);
+        BackgroundDisposal::dispose(std::move(taken));
+        if (!removed)
+            return false;
+    } else if (!removeRowsFromDataRaw(raws)) {
+        return false;
+    }
     shiftRowHeightsForRemoval(places);
     int const n = int(places.size());
     resizingViewOnly = true;
@@ -368,10 +400,7 @@ bool TableModel::insertColumnBlocks(std::vector<int> const& points, int count, s
     // The display grows at its end in one step, and the widths move on from
     // there to open the new columns' model places (the new columns are
     // shown).
-    int const added = int(std::min<qint64>(qint64(total), qint64(INT_MAX) - numDisplayedCols));
-    resizingViewOnly = true;
-    insertColumns(numDisplayedCols, added, QModelIndex());
-    resizingViewOnly = false;
+    growDisplayAtEnd(Qt::Horizontal, int(std::min<std::size_t>(total, INT_MAX)));
     shiftColWidthsForInsertion(places, {});
     return true;
 }

@@ -443,8 +443,12 @@ public:
     bool insertColsRaw(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& cols,
                        bool ignoreTranspose);
     // insertRowsRaw (shown as stored) with every row empty, without a list
-    // of empty rows.
-    bool insertEmptyRowsRaw(std::vector<int> const& at);
+    // of empty rows. With beside, the rows move on a thread of their own
+    // while the caller waits (OffThreadStep), the table's write lock held
+    // there: for millions of rows, whose caller keeps everything on its own
+    // thread from reading the table meanwhile. The size is announced on the
+    // caller's thread.
+    bool insertEmptyRowsRaw(std::vector<int> const& at, bool beside = false);
     // Copies of the raw rows raws, each `times` times in a row, as copying
     // a row's contents into another row makes them (a row counted but not
     // stored copies as an empty row). False, with nothing made, when the
@@ -452,8 +456,9 @@ public:
     // copy would grow the table). Reads only: any thread.
     bool rowCopiesRaw(std::vector<int> const& raws, int times, std::vector<CellRow>& out) const;
     // Row i of rows (moved in, rows emptied) goes to raw index at[i] of the
-    // grown table, as insertRowsRaw puts rows in.
-    bool insertRowsRawTaking(std::vector<int> const& at, std::vector<CellRow>& rows);
+    // grown table, as insertRowsRaw puts rows in; beside as for
+    // insertEmptyRowsRaw.
+    bool insertRowsRawTaking(std::vector<int> const& at, std::vector<CellRow>& rows, bool beside = false);
     // Copies of the raw lines raws (ascending, distinct) of the table's rows
     // (rows true) or columns, in the storage's own orientation (see
     // LineCopy; a line past the stored ones is empty). False, out left
@@ -481,8 +486,9 @@ public:
     // stored), in the list's order; and its inverse, which moves them back
     // in at raw positions at (ascending, distinct) and leaves lines empty.
     // False, nothing changed, where the lines are not stored as rows or
-    // (the inverse) came from another load of the table.
-    bool removeRawTaking(bool rows, std::vector<int> const& raws, TakenRows& taken);
+    // (the inverse) came from another load of the table. The removal moves
+    // the rows beside the caller with beside, as insertEmptyRowsRaw does.
+    bool removeRawTaking(bool rows, std::vector<int> const& raws, TakenRows& taken, bool beside = false);
     bool insertTakenRaw(bool rows, std::vector<int> const& at, TakenRows& lines);
     // Blocks of count columns before each of the raw columns points
     // (ascending, distinct, none past the stored columns) in one pass over
@@ -841,6 +847,9 @@ private:
         if (changed)
             emitTableSize();
     }
+    // The same on a thread of its own while the caller waits, when beside is
+    // set; the size is announced on the caller's thread.
+    void editBesideAndAnnounceSize(bool beside, QString const& label, std::function<bool()> const& edit);
     void configureContainer(AbstractDataContainer* container, QString const& path) const;
     void retireContainer();
     void retire(AbstractDataContainer* old);

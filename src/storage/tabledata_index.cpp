@@ -9,6 +9,7 @@
 
 #include "editabledatacontainer.h"
 #include "linecopy.h"
+#include "offthreadstep.h"
 #include "rangevector.h"
 
 namespace {
@@ -643,10 +644,25 @@ bool TableData::insertRowsRaw(std::vector<int> const& at, Lines& rows, bool igno
     return inserted;
 }
 
-bool TableData::insertEmptyRowsRaw(std::vector<int> const& at)
+void TableData::editBesideAndAnnounceSize(bool beside, QString const& label, std::function<bool()> const& edit)
+{
+    bool changed = false;
+    auto run = [&] {
+        TableLock::Writer lock(m_tableLock);
+        changed = edit();
+    };
+    if (beside)
+        OffThreadStep::run(label, run);
+    else
+        run();
+    if (changed)
+        emitTableSize();
+}
+
+bool TableData::insertEmptyRowsRaw(std::vector<int> const& at, bool beside)
 {
     bool inserted = false;
-    editAndAnnounceSize([&] {
+    editBesideAndAnnounceSize(beside, tr("Inserting the rows..."), [&] {
         Dim const dim = dimOf(Dim::Row, false);
         if (!placeGivenList(dim, at, at.size()))
             return false;
@@ -685,10 +701,10 @@ bool TableData::rowCopiesRaw(std::vector<int> const& raws, int times, std::vecto
     return true;
 }
 
-bool TableData::insertRowsRawTaking(std::vector<int> const& at, std::vector<CellRow>& rows)
+bool TableData::insertRowsRawTaking(std::vector<int> const& at, std::vector<CellRow>& rows, bool beside)
 {
     bool inserted = false;
-    editAndAnnounceSize([&] {
+    editBesideAndAnnounceSize(beside, tr("Inserting the rows..."), [&] {
         if (!storesAsRows(true) || !placeGivenList(Dim::Row, at, rows.size()))
             return false;
         static_cast<EditableDataContainer*>(m_dataContainer)->insertTakenRows(at, rows);
@@ -800,10 +816,10 @@ bool TableData::storesAsRows(bool rows) const
     return dimOf(rows ? Dim::Row : Dim::Col, false) == Dim::Row;
 }
 
-bool TableData::removeRawTaking(bool rows, std::vector<int> const& raws, TakenRows& taken)
+bool TableData::removeRawTaking(bool rows, std::vector<int> const& raws, TakenRows& taken, bool beside)
 {
     bool removed = false;
-    editAndAnnounceSize([&] {
+    editBesideAndAnnounceSize(beside, rows ? tr("Removing the rows...") : tr("Removing the columns..."), [&] {
         if (!storesAsRows(rows))
             return false;
         removed = removeRawList(Dim::Row, raws, &taken.rows);

@@ -7,7 +7,7 @@
 DuplicateColsCommand::DuplicateColsCommand(TableModel* model, RangeVector cells, int count, bool before, bool select,
                                            QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), select, parent)
-    , insertion(model, Qt::Horizontal, this->cells, count, before)
+    , insertion(model, Qt::Horizontal, this->cells, count, before, true)
 {
     setText(QStringLiteral("DuplicateColsCommand"));
 }

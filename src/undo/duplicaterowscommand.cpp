@@ -7,7 +7,7 @@
 DuplicateRowsCommand::DuplicateRowsCommand(TableModel* model, RangeVector cells, int count, bool before, bool select,
                                            QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), select, parent)
-    , insertion(model, Qt::Vertical, this->cells, count, before)
+    , insertion(model, Qt::Vertical, this->cells, count, before, true)
 {
     setText(QStringLiteral("DuplicateRowsCommand"));
 }

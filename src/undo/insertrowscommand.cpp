@@ -7,7 +7,7 @@
 InsertRowsCommand::InsertRowsCommand(TableModel* model, RangeVector cells, int count, bool before, bool select,
                                      QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), select, parent)
-    , insertion(model, Qt::Vertical, this->cells, count, before)
+    , insertion(model, Qt::Vertical, this->cells, count, before, false)
 {
     setText(QStringLiteral("InsertRowsCommand"));
 }

@@ -6,25 +6,36 @@
 #include "tablemodel.h"
 
 LineInsertion::LineInsertion(TableModel* model, Qt::Orientation orientation, RangeVector const& cells, int count,
-                             bool before)
+                             bool before, bool copies)
     : model(model)
     , orientation(orientation)
     , count(count)
     , before(before)
 {
+    auto list = [&] {
+        if (rows())
+            model->getOrderedSetOfRows(selectedLines, cells, RangeIndexType::MODEL);
+        else
+            model->getOrderedSetOfCols(selectedLines, cells, RangeIndexType::MODEL);
+        std::erase_if(selectedLines, [](int line) { return line < 0; });
+        // Selected line i lands count places on for each block before it: i
+        // blocks before it after the insert, one more when its own block goes
+        // before it.
+        insertionPoints.reserve(selectedLines.size());
+        for (int line : selectedLines)
+            insertionPoints.push_back(before ? line : line + 1);
+        populateFilterLists();
+        std::sort(insertionPoints.begin(), insertionPoints.end());
+    };
+    // The selected rows of a large table number millions, and listing,
+    // ordering and mapping them takes a while: beside the window, which goes
+    // on painting the table meanwhile, under the label of the step they
+    // begin. A table has few columns.
     if (rows())
-        model->getOrderedSetOfRows(selectedLines, cells, RangeIndexType::MODEL);
+        model->runReadingStep(copies ? QStringLiteral("Copying the rows...") : QStringLiteral("Inserting the rows..."),
+                              list);
     else
-        model->getOrderedSetOfCols(selectedLines, cells, RangeIndexType::MODEL);
-    std::erase_if(selectedLines, [](int line) { return line < 0; });
-    // Selected line i lands count places on for each block before it: i
-    // blocks before it after the insert, one more when its own block goes
-    // before it.
-    insertionPoints.reserve(selectedLines.size());
-    for (int line : selectedLines)
-        insertionPoints.push_back(before ? line : line + 1);
-    populateFilterLists();
-    std::sort(insertionPoints.begin(), insertionPoints.end());
+        list();
 }
 
 // The model moves the raw indexes of its filters and hidden lines with every

@@ -19,7 +19,10 @@
 // duplicate commands, which share their redo and undo through it. GUI thread.
 class LineInsertion {
 public:
-    LineInsertion(TableModel* model, Qt::Orientation orientation, RangeVector const& cells, int count, bool before);
+    // copies: the blocks will hold copies of the selected lines
+    // (insertCopies), which names the step while the lines are listed.
+    LineInsertion(TableModel* model, Qt::Orientation orientation, RangeVector const& cells, int count, bool before,
+                  bool copies);
 
     // Fills the filter list as it stands and the list as it stands after the
     // blocks are in.

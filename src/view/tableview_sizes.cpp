@@ -64,48 +64,84 @@ void setSectionSize(QHeaderView* header, int section, int size)
         header->resizeSection(section, size);
 }
 
+// The sizes of the header's sections from first to the end (from `last`,
+// exclusive, on), each read once: a section's size takes the header a few
+// look-ups, and tables have millions of rows.
+std::vector<int> sectionSizesFrom(QHeaderView* header, int first, int last)
+{
+    std::vector<int> sizes;
+    sizes.reserve(std::size_t(std::max(last - first, 0)));
+    for (int section = first; section < last; ++section)
+        sizes.push_back(header->sectionSize(section));
+    return sizes;
+}
+
 // Before the header drops as many sections at its end as `removed` names
 // (ascending, distinct): every later section's size moves over the removed
-// ones. Returns the sizes the removed sections had.
+// ones. Returns the sizes the removed sections had. Each section from the
+// first removed one on is read once; only those whose size changes are
+// resized.
 std::vector<int> shiftSizesForRemoval(QHeaderView* header, std::vector<int> const& removed)
 {
     int const count = header->count();
     std::vector<int> sizes;
     sizes.reserve(removed.size());
-    for (int line : removed)
-        sizes.push_back(line >= 0 && line < count ? header->sectionSize(line) : header->defaultSectionSize());
     if (removed.empty())
         return sizes;
-    int target = std::max(removed.front(), 0);
+    int const first = std::clamp(removed.front(), 0, count);
+    std::vector<int> const old = sectionSizesFrom(header, first, count);
+    for (int line : removed)
+        sizes.push_back(line >= first && line < count ? old[std::size_t(line - first)] : header->defaultSectionSize());
+    int target = first;
     auto next = removed.begin();
-    for (int source = target; source < count; ++source) {
+    for (int source = first; source < count; ++source) {
         while (next != removed.end() && *next < source)
             ++next;
         if (next != removed.end() && *next == source)
             continue;
-        setSectionSize(header, target++, header->sectionSize(source));
+        int const size = old[std::size_t(source - first)];
+        if (size != old[std::size_t(target - first)])
+            header->resizeSection(target, size);
+        ++target;
     }
     return sizes;
 }
 
 // After the header grew by places.size() sections at its end: the sizes move
 // towards the end to open the places (ascending, distinct, as they are now),
-// which take `sizes` (the default size where it has none). From the last
-// section down, each takes the size of the one that moves onto it, which lies
-// before it and is not yet overwritten.
+// which take `sizes` (the default size where it has none). Only the sections
+// that were there before the growth are read, once each from the first place
+// on (the sections just added hold the default size), and only those whose
+// size changes are resized: after millions of rows inserted all through a
+// table of default heights, none.
 void shiftSizesForInsertion(QHeaderView* header, std::vector<int> const& places, std::vector<int> const& sizes)
 {
     int const count = header->count();
     std::size_t open = places.size();
     while (open > 0 && places[open - 1] >= count)
         --open;
-    for (int t = count - 1; open > 0 && t >= 0; --t) {
-        if (places[open - 1] == t) {
-            --open;
-            setSectionSize(header, t, open < sizes.size() ? sizes[open] : header->defaultSectionSize());
-        } else {
-            setSectionSize(header, t, header->sectionSize(t - int(open)));
+    if (open == 0)
+        return;
+    int const first = std::max(places.front(), 0);
+    int const old_count = count - int(open);
+    int const default_size = header->defaultSectionSize();
+    std::vector<int> const old = sectionSizesFrom(header, first, old_count);
+    // Walking up from the first place, each section takes the size of the
+    // next old section not yet moved, or a place's size.
+    std::size_t next = 0;
+    std::size_t source = 0;
+    for (int t = first; t < count; ++t) {
+        int size = default_size;
+        if (next < open && places[next] == t) {
+            if (next < sizes.size())
+                size = sizes[next];
+            ++next;
+        } else if (source < old.size()) {
+            size = old[source++];
         }
+        int const now = t < old_count ? old[std::size_t(t - first)] : default_size;
+        if (size != now)
+            header->resizeSection(t, size);
     }
 }
 

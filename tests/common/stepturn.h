@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
@@ -17,6 +18,8 @@
 struct StepTurn {
     bool during = false;
     bool busy = false;
+    // A job moves the stored rows: the views paint nothing of the table.
+    bool reordering = false;
     bool holding = false;
     bool stoppable = false;
     QString progress;
@@ -34,11 +37,35 @@ inline StepTurn firstTurnDuring(TableModel const& model, std::function<void()> c
     QObject::connect(&turn, &QTimer::timeout, [&] {
         seen.during = true;
         seen.busy = model.isWorkerJobRunning();
+        seen.reordering = model.isReorderingRows();
         seen.holding = UserInputHold::isHolding();
         seen.stoppable = WaitProgress::isStoppable();
         seen.progress = WaitProgress::label();
     });
     turn.start(0);
     step();
+    return seen;
+}
+
+// What the GUI thread saw at every turn of its event loop during a step, in
+// order: a step that runs beside the window in several parts turns it in
+// each.
+inline std::vector<StepTurn> turnsDuring(TableModel const& model, std::function<void()> const& step)
+{
+    std::vector<StepTurn> seen;
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        StepTurn& now = seen.emplace_back();
+        now.during = true;
+        now.busy = model.isWorkerJobRunning();
+        now.reordering = model.isReorderingRows();
+        now.holding = UserInputHold::isHolding();
+        now.stoppable = WaitProgress::isStoppable();
+        now.progress = WaitProgress::label();
+    });
+    turn.start();
+    step();
+    turn.stop();
     return seen;
 }

@@ -25,6 +25,8 @@ private slots:
     void edits();
     void rowHeightsFollowTheirRows_data();
     void rowHeightsFollowTheirRows();
+    void rowInsertsTellTheViewOnce_data();
+    void rowInsertsTellTheViewOnce();
     void weighedFigureNearThePeak_data();
     void weighedFigureNearThePeak();
     void largeCopiesBesideTheWindow_data();
@@ -308,6 +310,62 @@ void TestStructureEdits::rowHeightsFollowTheirRows()
     QCOMPARE(readHeights(), expected);
 }
 
+void TestStructureEdits::rowInsertsTellTheViewOnce_data()
+{
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("op");
+    for (char const* op : {"duplicateRows:1", "duplicateRows:3", "insertRowsBefore:2", "insertRowsAfter:1"}) {
+        QTest::newRow(qPrintable(QString::fromLatin1(op) + QStringLiteral(", every row")))
+            << "t0.0*0.0" << QString::fromLatin1(op);
+        QTest::newRow(qPrintable(QString::fromLatin1(op) + QStringLiteral(", two cells")))
+            << "c1.0* c4.0" << QString::fromLatin1(op);
+    }
+}
+
+// Rows inserted next to the selected ones, however many and wherever they
+// go, are told to the view once: the rows' header takes them in one
+// insertion (for millions of rows it makes a section for each), and no
+// layout change follows that would have it look at every section again,
+// only one that says the rows (the longer axis here) kept their order. Undo
+// takes them out in one removal, and redo puts them back in one insertion.
+void TestStructureEdits::rowInsertsTellTheViewOnce()
+{
+    QFETCH(QString, selection);
+    QFETCH(QString, op);
+    TableOpsFixture fx;
+    QVERIFY(fx.load("a\nb\nc\nd\ne\nf\n"));
+    fx.select(selection);
+    TableModel* const model = &fx.model();
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    QSignalSpy before_layout(model, &QAbstractItemModel::layoutAboutToBeChanged);
+    QSignalSpy layout(model, &QAbstractItemModel::layoutChanged);
+    // The notices of one step, as "inserted removed reset relayouts": the
+    // layout changes that do not say the rows kept their order.
+    auto told = [&] {
+        int relayouts = 0;
+        for (QSignalSpy const* spy : {&before_layout, &layout}) {
+            for (QList<QVariant> const& args : *spy) {
+                if (args.at(1).value<QAbstractItemModel::LayoutChangeHint>() != QAbstractItemModel::HorizontalSortHint)
+                    ++relayouts;
+            }
+        }
+        QString const out =
+            QStringLiteral("%1 %2 %3 %4").arg(inserted.count()).arg(removed.count()).arg(reset.count()).arg(relayouts);
+        for (QSignalSpy* spy : {&inserted, &removed, &reset, &before_layout, &layout})
+            spy->clear();
+        return out;
+    };
+    runEdit(fx.view(), op);
+    QCOMPARE(fx.stack().count(), 1);
+    QCOMPARE(told(), QStringLiteral("1 0 0 0"));
+    fx.view().undo();
+    QCOMPARE(told(), QStringLiteral("0 1 0 0"));
+    fx.view().redo();
+    QCOMPARE(told(), QStringLiteral("1 0 0 0"));
+}
+
 // The figure an insert or duplicate of lines weighs covers what it takes and
 // not much more: with room for a little less than its measured peak (and
 // the guard's margin) it is refused, with room for twice that peak it goes
@@ -391,13 +449,21 @@ void TestStructureEdits::largeCopiesBesideTheWindow()
     QVERIFY(fx.load(csv));
     fx.view().selectEntireTable();
     QStringList const before = fx.cells();
-    StepTurn const seen = firstTurnDuring(fx.model(), [&] { fx.view().duplicateRows(false, times); });
+    std::vector<StepTurn> const turns = turnsDuring(fx.model(), [&] { fx.view().duplicateRows(false, times); });
     QCOMPARE(fx.stack().count(), 1);
+    QVERIFY(!turns.empty());
+    StepTurn const& seen = turns.front();
     QVERIFY(seen.during);
     QVERIFY(seen.busy);
     QVERIFY(seen.holding);
     QCOMPARE(seen.progress, QStringLiteral("Copying the rows..."));
+    // The copies go into the table beside the window too, the view painting
+    // nothing of the table while its rows move.
+    QVERIFY(std::any_of(turns.begin(), turns.end(), [](StepTurn const& turn) {
+        return turn.reordering && turn.busy && turn.progress == QStringLiteral("Inserting the rows...");
+    }));
     QVERIFY(!fx.model().isWorkerJobRunning());
+    QVERIFY(!fx.model().isReorderingRows());
     auto copiesInPlace = [&] {
         if (fx.model().rowCountRaw() != rows * (times + 1))
             return QStringLiteral("%1 rows").arg(fx.model().rowCountRaw());
@@ -413,7 +479,13 @@ void TestStructureEdits::largeCopiesBesideTheWindow()
         return QString();
     };
     QCOMPARE(copiesInPlace(), QString());
-    fx.view().undo();
+    // The copies go out beside the window, and the rows that were there
+    // before close up.
+    std::vector<StepTurn> const undone = turnsDuring(fx.model(), [&] { fx.view().undo(); });
+    QVERIFY(std::any_of(undone.begin(), undone.end(), [](StepTurn const& turn) {
+        return turn.reordering && turn.progress == QStringLiteral("Removing the rows...");
+    }));
+    QVERIFY(!fx.model().isReorderingRows());
     QCOMPARE(fx.cells(), before);
     fx.view().redo();
     QCOMPARE(copiesInPlace(), QString());
@@ -582,13 +654,19 @@ void TestStructureEdits::largeInsertListedBesideTheWindow()
     QVERIFY(fx.load(csv));
     fx.view().selectEntireTable();
     QStringList const original = fx.cells();
-    StepTurn const seen = firstTurnDuring(fx.model(), [&] { fx.view().insertRows(times, before); });
+    std::vector<StepTurn> const turns = turnsDuring(fx.model(), [&] { fx.view().insertRows(times, before); });
     QCOMPARE(fx.stack().count(), 1);
+    QVERIFY(!turns.empty());
+    StepTurn const& seen = turns.front();
     QVERIFY(seen.during);
     QVERIFY(seen.busy);
     QVERIFY(seen.holding);
     QCOMPARE(seen.progress, QStringLiteral("Inserting the rows..."));
+    // The empty rows go into the table beside the window too, the view
+    // painting nothing of the table while its rows move.
+    QVERIFY(std::any_of(turns.begin(), turns.end(), [](StepTurn const& turn) { return turn.reordering && turn.busy; }));
     QVERIFY(!fx.model().isWorkerJobRunning());
+    QVERIFY(!fx.model().isReorderingRows());
     auto rowsInPlace = [&] {
         if (fx.model().rowCountRaw() != rows * (times + 1))
             return QStringLiteral("%1 rows").arg(fx.model().rowCountRaw());
@@ -605,8 +683,12 @@ void TestStructureEdits::largeInsertListedBesideTheWindow()
         return QString();
     };
     QCOMPARE(rowsInPlace(), QString());
-    StepTurn const undone = firstTurnDuring(fx.model(), [&] { fx.view().undo(); });
-    QCOMPARE(undone.progress, QStringLiteral("Removing the rows..."));
+    std::vector<StepTurn> const undone = turnsDuring(fx.model(), [&] { fx.view().undo(); });
+    QVERIFY(!undone.empty());
+    QCOMPARE(undone.front().progress, QStringLiteral("Removing the rows..."));
+    // The rows go out beside the window too.
+    QVERIFY(std::any_of(undone.begin(), undone.end(), [](StepTurn const& turn) { return turn.reordering; }));
+    QVERIFY(!fx.model().isReorderingRows());
     QCOMPARE(fx.cells(), original);
     fx.view().redo();
     QCOMPARE(rowsInPlace(), QString());
