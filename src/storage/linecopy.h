@@ -27,6 +27,9 @@ struct TakenRows {
     TakenRows() = default;
     TakenRows(TakenRows const&) = delete;
     TakenRows& operator=(TakenRows const&) = delete;
+    // Moved whole (to be freed elsewhere), never assigned over: the rows
+    // held would go after the arena their blocks lie in.
+    TakenRows(TakenRows&&) noexcept = default;
     ~TakenRows()
     {
         bool const many = rows.size() >= HeapTrim::kRowsWorthTrim;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
+#include "backgrounddisposal.h"
 #include "rangevector.h"
 #include "tablemodel.h"
 
@@ -251,7 +253,16 @@ RemoveLinesCommand::RemoveLinesCommand(TableModel* model, RangeVector cells, boo
     populateFilterLists();
 }
 
-RemoveLinesCommand::~RemoveLinesCommand() = default;
+RemoveLinesCommand::~RemoveLinesCommand()
+{
+    // The rows a done removal took out of the table, and the copies of the
+    // removed columns, are the table's rows, millions of blocks for a large
+    // table. A step that goes (its tab closed, dropped by a new edit after an
+    // undo or by the undo limit) leaves them to the disposal thread, as the
+    // table leaves its own rows when its tab closes.
+    if (!taken.rows.empty() || !lines.saved.empty())
+        BackgroundDisposal::dispose(std::make_pair(std::move(taken), std::move(lines.saved)));
+}
 
 void RemoveLinesCommand::populateFilterLists()
 {

@@ -1,7 +1,9 @@
 #include "removedatacommands.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "backgrounddisposal.h"
 #include "rangevector.h"
 #include "tablemodel.h"
 
@@ -87,7 +89,13 @@ RemoveAllFilteredOutAndHiddenDataCommand::RemoveAllFilteredOutAndHiddenDataComma
     }
 }
 
-RemoveAllFilteredOutAndHiddenDataCommand::~RemoveAllFilteredOutAndHiddenDataCommand() = default;
+RemoveAllFilteredOutAndHiddenDataCommand::~RemoveAllFilteredOutAndHiddenDataCommand()
+{
+    // The deleted lines' bytes, a vector a cell: as many as a table's, freed
+    // on the disposal thread when the step goes.
+    if (!savedRows.empty() || !savedCols.empty())
+        BackgroundDisposal::dispose(std::make_pair(std::move(savedRows), std::move(savedCols)));
+}
 
 void RemoveAllFilteredOutAndHiddenDataCommand::redo()
 {

@@ -2,6 +2,7 @@
 #include <QtGui/QUndoStack>
 #include <QtTest/QTest>
 
+#include "backgrounddisposal.h"
 #include "modeltestaccess.h"
 #include "removecommands.h"
 #include "undotestutil.h"
@@ -49,6 +50,8 @@ private slots:
     void filterExceptionsFollowTheRemoval();
     void undoRestoresExactBytes_data();
     void undoRestoresExactBytes();
+    void droppedStepFreedBesideTheWindow_data();
+    void droppedStepFreedBesideTheWindow();
 };
 
 void TestRemove::removeLines_data()
@@ -283,6 +286,69 @@ void TestRemove::undoRestoresExactBytes()
     QCOMPARE(savedBytes(*model, dir.filePath(QStringLiteral("undo.csv"))), loaded);
     stack.redo();
     QCOMPARE(savedBytes(*model, dir.filePath(QStringLiteral("redo2.csv"))), removed);
+}
+
+void TestRemove::droppedStepFreedBesideTheWindow_data()
+{
+    QTest::addColumn<bool>("rows");
+    QTest::addColumn<QString>("how");
+    for (bool const rows : {true, false}) {
+        QString const lines = rows ? QStringLiteral("rows") : QStringLiteral("columns");
+        // The stack goes with its table when the table's tab closes.
+        QTest::newRow(qPrintable(lines + QStringLiteral(", stack cleared"))) << rows << QStringLiteral("cleared");
+        QTest::newRow(qPrintable(lines + QStringLiteral(", beyond the undo limit"))) << rows << QStringLiteral("limit");
+    }
+    // Undone, a removal of rows has put its rows back and holds none; the
+    // copies of removed columns stay with the step.
+    QTest::newRow("columns, new edit after its undo") << false << QStringLiteral("new edit");
+}
+
+// A removal holds the lines it took out of the table for its undo: the stored
+// rows themselves, or copies of the removed columns. When the step goes (its
+// tab closed, a new edit after its undo, the undo limit), they are freed
+// beside the window, as the table's own rows are when its tab closes: a
+// large table's take a while to free.
+void TestRemove::droppedStepFreedBesideTheWindow()
+{
+    QFETCH(bool, rows);
+    QFETCH(QString, how);
+    auto model = grid(40, 6);
+    QUndoStack stack;
+    if (how == QLatin1String("limit"))
+        stack.setUndoLimit(1);
+    auto removal = [&](QString const& selection) -> TableUndoCommand* {
+        select(*model, selection);
+        if (rows)
+            return new RemoveRowsCommand(model.get(), model->selection, 1, true);
+        return new RemoveColsCommand(model.get(), model->selection, 1, true);
+    };
+    QVERIFY(push(stack, removal(rows ? QStringLiteral("c3.0* c7.2") : QStringLiteral("c0.1* c2.4"))));
+    QString const after_first = survivingLines(*model, rows);
+    BackgroundDisposal::waitUntilDone();
+    std::int64_t const before = BackgroundDisposal::disposedCount();
+
+    QString expected = after_first;
+    if (how == QLatin1String("cleared")) {
+        stack.clear();
+    } else {
+        if (how == QLatin1String("new edit"))
+            stack.undo();
+        QVERIFY(push(stack, removal(QStringLiteral("c0.0*"))));
+        QCOMPARE(stack.count(), 1);
+        expected = survivingLines(*model, rows);
+    }
+    BackgroundDisposal::waitUntilDone();
+    QCOMPARE(BackgroundDisposal::disposedCount() - before, std::int64_t(1));
+    QCOMPARE(survivingLines(*model, rows), expected);
+    if (stack.count() > 0) {
+        // The step left still undoes and redoes its removal.
+        QString const done = survivingLines(*model, rows);
+        stack.undo();
+        QCOMPARE(survivingLines(*model, rows),
+                 how == QLatin1String("limit") ? after_first : QStringLiteral("0 1 2 3 4 5"));
+        stack.redo();
+        QCOMPARE(survivingLines(*model, rows), done);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRemove)

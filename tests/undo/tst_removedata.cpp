@@ -2,6 +2,7 @@
 #include <QtGui/QUndoStack>
 #include <QtTest/QTest>
 
+#include "backgrounddisposal.h"
 #include "removedatacommands.h"
 #include "undotestutil.h"
 
@@ -24,6 +25,7 @@ private slots:
     void concealedTrailingRowIsKeptAndUndoAddsNoRow();
     void concealedData_data();
     void concealedData();
+    void droppedStepFreedBesideTheWindow();
 
 private:
     QString path(QString const& name) const { return dir->filePath(name); }
@@ -179,6 +181,27 @@ void TestRemoveData::concealedData()
     QVERIFY(after.contains(QStringLiteral("sort row 2/1/-1 col 2/0/-1")));
     // The visible lines keep their model indexes: the selection stays.
     QCOMPARE(formatRanges(model->selection), selected);
+}
+
+// The step that deletes the concealed lines holds their bytes for its undo:
+// when it goes (its tab closed, which clears its stack), they are freed
+// beside the window, as the table's own rows are.
+void TestRemoveData::droppedStepFreedBesideTheWindow()
+{
+    auto model = grid(30, 5);
+    model->setAndApplyHiddenRowsList({2, 9});
+    model->setAndApplyHiddenColsList({3});
+    QUndoStack stack;
+    QVERIFY(push(stack, new RemoveAllFilteredOutAndHiddenDataCommand(model.get(), model->selection, true)));
+    QCOMPARE(model->rowCountRaw(), 28);
+    QCOMPARE(model->columnCountRaw(), 4);
+    BackgroundDisposal::waitUntilDone();
+    std::int64_t const before = BackgroundDisposal::disposedCount();
+    stack.clear();
+    BackgroundDisposal::waitUntilDone();
+    QCOMPARE(BackgroundDisposal::disposedCount() - before, std::int64_t(1));
+    QCOMPARE(model->rowCountRaw(), 28);
+    QCOMPARE(model->columnCountRaw(), 4);
 }
 
 QTEST_GUILESS_MAIN(TestRemoveData)
