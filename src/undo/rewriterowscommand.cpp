@@ -128,8 +128,10 @@ void RewriteRowsCommand::redo()
             recordAppendedLines(rows_before, cols_before);
         showLines();
         fitLines();
-        RangeVector selection = redoSelection;
-        model->setSelection(selection, true);
+        if (select) {
+            RangeVector selection = redoSelection;
+            model->setSelection(selection, true);
+        }
         model->enforceTableSize();
         finishRedo(false);
     } catch (std::bad_alloc const&) {
@@ -151,7 +153,9 @@ void RewriteRowsCommand::undo()
     if (!applied)
         removeAppendedLines();
     fitLines();
-    RangeVector selection = undoSelection;
-    model->setSelection(selection, true);
+    if (select) {
+        RangeVector selection = undoSelection;
+        model->setSelection(selection, true);
+    }
     finishUndo(true);
 }

@@ -14,7 +14,8 @@
 // are moved out, never copied), and a row the edit leaves as it was costs
 // nothing; undo and redo cost a walk over the changed rows' places. Texts
 // written into the empty lines after the table grow it, and undo takes those
-// lines away again. The selection of the moment is shown again after both.
+// lines away again. The selection of the moment is shown again after both,
+// unless the command is told to leave the selection alone.
 // Owned by the undo stack; GUI thread.
 class RewriteRowsCommand : public TableUndoCommand {
 public:
@@ -51,6 +52,9 @@ public:
     // only the selection's: for an edit that reaches cells outside the
     // selection (a pasted block is laid from the main cell).
     void fitEveryLine() { fitsEveryLine = true; }
+    // Leaves the selection as redo and undo find it, as a write of cells
+    // that selects nothing does.
+    void leaveSelection() { select = false; }
     // Shows the model lines up to last_row and last_col (-1: none) after
     // redo, before the selection is set, as the write of each cell shows
     // the lines it reaches: lines past those the table holds are only

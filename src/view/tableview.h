@@ -43,6 +43,17 @@ class TableModel;
 class TableUndoCommand;
 class TLCornerButton;
 
+// What a compact write of cells (TableView::rewriteCellBands) selects after
+// its undo and redo, as the cell-by-cell step of the same edit does: the
+// selection of the moment the step is made (the default), or nothing (the
+// selection stays as undo and redo find it).
+struct RewriteSelection {
+    enum class Kind { Moment, Nothing };
+    Kind kind = Kind::Moment;
+
+    static RewriteSelection nothing() { return {Kind::Nothing}; }
+};
+
 // The main grid of one open file. It owns the table's model and undo stack,
 // its item delegate, three frozen strips (with their delegates) that keep
 // header rows and columns in view, and the measuring tables and timers of
@@ -354,13 +365,13 @@ public:
     // since a load replaced the table meanwhile; false leaves it to the
     // cell-by-cell step.
     bool rewriteManyCells(RangeVector const& ranges, CellRewrite const& rewrite, StoredTextCells::Reach reach,
-                          bool whole_table = false);
+                          bool whole_table = false, RewriteSelection const& selects = {});
     // The same for the cells of bands, however many: true when the edit is
     // done, refused for want of memory (the user told that it could not
     // action) or dropped; false when the table cannot take it row by row.
     // With fit_every_line the step fits every line after undo and redo.
     bool rewriteCellBands(CellBands const& bands, CellRewrite const& rewrite, QString const& action,
-                          bool fit_every_line = false);
+                          bool fit_every_line = false, RewriteSelection const& selects = {});
     // From this many cells on, an edit goes the compact way.
     std::int64_t manyCellsThreshold() const { return many_cells_threshold; }
     // Tells the user that an edit of cells was refused for want of memory.

@@ -81,7 +81,7 @@ bool wholeTableSelected(RangeVector const& selection)
 } // namespace
 
 bool TableView::rewriteManyCells(RangeVector const& ranges, CellRewrite const& rewrite, StoredTextCells::Reach reach,
-                                 bool whole_table)
+                                 bool whole_table, RewriteSelection const& selects)
 {
     if (!table_model || ranges.empty())
         return false;
@@ -99,11 +99,11 @@ bool TableView::rewriteManyCells(RangeVector const& ranges, CellRewrite const& r
         return true;
     if (!many)
         return false;
-    return rewriteCellBands(bands, rewrite, action);
+    return rewriteCellBands(bands, rewrite, action, false, selects);
 }
 
 bool TableView::rewriteCellBands(CellBands const& bands, CellRewrite const& rewrite, QString const& action,
-                                 bool fit_every_line)
+                                 bool fit_every_line, RewriteSelection const& selects)
 {
     if (!table_model)
         return false;
@@ -124,6 +124,8 @@ bool TableView::rewriteCellBands(CellBands const& bands, CellRewrite const& rewr
     if (command) {
         if (fit_every_line)
             command->fitEveryLine();
+        if (selects.kind == RewriteSelection::Kind::Nothing)
+            command->leaveSelection();
         pushUndoCommand(command);
         return true;
     }
@@ -227,7 +229,9 @@ void TableView::copyMainCellContentsToAllSelectedCells()
     runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
         const QString main_text =
             StoredTextCells::storedText(*table_model, table_model->mainCell.row, table_model->mainCell.col);
-        if (rewriteManyCells(table_model->selection, CellRewrite::oneText(main_text), StoredTextCells::Reach::Displayed)
+        // Its undo and redo leave the selection as they find it.
+        if (rewriteManyCells(table_model->selection, CellRewrite::oneText(main_text), StoredTextCells::Reach::Displayed,
+                             false, RewriteSelection::nothing())
             || refusedForMemory(*this, table_model->numSelectedCells(), main_text))
             return;
         RangeVector cells = selectionWithOldValues(*table_model);
@@ -248,7 +252,9 @@ void TableView::populateCells(QString text, RangeVector cells)
         bool const selected = cells.empty();
         if (selected)
             cells = table_model->selection;
-        if (rewriteManyCells(cells, CellRewrite::oneText(text), StoredTextCells::Reach::Displayed)
+        // Its undo and redo leave the selection as they find it.
+        if (rewriteManyCells(cells, CellRewrite::oneText(text), StoredTextCells::Reach::Displayed, false,
+                             RewriteSelection::nothing())
             || refusedForMemory(*this, selected ? table_model->numSelectedCells() : cells.numCells(), text))
             return;
         table_model->populateCellDataValues(cells, false, true);

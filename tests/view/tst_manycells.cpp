@@ -32,6 +32,8 @@ private slots:
     void cleanup();
     void bothWaysAgree_data();
     void bothWaysAgree();
+    void selectionAfterUndoAndRedoAgrees_data();
+    void selectionAfterUndoAndRedoAgrees();
     void typingIntoManyCells_data();
     void typingIntoManyCells();
     void rowMovedByAnotherStep_data();
@@ -357,6 +359,70 @@ void TestManyCells::bothWaysAgree()
     QCOMPARE(cellwise.model().rowCount(), rows_after);
     QCOMPARE(ViewTestUtil::savedBytes(cellwise.model(), dir.filePath(QStringLiteral("b.csv"))), saved_after);
     compareWays(QStringLiteral("redone"));
+}
+
+// The selection that undo and redo leave, with another selection made after
+// the edit and after its undo: the edits that select their cells select the
+// same ones both ways, and those that select nothing leave the selection
+// made meanwhile both ways.
+void TestManyCells::selectionAfterUndoAndRedoAgrees_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("setup");
+    const QStringList ops {QStringLiteral("delete"),
+                           QStringLiteral("upper"),
+                           QStringLiteral("fill"),
+                           QStringLiteral("copy main"),
+                           QStringLiteral("append"),
+                           QStringLiteral("series"),
+                           QStringLiteral("uuid"),
+                           QStringLiteral("random int"),
+                           QStringLiteral("replace"),
+                           QStringLiteral("replace in selection"),
+                           QStringLiteral("paste one value"),
+                           QStringLiteral("paste block")};
+    const QStringList setups {QStringLiteral("column"), QStringLiteral("block past the table"),
+                              QStringLiteral("whole table")};
+    for (QString const& op : ops) {
+        for (QString const& setup : setups)
+            QTest::newRow(qPrintable(op + QStringLiteral(", ") + setup)) << op << setup;
+    }
+}
+
+void TestManyCells::selectionAfterUndoAndRedoAgrees()
+{
+    QFETCH(QString, op);
+    QFETCH(QString, setup);
+    TableOpsFixture cellwise;
+    QVERIFY(cellwise.load(many_cells_file));
+    ViewTestAccess::setManyCellsThreshold(cellwise.view(), std::numeric_limits<std::int64_t>::max());
+    ViewTestAccess::setRandomSeed(cellwise.view(), 17);
+    prepareManyCells(cellwise, setup);
+    TableOpsFixture fx;
+    QVERIFY(fx.load(many_cells_file));
+    ViewTestAccess::setManyCellsThreshold(fx.view(), 1);
+    ViewTestAccess::setRandomSeed(fx.view(), 17);
+    prepareManyCells(fx, setup);
+
+    runManyCellsEdit(cellwise.view(), op);
+    runManyCellsEdit(fx.view(), op);
+    QCOMPARE(fx.stack().count(), 1);
+    QCOMPARE(fx.stack().command(0)->text(), QStringLiteral("RewriteRowsCommand"));
+    QCOMPARE(fx.selection(), cellwise.selection());
+    for (TableOpsFixture* way : {&cellwise, &fx})
+        way->select(QStringLiteral("r3.0*1"));
+    fx.view().undo();
+    cellwise.view().undo();
+    QCOMPARE(fx.selection(), cellwise.selection());
+    QCOMPARE(fx.model().mainCell.row, cellwise.model().mainCell.row);
+    QCOMPARE(fx.model().mainCell.col, cellwise.model().mainCell.col);
+    for (TableOpsFixture* way : {&cellwise, &fx})
+        way->select(QStringLiteral("c6.2"));
+    fx.view().redo();
+    cellwise.view().redo();
+    QCOMPARE(fx.selection(), cellwise.selection());
+    QCOMPARE(fx.model().mainCell.row, cellwise.model().mainCell.row);
+    QCOMPARE(fx.model().mainCell.col, cellwise.model().mainCell.col);
 }
 
 void TestManyCells::typingIntoManyCells_data()

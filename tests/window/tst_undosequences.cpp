@@ -218,6 +218,12 @@ void TestUndoSequences::regressions_data()
     // outside the table left (the main cell 55,0 in a table of 50 rows).
     QTest::newRow("hide every row, the main cell far down")
         << QByteArray("v\n").repeated(60) << QStringLiteral("all; cc 55 0; x HideSelectedRows");
+
+    // The main cell copied to the selection, another row selected, the copy
+    // undone: rebuilt as rows, the undo selected the cells of the copy again
+    // instead of leaving the selection as it was.
+    QTest::newRow("copy main cell, select, undo")
+        << QByteArray("a,b\n1,2\n3,4\n") << QStringLiteral("x CopyMainCellContentsToAllSelectedCells; rh 2; z");
 }
 
 void TestUndoSequences::regressions()
