@@ -45,13 +45,16 @@ class TLCornerButton;
 
 // What a compact write of cells (TableView::rewriteCellBands) selects after
 // its undo and redo, as the cell-by-cell step of the same edit does: the
-// selection of the moment the step is made (the default), or nothing (the
-// selection stays as undo and redo find it).
+// selection of the moment the step is made (the default), nothing (the
+// selection stays as undo and redo find it), or the cells given (model
+// ranges).
 struct RewriteSelection {
-    enum class Kind { Moment, Nothing };
+    enum class Kind { Moment, Nothing, Cells };
     Kind kind = Kind::Moment;
+    RangeVector cells;
 
-    static RewriteSelection nothing() { return {Kind::Nothing}; }
+    static RewriteSelection nothing() { return {Kind::Nothing, {}}; }
+    static RewriteSelection of(RangeVector cells) { return {Kind::Cells, std::move(cells)}; }
 };
 
 // The main grid of one open file. It owns the table's model and undo stack,

@@ -87,6 +87,15 @@ void sortKeyOrder(std::vector<NaturalSortKey> const& keys, bool descending, std:
     }
 }
 
+// The runs of columns that bands hold: the ranges that select their cells.
+std::int64_t runsIn(CellBands const& bands)
+{
+    std::int64_t runs = 0;
+    for (CellBand const& band : bands)
+        runs += std::int64_t(band.runs.size());
+    return runs;
+}
+
 // What a stored text takes beside its characters: the block's header and the
 // closing zero, the allocator's word and its rounding.
 constexpr std::int64_t kTextBlockBytes = 48;
@@ -113,9 +122,10 @@ std::int64_t selectionSortBytes(StoredTextCells const& cells, bool by_columns, b
         * (std::int64_t(sizeof(NaturalSortKey) + sizeof(std::uint32_t)) + head_record
            + (case_sensitive ? 0 : 2 * average_units + kTextBlockBytes));
     // The list, the step's copy of its places, the step's redo and undo
-    // selections, then the model's own selection built from them.
-    std::int64_t const singly =
-        n <= most_selected_singly ? 4 * n * std::int64_t(sizeof(Range)) + TableModel::selectionBytes(n) : 0;
+    // selections, then the model's own selection built from them: a range
+    // per cell, or past a count a range per run of the cells' columns.
+    std::int64_t const ranges = n <= most_selected_singly ? n : runsIn(cells.cellBands());
+    std::int64_t const singly = 4 * ranges * std::int64_t(sizeof(Range)) + TableModel::selectionBytes(ranges);
     // Many cells written as one rewrite of their rows take the new rows'
     // bytes and cell ends instead of a value and a text per cell: each row
     // that a sorted cell changes is built anew whole, its cells outside the
@@ -194,6 +204,89 @@ bool sortedTexts(std::vector<QString> const& texts, std::vector<int> const& grou
 // write and the range that selects it take about ten times a cell's read.
 constexpr std::int64_t kSortedCellWeight = 10;
 
+// Whether a range selects data cells only: its last row and column within
+// the data, where a line or block that runs to the end of the table ends
+// with the data only while no empty lines are shown after it.
+bool selectsDataOnly(TableModel const& model, Range const& range)
+{
+    int const rows = model.rowCountModel();
+    int const cols = model.columnCountModel();
+    auto within = [](int first, int last, int count, bool shown_past) {
+        return first >= 0 && first < count && (last == INT_MAX ? !shown_past : last >= first && last < count);
+    };
+    bool const rows_past = model.rowCount() > rows;
+    bool const cols_past = model.columnCount() > cols;
+    switch (range.type) {
+    case RangeType::CELL:
+        return within(range.row, range.row, rows, rows_past) && within(range.col, range.col, cols, cols_past);
+    case RangeType::ROW:
+        return within(range.row, range.row, rows, rows_past) && within(range.col, range.end_col, cols, cols_past);
+    case RangeType::COLUMN:
+        return within(range.row, range.end_row, rows, rows_past) && within(range.col, range.col, cols, cols_past);
+    case RangeType::TABLE:
+        return within(range.row, range.end_row, rows, rows_past) && within(range.col, range.end_col, cols, cols_past);
+    case RangeType::INVALID:
+        break;
+    }
+    return false;
+}
+
+// The sorted cells as a selection of few ranges, the same cells that a
+// range per cell selects: the selection's own ranges where they select data
+// cells only, the main cell among them, else a block per band and run of
+// columns of the cells. The main cell stays where it is one of the cells;
+// else the first cell takes it.
+RangeVector sortedCellsSelection(TableModel const& model, StoredTextCells const& cells)
+{
+    Range const& main_cell = model.mainCell;
+    if (model.isCellSelected(main_cell.row, main_cell.col)
+        && std::all_of(model.selection.begin(), model.selection.end(),
+                       [&model](Range const& range) { return selectsDataOnly(model, range); }))
+        return model.selection;
+    // The cells past the data come from selected single cells, and stay
+    // single: a block there would end where the table ends as it is selected.
+    int const rows = model.rowCountModel();
+    int const cols = model.columnCountModel();
+    CellBands const bands = cells.cellBands();
+    RangeVector selection;
+    selection.reserve(std::size_t(runsIn(bands)));
+    auto add = [&](int first_row, int last_row, int first_col, int last_col) {
+        if (first_row > last_row || first_col > last_col)
+            return;
+        bool const main = main_cell.row >= first_row && main_cell.row <= last_row && main_cell.col >= first_col
+            && main_cell.col <= last_col;
+        if (first_row == last_row && first_col == last_col) {
+            selection.emplace_back(first_row, first_col, RangeIndexType::MODEL).has_main_cell = main;
+            return;
+        }
+        Range& block = selection.emplace_back(RangeType::TABLE, RangeIndexType::MODEL);
+        block.row = first_row;
+        block.col = first_col;
+        block.end_row = last_row;
+        block.end_col = last_col;
+        if (main) {
+            block.has_main_cell = true;
+            block.main_cell_row = main_cell.row - first_row;
+            block.main_cell_col = main_cell.col - first_col;
+        }
+    };
+    for (CellBand const& band : bands) {
+        for (auto const& [first_col, last_col] : band.runs) {
+            add(band.firstRow, std::min(band.lastRow, rows - 1), first_col, std::min(last_col, cols - 1));
+            for (int row = band.firstRow; last_col >= cols && row <= std::min(band.lastRow, rows - 1); ++row) {
+                for (int col = std::max(first_col, cols); col <= last_col; ++col)
+                    add(row, row, col, col);
+            }
+            for (int row = std::max(band.firstRow, rows); row <= band.lastRow; ++row) {
+                for (int col = first_col; col <= last_col; ++col)
+                    add(row, row, col, col);
+            }
+        }
+    }
+    TableView::makeFirstCellMainIfNoMain(selection);
+    return selection;
+}
+
 // Whether bands reach a cell past the first rows x cols model cells.
 bool reachesPastData(CellBands const& bands, int rows, int cols)
 {
@@ -245,7 +338,7 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
         // texts, shared with the sorted ones, instead of reading and decoding
         // every cell again. Undo and redo leave the sorted cells selected one
         // by one, up to a count, the redo's selection put in order here; a
-        // larger selection keeps its own ranges instead (the same cells).
+        // larger selection takes the same cells in fewer ranges.
         auto build_command = [&] {
             std::unique_ptr<SetModelDataCommand> command(new SetModelDataCommand(
                 table_model,
@@ -255,7 +348,7 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
             texts = {};
             sorted = {};
             if (many) {
-                command->setSelectionCells(table_model->selection);
+                command->setSelectionCells(sortedCellsSelection(*table_model, cells));
             } else if (n > 0) {
                 RangeVector selection;
                 selection.reserve(n);
@@ -318,7 +411,8 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
             // The old texts are read again so that a cell whose text stays
             // keeps its bytes (those its encoding cannot decode too).
             rewrite.make = [&sorted](std::int64_t k, QString const&) { return sorted[std::size_t(k)]; };
-            if (rewriteCellBands(cells.cellBands(), rewrite, action)) {
+            if (rewriteCellBands(cells.cellBands(), rewrite, action, false,
+                                 RewriteSelection::of(sortedCellsSelection(*table_model, cells)))) {
                 // Millions of texts take a while to free: beside the window.
                 BackgroundDisposal::dispose(std::move(sorted));
                 BackgroundDisposal::dispose(std::move(texts));

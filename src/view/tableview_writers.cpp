@@ -126,6 +126,8 @@ bool TableView::rewriteCellBands(CellBands const& bands, CellRewrite const& rewr
             command->fitEveryLine();
         if (selects.kind == RewriteSelection::Kind::Nothing)
             command->leaveSelection();
+        else if (selects.kind == RewriteSelection::Kind::Cells)
+            command->setSelectionCells(selects.cells);
         pushUndoCommand(command);
         return true;
     }

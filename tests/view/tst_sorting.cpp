@@ -86,6 +86,22 @@ QStringList storedCells(TableOpsFixture const& fx)
     return out;
 }
 
+// The selected cells of the grid shown, row by row, whatever ranges
+// select them, then the main cell.
+QStringList selectedCells(TableOpsFixture const& fx)
+{
+    QStringList out;
+    TableModel const& model = fx.model();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        for (int col = 0; col < model.columnCount(); ++col) {
+            if (model.isCellSelected(row, col))
+                out << QStringLiteral("%1.%2").arg(row).arg(col);
+        }
+    }
+    out << QStringLiteral("main %1.%2").arg(model.mainCell.row).arg(model.mainCell.col);
+    return out;
+}
+
 } // namespace
 
 // The same column three times: ascending, descending, ascending; another
@@ -487,23 +503,33 @@ void TestSorting::compactSortMatchesCellByCell_data()
     QTest::addColumn<int>("axis");
     QTest::addColumn<int>("type");
     QTest::addColumn<bool>("case_sensitive");
-    QTest::newRow("vertically, ascending") << int(Axis::VERTICAL) << int(SortType::ASCENDING) << true;
-    QTest::newRow("vertically, descending, ignoring case") << int(Axis::VERTICAL) << int(SortType::DESCENDING) << false;
-    QTest::newRow("horizontally, ascending, ignoring case")
-        << int(Axis::HORIZONTAL) << int(SortType::ASCENDING) << false;
-    QTest::newRow("horizontally, descending") << int(Axis::HORIZONTAL) << int(SortType::DESCENDING) << true;
+    QTest::addColumn<bool>("empty_lines");
+    for (bool const empty_lines : {false, true}) {
+        QString const shown = empty_lines ? QStringLiteral(", empty lines shown") : QString();
+        QTest::newRow(qPrintable(QStringLiteral("vertically, ascending") + shown))
+            << int(Axis::VERTICAL) << int(SortType::ASCENDING) << true << empty_lines;
+        QTest::newRow(qPrintable(QStringLiteral("vertically, descending, ignoring case") + shown))
+            << int(Axis::VERTICAL) << int(SortType::DESCENDING) << false << empty_lines;
+        QTest::newRow(qPrintable(QStringLiteral("horizontally, ascending, ignoring case") + shown))
+            << int(Axis::HORIZONTAL) << int(SortType::ASCENDING) << false << empty_lines;
+        QTest::newRow(qPrintable(QStringLiteral("horizontally, descending") + shown))
+            << int(Axis::HORIZONTAL) << int(SortType::DESCENDING) << true << empty_lines;
+    }
 }
 
 // A sort of many cells rewrites their rows and swaps them at undo and redo;
 // on small random tables (ragged rows, empty cells, numbers, bytes that are
 // no UTF-8) and selections (cells, lines, blocks with cells cut out, cells
 // past the data), with the threshold of many cells lowered to none, it gives
-// the cells, and the bytes after undo and redo, of the cell-by-cell step.
+// the cells, and the bytes after undo and redo, of the cell-by-cell step,
+// and selects the same cells with the same main cell, empty lines shown
+// after the data or not.
 void TestSorting::compactSortMatchesCellByCell()
 {
     QFETCH(int, axis);
     QFETCH(int, type);
     QFETCH(bool, case_sensitive);
+    QFETCH(bool, empty_lines);
     std::mt19937 random(20261217 + unsigned(axis * 4 + type));
     auto pick = [&](int below) { return int(random() % unsigned(below)); };
     QList<QByteArray> const words {"b", "B", "a", "10", "9", "x 2", "\xE9t\xE9", "", "caf\xE9", "\xC3\xA9", "a1"};
@@ -552,16 +578,24 @@ void TestSorting::compactSortMatchesCellByCell()
             fx.view().setCaseSensitiveSorting(case_sensitive);
             if (compact)
                 ViewTestAccess::setManyCellsThreshold(fx.view(), 0);
+            if (empty_lines) {
+                fx.view().setNumBufferRows(2);
+                fx.view().setNumBufferCols(1);
+                fx.model().enforceTableSize();
+            }
             fx.select(selection);
             int const steps = fx.stack().count();
             states[compact].push_back(storedCells(fx));
             fx.view().sortSelectedCells(Axis(axis), SortType(type));
             QVERIFY2(fx.stack().count() == steps + 1, qPrintable(where));
             states[compact].push_back(storedCells(fx));
+            states[compact].push_back(selectedCells(fx));
             fx.view().undo();
             states[compact].push_back(storedCells(fx));
+            states[compact].push_back(selectedCells(fx));
             fx.view().redo();
             states[compact].push_back(storedCells(fx));
+            states[compact].push_back(selectedCells(fx));
         }
         for (std::size_t i = 0; i < states[0].size(); ++i)
             QVERIFY2(states[0][i] == states[1][i],
@@ -569,7 +603,7 @@ void TestSorting::compactSortMatchesCellByCell()
                                 + QStringLiteral(" state %1: %2 || %3")
                                       .arg(i)
                                       .arg(states[0][i].join(QLatin1Char(' ')), states[1][i].join(QLatin1Char(' ')))));
-        QVERIFY2(states[0][2] == states[0][0], qPrintable(where));
+        QVERIFY2(states[0][3] == states[0][0], qPrintable(where));
     }
 }
 

@@ -219,6 +219,12 @@ void TestUndoSequences::regressions_data()
     QTest::newRow("hide every row, the main cell far down")
         << QByteArray("v\n").repeated(60) << QStringLiteral("all; cc 55 0; x HideSelectedRows");
 
+
+    // A block reaching past the data sorted within its rows: rebuilt as rows,
+    // the step left the block selected instead of the sorted data cells.
+    QTest::newRow("sort cells of a block past the data")
+        << QByteArray("h0,h1,h2\nb,a,c\nz,y,x\n")
+        << QStringLiteral("sc 2 5 > 0 0; x SortSelectedCellsHorizontallyAscending");
     // The main cell copied to the selection, another row selected, the copy
     // undone: rebuilt as rows, the undo selected the cells of the copy again
     // instead of leaving the selection as it was.
