@@ -402,16 +402,17 @@ RewriteOutcome buildParsedRows(TableModel const& model, std::vector<ColumnBlocks
     RewriteOutcome const outcome = model.tableData.rewriteModelCells(rewrite, &bands, held);
     if (outcome != RewriteOutcome::Built)
         return outcome;
-    // Every written cell is the table's afterwards, as a write of each cell
-    // makes it, an empty text too.
-    int rows_needed = 0;
+    // A text written past the table grows it, as the rewrite counts; an
+    // empty one written into the empty lines shown after it grows nothing.
+    // But a write of each cell shows the columns it reaches past the grid's
+    // last one first, and where the grid shows no empty columns after the
+    // table, those become the table's own, empty or not.
     int cols_needed = 0;
-    for (Written const& rect : rects) {
-        rows_needed = std::max(rows_needed, rect.bottom + 1);
+    for (Written const& rect : rects)
         cols_needed = std::max(cols_needed, rect.left + rect.width);
-    }
-    if (rows_needed > model.rowCountRaw() || cols_needed > table_cols + added) {
-        held.tableRowsNeeded = std::max(held.tableRowsNeeded, rows_needed);
+    int const shown_cols = model.columnCount();
+    if (shown_cols <= table_cols && cols_needed > shown_cols + added) {
+        held.tableRowsNeeded = std::max(held.tableRowsNeeded, model.rowCountRaw());
         held.tableColumnsNeeded = std::max(held.tableColumnsNeeded, cols_needed);
         held.rowsNeeded = std::max(held.rowsNeeded, held.tableRowsNeeded);
         held.columnsNeeded = std::max(held.columnsNeeded, held.tableColumnsNeeded);

@@ -233,6 +233,8 @@ void TestParseTable::builtRowsAsCellByCell_data()
     QTest::addColumn<bool>("insert");
     // A hidden column and a filter on the rows.
     QTest::addColumn<bool>("concealed");
+    // Empty lines shown after the table, where cells may be selected too.
+    QTest::addColumn<bool>("empty_lines");
     struct Format {
         char const* format;
         char const* delimiter;
@@ -245,8 +247,17 @@ void TestParseTable::builtRowsAsCellByCell_data()
                                              .arg(QLatin1String(f.format), QLatin1String(f.delimiter),
                                                   insert ? QStringLiteral("insert") : QStringLiteral("overwrite"),
                                                   concealed ? QStringLiteral(", concealed") : QString())))
-                    << QString::fromLatin1(f.format) << QString::fromLatin1(f.delimiter) << insert << concealed;
+                    << QString::fromLatin1(f.format) << QString::fromLatin1(f.delimiter) << insert << concealed
+                    << false;
             }
+        }
+    }
+    for (Format const f : {Format {"Delimiter", ";"}, Format {"Auto-Detect Format", ""}}) {
+        for (bool const insert : {true, false}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 '%2' %3, empty lines shown")
+                                         .arg(QLatin1String(f.format), QLatin1String(f.delimiter),
+                                              insert ? QStringLiteral("insert") : QStringLiteral("overwrite"))))
+                << QString::fromLatin1(f.format) << QString::fromLatin1(f.delimiter) << insert << false << true;
         }
     }
 }
@@ -263,6 +274,7 @@ void TestParseTable::builtRowsAsCellByCell()
     QFETCH(QString, delimiter);
     QFETCH(bool, insert);
     QFETCH(bool, concealed);
+    QFETCH(bool, empty_lines);
     std::mt19937 random(20261217);
     for (int round = 0; round < 50; ++round) {
         int const rows = 2 + int(random() % 8);
@@ -275,6 +287,11 @@ void TestParseTable::builtRowsAsCellByCell()
             if (concealed) {
                 fx->model().setAndApplyHiddenColsList({cols - 1});
                 fx->filterColumn(0, QStringLiteral("a"));
+            }
+            if (empty_lines) {
+                fx->view().setNumBufferRows(2);
+                fx->view().setNumBufferCols(2);
+                fx->model().enforceTableSize();
             }
         }
         // Single cells, whole columns and blocks, the main cell in the first

@@ -225,6 +225,11 @@ void TestUndoSequences::regressions_data()
     QTest::newRow("sort cells of a block past the data")
         << QByteArray("h0,h1,h2\nb,a,c\nz,y,x\n")
         << QStringLiteral("sc 2 5 > 0 0; x SortSelectedCellsHorizontallyAscending");
+    // A cell in the empty columns after the table parsed as a table: rebuilt
+    // as rows, the step stored the table's columns up to that cell, though
+    // its empty text written there grows nothing.
+    QTest::newRow("parse a cell past the data")
+        << QByteArray("a,b\nc,d\n") << QStringLiteral("cc 1 5; x ParseSelectedCellContentsAsTable");
     // The main cell copied to the selection, another row selected, the copy
     // undone: rebuilt as rows, the undo selected the cells of the copy again
     // instead of leaving the selection as it was.
