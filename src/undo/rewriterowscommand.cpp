@@ -81,6 +81,12 @@ RewriteRowsCommand::~RewriteRowsCommand()
     BackgroundDisposal::dispose(std::move(held));
 }
 
+bool RewriteRowsCommand::changesNothing() const
+{
+    return held.empty() && held.tableRowsNeeded <= model->rowCountRaw()
+        && held.tableColumnsNeeded <= model->columnCountRaw();
+}
+
 void RewriteRowsCommand::exchange(bool apply)
 {
     // A worker job reads the table meanwhile: the rows stay until the next

@@ -55,6 +55,8 @@ public:
     // Leaves the selection as redo and undo find it, as a write of cells
     // that selects nothing does.
     void leaveSelection() { select = false; }
+    // Whether redo would change no stored cell and grow no line.
+    bool changesNothing() const;
     // Shows the model lines up to last_row and last_col (-1: none) after
     // redo, before the selection is set, as the write of each cell shows
     // the lines it reaches: lines past those the table holds are only

@@ -43,18 +43,22 @@ class TableModel;
 class TableUndoCommand;
 class TLCornerButton;
 
-// What a compact write of cells (TableView::rewriteCellBands) selects after
-// its undo and redo, as the cell-by-cell step of the same edit does: the
-// selection of the moment the step is made (the default), nothing (the
-// selection stays as undo and redo find it), or the cells given (model
-// ranges).
-struct RewriteSelection {
-    enum class Kind { Moment, Nothing, Cells };
-    Kind kind = Kind::Moment;
+// How a compact write of cells (TableView::rewriteCellBands) goes on the
+// undo stack, as the cell-by-cell step of the same edit does. What its undo
+// and redo select: the selection of the moment the step is made (the
+// default), nothing (the selection stays as undo and redo find it), or the
+// cells given (model ranges). And whether a write that changes no cell is a
+// step all the same, as most edits are, or none, as a typed text that every
+// cell holds already.
+struct RewriteStep {
+    enum class Selects { Moment, Nothing, Cells };
+    Selects selects = Selects::Moment;
     RangeVector cells;
+    bool pushedUnchanged = true;
 
-    static RewriteSelection nothing() { return {Kind::Nothing, {}}; }
-    static RewriteSelection of(RangeVector cells) { return {Kind::Cells, std::move(cells)}; }
+    static RewriteStep selectingNothing() { return {Selects::Nothing, {}, true}; }
+    static RewriteStep selecting(RangeVector cells) { return {Selects::Cells, std::move(cells), true}; }
+    static RewriteStep unlessUnchanged() { return {Selects::Moment, {}, false}; }
 };
 
 // The main grid of one open file. It owns the table's model and undo stack,
@@ -368,13 +372,13 @@ public:
     // since a load replaced the table meanwhile; false leaves it to the
     // cell-by-cell step.
     bool rewriteManyCells(RangeVector const& ranges, CellRewrite const& rewrite, StoredTextCells::Reach reach,
-                          bool whole_table = false, RewriteSelection const& selects = {});
+                          bool whole_table = false, RewriteStep const& step = {});
     // The same for the cells of bands, however many: true when the edit is
     // done, refused for want of memory (the user told that it could not
     // action) or dropped; false when the table cannot take it row by row.
     // With fit_every_line the step fits every line after undo and redo.
     bool rewriteCellBands(CellBands const& bands, CellRewrite const& rewrite, QString const& action,
-                          bool fit_every_line = false, RewriteSelection const& selects = {});
+                          bool fit_every_line = false, RewriteStep const& step = {});
     // From this many cells on, an edit goes the compact way.
     std::int64_t manyCellsThreshold() const { return many_cells_threshold; }
     // Tells the user that an edit of cells was refused for want of memory.

@@ -766,7 +766,10 @@ bool TableView::writeEditToManyCells(QString const& text)
     int const rows_before = table_model->rowCountRaw();
     int const cols_before = table_model->columnCountRaw();
     restorePreviewedCells();
-    if (!rewriteManyCells(cells, CellRewrite::oneText(text), StoredTextCells::Reach::Displayed)) {
+    // A text that every cell holds already is no step, as it is none cell
+    // by cell: the steps undone stay there to be redone.
+    if (!rewriteManyCells(cells, CellRewrite::oneText(text), StoredTextCells::Reach::Displayed, false,
+                          RewriteStep::unlessUnchanged())) {
         // Back to the cell-by-cell step, which writes the text anew.
         if (table_model->rowCountRaw() != rows_before || table_model->columnCountRaw() != cols_before)
             table_model->enforceTableSize();

@@ -412,7 +412,7 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
             // keeps its bytes (those its encoding cannot decode too).
             rewrite.make = [&sorted](std::int64_t k, QString const&) { return sorted[std::size_t(k)]; };
             if (rewriteCellBands(cells.cellBands(), rewrite, action, false,
-                                 RewriteSelection::of(sortedCellsSelection(*table_model, cells)))) {
+                                 RewriteStep::selecting(sortedCellsSelection(*table_model, cells)))) {
                 // Millions of texts take a while to free: beside the window.
                 BackgroundDisposal::dispose(std::move(sorted));
                 BackgroundDisposal::dispose(std::move(texts));

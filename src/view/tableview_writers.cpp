@@ -81,7 +81,7 @@ bool wholeTableSelected(RangeVector const& selection)
 } // namespace
 
 bool TableView::rewriteManyCells(RangeVector const& ranges, CellRewrite const& rewrite, StoredTextCells::Reach reach,
-                                 bool whole_table, RewriteSelection const& selects)
+                                 bool whole_table, RewriteStep const& step)
 {
     if (!table_model || ranges.empty())
         return false;
@@ -99,11 +99,11 @@ bool TableView::rewriteManyCells(RangeVector const& ranges, CellRewrite const& r
         return true;
     if (!many)
         return false;
-    return rewriteCellBands(bands, rewrite, action, false, selects);
+    return rewriteCellBands(bands, rewrite, action, false, step);
 }
 
 bool TableView::rewriteCellBands(CellBands const& bands, CellRewrite const& rewrite, QString const& action,
-                                 bool fit_every_line, RewriteSelection const& selects)
+                                 bool fit_every_line, RewriteStep const& step)
 {
     if (!table_model)
         return false;
@@ -122,12 +122,16 @@ bool TableView::rewriteCellBands(CellBands const& bands, CellRewrite const& rewr
         return true;
     }
     if (command) {
+        if (!step.pushedUnchanged && command->changesNothing()) {
+            delete command;
+            return true;
+        }
         if (fit_every_line)
             command->fitEveryLine();
-        if (selects.kind == RewriteSelection::Kind::Nothing)
+        if (step.selects == RewriteStep::Selects::Nothing)
             command->leaveSelection();
-        else if (selects.kind == RewriteSelection::Kind::Cells)
-            command->setSelectionCells(selects.cells);
+        else if (step.selects == RewriteStep::Selects::Cells)
+            command->setSelectionCells(step.cells);
         pushUndoCommand(command);
         return true;
     }
@@ -233,7 +237,7 @@ void TableView::copyMainCellContentsToAllSelectedCells()
             StoredTextCells::storedText(*table_model, table_model->mainCell.row, table_model->mainCell.col);
         // Its undo and redo leave the selection as they find it.
         if (rewriteManyCells(table_model->selection, CellRewrite::oneText(main_text), StoredTextCells::Reach::Displayed,
-                             false, RewriteSelection::nothing())
+                             false, RewriteStep::selectingNothing())
             || refusedForMemory(*this, table_model->numSelectedCells(), main_text))
             return;
         RangeVector cells = selectionWithOldValues(*table_model);
@@ -256,7 +260,7 @@ void TableView::populateCells(QString text, RangeVector cells)
             cells = table_model->selection;
         // Its undo and redo leave the selection as they find it.
         if (rewriteManyCells(cells, CellRewrite::oneText(text), StoredTextCells::Reach::Displayed, false,
-                             RewriteSelection::nothing())
+                             RewriteStep::selectingNothing())
             || refusedForMemory(*this, selected ? table_model->numSelectedCells() : cells.numCells(), text))
             return;
         table_model->populateCellDataValues(cells, false, true);

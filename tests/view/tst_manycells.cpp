@@ -36,6 +36,8 @@ private slots:
     void selectionAfterUndoAndRedoAgrees();
     void typingIntoManyCells_data();
     void typingIntoManyCells();
+    void typingWhatTheCellsHoldIsNoStep_data();
+    void typingWhatTheCellsHoldIsNoStep();
     void rowMovedByAnotherStep_data();
     void rowMovedByAnotherStep();
     void notEnoughMemoryChangesNothing_data();
@@ -494,6 +496,55 @@ void TestManyCells::typingIntoManyCells()
     QCOMPARE(ViewTestUtil::savedBytes(fx.model(), dir.filePath(QStringLiteral("undone.csv"))), saved_before);
     fx.view().redo();
     QCOMPARE(fx.cells(), after);
+}
+
+void TestManyCells::typingWhatTheCellsHoldIsNoStep_data()
+{
+    QTest::addColumn<qint64>("threshold");
+    QTest::newRow("compact") << qint64(1);
+    QTest::newRow("cell by cell") << std::numeric_limits<qint64>::max();
+}
+
+// A text typed into cells that all hold it already changes nothing and is
+// no step, however many the cells: the step undone before it stays there to
+// be redone.
+void TestManyCells::typingWhatTheCellsHoldIsNoStep()
+{
+    QFETCH(qint64, threshold);
+    TableOpsFixture fx;
+    QVERIFY(fx.load(many_cells_file));
+    ViewTestAccess::setManyCellsThreshold(fx.view(), threshold);
+    TableView* view = &fx.view();
+    QObject::connect(view, &AbstractTableView::addContextSignal, view,
+                     [view](Context bit) { view->setContext(view->getContext() | bit); });
+    QObject::connect(view, &AbstractTableView::removeContextSignal, view,
+                     [view](Context bit) { view->setContext(view->getContext() & ~bit); });
+    QPointer<QuickEdit> editor;
+    QObject::connect(fx.view().getItemDelegate(), &TableDelegate::editorCreatedSignal, &fx.view(),
+                     [&editor](QWidget* made) { editor = qobject_cast<QuickEdit*>(made); });
+    fx.view().show();
+    fx.view().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&fx.view()));
+    auto type = [&] {
+        fx.select(QStringLiteral("t1.1-3.2*0.0"));
+        editor = nullptr;
+        QTest::keyClick(&fx.view(), Qt::Key_Q);
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+    };
+    type();
+    QCOMPARE(fx.stack().count(), 1);
+    fx.select(QStringLiteral("c0.0*"));
+    fx.view().upperCase();
+    QCOMPARE(fx.stack().count(), 2);
+    fx.view().undo();
+    const QStringList typed = fx.cells();
+    type();
+    QCOMPARE(fx.stack().count(), 2);
+    QCOMPARE(fx.stack().index(), 1);
+    QCOMPARE(fx.cells(), typed);
+    fx.view().redo();
+    QCOMPARE(fx.cell(0, 0), QStringLiteral("ID"));
 }
 
 void TestManyCells::rowMovedByAnotherStep_data()

@@ -230,6 +230,11 @@ void TestUndoSequences::regressions_data()
     // its empty text written there grows nothing.
     QTest::newRow("parse a cell past the data")
         << QByteArray("a,b\nc,d\n") << QStringLiteral("cc 1 5; x ParseSelectedCellContentsAsTable");
+    // The text a cell holds typed into it again after an undo: rebuilt as
+    // rows, the typing was a step of its own, which dropped the undone step
+    // that a redo then brought back cell by cell.
+    QTest::newRow("type what the cell holds, redo")
+        << QByteArray("a,b\nc,d\n") << QStringLiteral("c 0 1; t 1; c 0 1; x UpperCase; z; t 1; y");
     // The main cell copied to the selection, another row selected, the copy
     // undone: rebuilt as rows, the undo selected the cells of the copy again
     // instead of leaving the selection as it was.
