@@ -17,25 +17,47 @@ Range rawMainCell(TableModel const& model, RangeVector const& cells)
     return model.getRawFromModelRange(Range(main.row, main.col, RangeIndexType::MODEL));
 }
 
+// The first shown line (a row, or a column) from the concealed raw line
+// `raw` on, as a model index: -1 when none is shown up to the raw line
+// `last` (INT_MAX: the table's end).
+int firstShownFrom(TableModel const& model, bool rows, int raw, int last)
+{
+    TableData const& data = model.tableData;
+    auto modelOf = [&](int line, bool nearest) {
+        return rows ? data.getModelFromRawRow(line, nearest, false) : data.getModelFromRawCol(line, nearest, false);
+    };
+    auto rawOf = [&](int line) {
+        return rows ? data.getRawFromModelRow(line, false) : data.getRawFromModelCol(line, false);
+    };
+    // The nearest shown line before raw, or the first line when none is
+    // shown before it: told apart by where it stands.
+    int const before = modelOf(raw, true);
+    int const next = before >= 0 && rawOf(before) < raw ? before + 1 : 0;
+    if (next >= (rows ? model.rowCountModel() : model.columnCountModel()))
+        return -1;
+    return last == INT_MAX || rawOf(next) <= last ? next : -1;
+}
+
 // The raw cells as they are shown now. A range on a concealed line is
 // dropped, except the one holding the main cell, which moves to the nearest
 // shown line above it, so that the selection keeps a main cell near where it
 // was. The main cell itself (raw_main) moves to the nearest shown cell, and
 // a line or block holding it measures its offsets to there: lines concealed
 // or shown again between its start and the main cell would otherwise put
-// the main cell on another cell, or outside the table.
+// the main cell on another cell, or outside the table. A whole row (column,
+// block) whose first column (row) is concealed runs on from the next shown
+// one within it, as the ranges of its lines one by one would, and goes when
+// none of its lines is shown.
 RangeVector shownSelection(TableModel const& model, RangeVector const& raw_cells, Range const& raw_main)
 {
     RangeVector out;
     out.reserve(raw_cells.size());
     for (Range const& raw : raw_cells) {
         Range range = model.getModelFromRawRange(raw, raw.has_main_cell);
-        // A whole row (column, block) whose first column (row) is concealed
-        // still runs on from the nearest shown one.
         if ((range.type == RangeType::ROW || range.type == RangeType::TABLE) && range.col < 0)
-            range.col = model.tableData.getModelFromRawCol(raw.col, true, false);
+            range.col = firstShownFrom(model, false, raw.col, raw.end_col);
         if ((range.type == RangeType::COLUMN || range.type == RangeType::TABLE) && range.row < 0)
-            range.row = model.tableData.getModelFromRawRow(raw.row, true, false);
+            range.row = firstShownFrom(model, true, raw.row, raw.end_row);
         if (!range.isValid() || range.row < 0 || range.col < 0)
             continue;
         if (range.has_main_cell && range.type != RangeType::CELL) {

@@ -86,6 +86,25 @@ void TestFilterHidden::hidingKeepsTheMainCellNearby_data()
     QTest::newRow("a row's main cell right of hidden columns") << false << "r2.0*4"
                                                                << "1 2"
                                                                << "r2.0*2" << 4;
+
+    // A block or line whose first row (column) is hidden runs on from the
+    // next shown one within it, as its rows (columns) one by one would, and
+    // goes when none of them is shown.
+    QTest::newRow("a block on hidden rows goes") << true << "t2.0-3.1 c6.0*"
+                                                 << "2 3"
+                                                 << "c4.0*" << 6;
+    QTest::newRow("a block from a hidden row") << true << "t2.0-4.1 c6.0*"
+                                               << "2 3"
+                                               << "t2.0-2.1 c4.0*" << 6;
+    QTest::newRow("a column from a hidden row") << true << "k2.1 c6.0*"
+                                                << "2 3"
+                                                << "k2.1 c4.0*" << 6;
+    QTest::newRow("a block on hidden columns goes") << false << "t0.1-2.2 k0.4*0"
+                                                    << "1 2"
+                                                    << "k0.2*0" << 4;
+    QTest::newRow("a row from a hidden column") << false << "r1.1-3 k0.4*0"
+                                                << "1 2"
+                                                << "k0.2*0 r1.1-1" << 4;
 }
 
 void TestFilterHidden::hidingKeepsTheMainCellNearby()

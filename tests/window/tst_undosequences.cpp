@@ -235,6 +235,13 @@ void TestUndoSequences::regressions_data()
     // that a redo then brought back cell by cell.
     QTest::newRow("type what the cell holds, redo")
         << QByteArray("a,b\nc,d\n") << QStringLiteral("c 0 1; t 1; c 0 1; x UpperCase; z; t 1; y");
+    // Cells inserted into a block of rows, which a filter then conceals:
+    // rebuilt as rows, the step selected the cells it emptied as one block,
+    // which the filter moved to the shown row above instead of dropping it
+    // as it dropped the rows' own ranges.
+    QTest::newRow("insert cells into rows, filter them out")
+        << QByteArray("x,a\nb,y\nc,z\n")
+        << QStringLiteral("c 1 0; sc 2 1 > 0 0; x InsertCellsMoveRestOfRowRight; cc 0 1; x FilterSelectedColumn");
     // The main cell copied to the selection, another row selected, the copy
     // undone: rebuilt as rows, the undo selected the cells of the copy again
     // instead of leaving the selection as it was.
