@@ -137,10 +137,11 @@ int CellRow::lengthWithoutTrailingEmpty() const
     return i + 1;
 }
 
-CellRow CellRow::withRoom(CellRow const& row, std::size_t width, std::size_t room)
+CellRow CellRow::withRoom(CellRow const& row, std::size_t width, std::size_t room, int cells)
 {
     CellRow out;
-    int const n = row.size();
+    int const own = row.size();
+    int const n = cells >= 0 ? cells : own;
     if (n <= 0)
         return out;
     std::uint32_t const flags = width == 4 ? kWideFlag : (width == 1 ? kByteFlag : 0u);
@@ -154,7 +155,7 @@ CellRow CellRow::withRoom(CellRow const& row, std::size_t width, std::size_t roo
     std::memcpy(out.m_block, &h, sizeof h);
     char* offsets = out.m_block + sizeof h;
     for (int j = 0; j < n; ++j)
-        writeOffset(offsets, h, j, row.endOffset(j));
+        writeOffset(offsets, h, j, j < own ? row.endOffset(j) : std::uint32_t(total));
     std::memcpy(offsets + std::size_t(n) * width, row.byteArea(), total);
     return out;
 }

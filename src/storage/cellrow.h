@@ -146,8 +146,11 @@ public:
     char* byteAreaForWrite() { return m_block ? const_cast<char*>(byteArea()) : nullptr; }
     // A copy of row in a block of its own whose end offsets take width
     // bytes each (1, 2 or 4; wide enough for room) and whose byte area has
-    // room for room bytes (at least the row's own; the rest is zeros).
-    static CellRow withRoom(CellRow const& row, std::size_t width, std::size_t room);
+    // room for room bytes (at least the row's own; the rest is zeros). With
+    // cells, the copy stores that many cells: cells past the row's own are
+    // empty, and the row's cells past that many are left out (the caller
+    // leaves out empty ones only).
+    static CellRow withRoom(CellRow const& row, std::size_t width, std::size_t room, int cells = -1);
     // Writes end offset e as one of width bytes at out.
     static void putOffset(char* out, std::size_t width, std::uint32_t e)
     {

@@ -304,12 +304,28 @@ public:
     struct Shrunk {
         int place = 0;
         std::uint32_t firstCell = 0;
-        std::uint32_t offsetsLength = 0;
+        // The cells the row stores, below 2^29 as every row's count is, and
+        // above them the width of its end offsets (1, 2 or 4 bytes), in one
+        // word so that a row held this way takes no more: a step since may
+        // have left the row empty cells more or fewer at its end, and it
+        // gets as many as the held stretches expect again first.
+        std::uint32_t cellsAndWidth = 0;
         std::uint32_t oldBytes = 0;
         std::uint32_t newBytes = 0;
         // Where the first changed cell starts among the row's bytes.
         std::uint32_t byteStart = 0;
         char const* block = nullptr;
+
+        static constexpr int kWidthShift = 29;
+        static std::uint32_t packCells(int cells, std::size_t width)
+        {
+            return std::uint32_t(cells) | (std::uint32_t(width) << kWidthShift);
+        }
+        int cells() const { return int(cellsAndWidth & ((1u << kWidthShift) - 1)); }
+        std::size_t width() const { return cellsAndWidth >> kWidthShift; }
+        // The held end offsets' bytes: those of the cells from the first
+        // changed one on.
+        std::size_t offsetsLength() const { return std::size_t(cells() - int(firstCell)) * width(); }
     };
     std::vector<Shrunk> shrunk;
     std::vector<SpanBlock> shrunkBlocks;

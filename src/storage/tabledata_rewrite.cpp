@@ -261,9 +261,11 @@ void swapSpans(HeldRows const& held, std::vector<CellRow>& rows)
 // Swaps the held stretches of the shrunk rows with the rows' own, in the
 // blocks the rows were rewritten in. A row that another step has moved to a
 // block of its own, and back to the text it had, first gets a block that
-// holds the old bytes again, in the old offset width, as the held stretches
-// expect (its cells stay). False when the system refuses such a block: every
-// stretch is then as it was, and no cell has changed.
+// holds the old bytes again, in the old offset width and with as many cells
+// as when the row was rewritten, as the held stretches expect (its texts
+// stay: another step may have left it empty cells more or fewer at its
+// end). False when the system refuses such a block: every stretch is then
+// as it was, and no cell has changed.
 bool swapShrunk(HeldRows& held, std::vector<CellRow>& rows)
 {
     std::vector<HeldRows::Shrunk>& shrunk = held.shrunk;
@@ -271,24 +273,22 @@ bool swapShrunk(HeldRows& held, std::vector<CellRow>& rows)
         held.shrunkBlocks, shrunk.size(),
         [&shrunk](std::size_t i) {
             HeldRows::Shrunk const& row = shrunk[i];
-            return std::size_t(row.offsetsLength) + row.oldBytes - row.byteStart;
+            return row.offsetsLength() + row.oldBytes - row.byteStart;
         },
         [&](std::size_t i, char* kept) {
             HeldRows::Shrunk& held_row = shrunk[i];
             CellRow& row = rows[std::size_t(held_row.place)];
-            int const n = row.size();
-            if (n <= int(held_row.firstCell))
+            int const cells = held_row.cells();
+            if (cells <= int(held_row.firstCell) || row.lengthWithoutTrailingEmpty() > cells)
                 return true;
-            std::size_t const width = held_row.offsetsLength / std::size_t(n - int(held_row.firstCell));
-            if (width * std::size_t(n - int(held_row.firstCell)) != held_row.offsetsLength)
-                return true;
-            if (row.blockAddress() != held_row.block) {
+            std::size_t const width = held_row.width();
+            if (row.blockAddress() != held_row.block || row.size() != cells) {
                 std::size_t const now = row.bytes().size();
                 if (now != held_row.oldBytes && now != held_row.newBytes)
                     return true;
-                if (now != held_row.oldBytes || row.offsetBytes() != width) {
+                if (now != held_row.oldBytes || row.offsetBytes() != width || row.size() != cells) {
                     try {
-                        row = CellRow::withRoom(row, width, held_row.oldBytes);
+                        row = CellRow::withRoom(row, width, held_row.oldBytes, cells);
                     } catch (std::bad_alloc const&) {
                         return false;
                     }
@@ -298,9 +298,9 @@ bool swapShrunk(HeldRows& held, std::vector<CellRow>& rows)
             if (held_row.firstCell > 0 && row.cellEnd(int(held_row.firstCell) - 1) != held_row.byteStart)
                 return true;
             char* const offsets = row.offsetArea() + std::size_t(held_row.firstCell) * width;
-            std::swap_ranges(offsets, offsets + held_row.offsetsLength, kept);
+            std::swap_ranges(offsets, offsets + held_row.offsetsLength(), kept);
             char* const bytes = row.byteAreaForWrite() + held_row.byteStart;
-            std::swap_ranges(bytes, bytes + (held_row.oldBytes - held_row.byteStart), kept + held_row.offsetsLength);
+            std::swap_ranges(bytes, bytes + (held_row.oldBytes - held_row.byteStart), kept + held_row.offsetsLength());
             return true;
         });
 }
@@ -654,7 +654,7 @@ try {
                     CellRow::putOffset(region.data() + std::size_t(c - first) * width, width, ends[std::size_t(c)]);
                 region.append(packed, start, std::string::npos);
                 region.append(before.substr(packed.size()));
-                held.shrunk.push_back({r, std::uint32_t(first), std::uint32_t(std::size_t(count - first) * width),
+                held.shrunk.push_back({r, std::uint32_t(first), HeldRows::Shrunk::packCells(count, width),
                                        std::uint32_t(before.size()), std::uint32_t(packed.size()), start,
                                        old.blockAddress()});
                 appendSpan(held, held.shrunkBlocks, held.shrunk.size() - 1, region.data(), region.size(), pages);

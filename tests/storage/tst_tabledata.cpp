@@ -188,6 +188,8 @@ private slots:
     void initTestCase();
     void rewriteWithinRowBlocks_data();
     void rewriteWithinRowBlocks();
+    void rewriteWithinRowsOfAnotherLength_data();
+    void rewriteWithinRowsOfAnotherLength();
     void exchangeRefusedPartwayChangesNothing();
     void rewriteKeepsCheaperForm_data();
     void rewriteKeepsCheaperForm();
@@ -1199,6 +1201,68 @@ void TestTableData::rewriteWithinRowBlocks()
     QCOMPARE(texts(), after);
     QVERIFY(table.exchangeHeldRows(held));
     QCOMPARE(texts(), before);
+}
+
+void TestTableData::rewriteWithinRowsOfAnotherLength_data()
+{
+    QTest::addColumn<bool>("longer");
+    QTest::newRow("empty cells added at the rows' ends") << true;
+    QTest::newRow("empty cells at the rows' ends taken away") << false;
+}
+
+void TestTableData::rewriteWithinRowsOfAnotherLength()
+{
+    // The middle column of every row made shorter, each row rewritten within
+    // its own block; meanwhile another step changes how many cells the rows
+    // store but not their texts: a text written past a row's end and emptied
+    // again leaves it empty cells at its end, and the columns that held such
+    // cells taken away take them. Each exchange still leaves every text.
+    QFETCH(bool, longer);
+    QString const path = m_dir.filePath(QStringLiteral("lengths.csv"));
+    QVERIFY(StorageTest::writeFile(path, "a,bbbb,ccc\ndd,eeee,f\n"));
+    TableData table;
+    loadEditable(table, path);
+    int const rows = table.numModelRows(false);
+    auto texts = [&table, rows] {
+        QStringList out;
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < 3; ++c)
+                out << table.getValueModel(r, c).toString();
+        }
+        return out;
+    };
+    auto emptyCellsAtTheEnds = [&table, rows] {
+        for (int r = 0; r < rows; ++r) {
+            QVERIFY(table.setValueModel(r, 5, QStringLiteral("q")));
+            QVERIFY(table.setValueModel(r, 5, QString()));
+        }
+    };
+    auto changeLengths = [&] {
+        if (longer)
+            emptyCellsAtTheEnds();
+        else
+            QVERIFY(table.removeColsModel(3, 3, false));
+    };
+    if (!longer)
+        emptyCellsAtTheEnds();
+    QStringList const before = texts();
+
+    CellBands const column {CellBand {0, rows - 1, {{1, 1}}}};
+    HeldRows held;
+    QCOMPARE(table.rewriteModelCells(CellRewrite::oneText(QStringLiteral("x")), &column, held), RewriteOutcome::Built);
+    QVERIFY(!held.shrunk.empty());
+    QStringList after = before;
+    for (int r = 0; r < rows; ++r)
+        after[r * 3 + 1] = QStringLiteral("x");
+
+    QVERIFY(table.exchangeHeldRows(held));
+    QCOMPARE(texts(), after);
+    changeLengths();
+    QCOMPARE(texts(), after);
+    QVERIFY(table.exchangeHeldRows(held));
+    QCOMPARE(texts(), before);
+    QVERIFY(table.exchangeHeldRows(held));
+    QCOMPARE(texts(), after);
 }
 
 void TestTableData::exchangeRefusedPartwayChangesNothing()

@@ -242,6 +242,13 @@ void TestUndoSequences::regressions_data()
     QTest::newRow("insert cells into rows, filter them out")
         << QByteArray("x,a\nb,y\nc,z\n")
         << QStringLiteral("c 1 0; sc 2 1 > 0 0; x InsertCellsMoveRestOfRowRight; cc 0 1; x FilterSelectedColumn");
+    // A column's cells shifted up, a text typed into a column after the
+    // table, all undone: rebuilt as rows, the shift kept a row's shorter
+    // cells within its block, which the typing left with an empty cell more
+    // at its end, and the undo of the shift passed the row by.
+    QTest::newRow("shift up, type past the table, undo")
+        << QByteArray("a,x\nbb,y\nz,w,v\n")
+        << QStringLiteral("x RemoveSelectedCellsMoveRestOfColumnUp; ch 13; t 4");
     // The main cell copied to the selection, another row selected, the copy
     // undone: rebuilt as rows, the undo selected the cells of the copy again
     // instead of leaving the selection as it was.
