@@ -584,7 +584,13 @@ void TableData::duplicate(Dim dim, int model, int offset)
     int const dst = std::max(rawFromModel(dim, model + offset), rawFromModel(dim, 0));
     int const needed = std::max(src, dst) + 1;
     int const stored = dim == Dim::Row ? m_dataContainer->numRows() : m_dataContainer->numCols();
-    if (stored < needed) {
+    // A source past the stored lines is empty, and so is its copy: the
+    // table does not grow for it (the undo of a duplicate takes back only
+    // the lines it inserted, so a table grown here would stay larger than
+    // the file); a stored target is emptied.
+    if (src >= stored && dst >= stored)
+        return;
+    if (src < stored && stored < needed) {
         if (dim == Dim::Row)
             m_dataContainer->resizeRows(needed);
         else

@@ -400,6 +400,9 @@ void TestTableData::structuralEdits_data()
         {"duplicate down", "ABCD", {}, "duplicate", 0, 2, "ABAD", {}, false},
         {"duplicate past end", "ABCD", {}, "duplicate", 1, 4, "ABCD_B", {}, false},
         {"duplicate before first", "ABCD", {0}, "duplicate", 2, -5, "ADCD", {0}, false},
+        // An empty line past the stored ones copied: nothing grows.
+        {"duplicate from past end", "ABCD", {}, "duplicate", 5, 1, "ABCD", {}, false},
+        {"duplicate from past end onto a row", "ABCD", {}, "duplicate", 5, -3, "AB_D", {}, false},
     };
     for (bool transposed : {false, true}) {
         for (Case const& c : cases) {

@@ -605,6 +605,7 @@ void TestInsertDuplicate::colsMatchTheBlockByBlockInsertion()
         makeCommand(copies ? DUPLICATE_COLS : INSERT_COLS, model.get(), parseRanges(cells), count, before, true);
     QUndoStack stack;
     QVERIFY(UndoTest::push(stack, command));
+    const std::vector<FilterData> twin_filters = twin->filter_list;
     const std::vector<int> points = insertColsOneByOne(*twin, parseRanges(cells), count, before, copies);
     QString difference = firstDifference(tableState(*model), tableState(*twin));
     QVERIFY2(difference.isEmpty(), qPrintable(what + QStringLiteral(": ") + difference));
@@ -612,12 +613,15 @@ void TestInsertDuplicate::colsMatchTheBlockByBlockInsertion()
     // Copying a column into a new one fills every shorter row with empty
     // cells up to it, and taking the blocks out leaves them (and the display
     // as wide): a duplicate's undo gives back every cell's bytes and leaves
-    // the table as taking the blocks out block by block does. An insert's
-    // undo gives back exactly the table and selection from before.
+    // the table as taking the blocks out block by block, then putting the
+    // filter list from before back, does (blocks past the stored columns
+    // take nothing out, though the filters moved for them). An insert's undo
+    // gives back exactly the table and selection from before.
     QStringList before_undone;
     if (copies) {
         for (int point : points)
             twin->removeColumns(point, count, QModelIndex());
+        twin->setFilterListDontApply(twin_filters);
         before_undone = tableState(*twin);
     }
     auto stateIs = [&](QStringList const& expected) {

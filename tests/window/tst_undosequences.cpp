@@ -254,6 +254,15 @@ void TestUndoSequences::regressions_data()
     // instead of leaving the selection as it was.
     QTest::newRow("copy main cell, select, undo")
         << QByteArray("a,b\n1,2\n3,4\n") << QStringLiteral("x CopyMainCellContentsToAllSelectedCells; rh 2; z");
+
+    // An empty line past the table's last duplicated: the copy grew the
+    // stored table up to it, and undo took back only the inserted line.
+    QTest::newRow("duplicate a buffer column")
+        << QByteArray("h0,h1,h2\n1,,x\n2,b,\n") << QStringLiteral("c 1 19; x DuplicateColumns");
+    QTest::newRow("duplicate a buffer row")
+        << QByteArray("h0,h1,h2\n1,,x\n2,b,\n") << QStringLiteral("c 9 1; x DuplicateRows");
+    QTest::newRow("duplicate buffer rows twice")
+        << QByteArray("h0,h1,h2\n1,,x\n2,b,\n") << QStringLiteral("c 5 1; cc 9 2; x DuplicateRowsMultipleTimes");
 }
 
 void TestUndoSequences::regressions()
