@@ -1143,14 +1143,22 @@ void TestTableData::rewriteWithinRowBlocks_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("cell");
-    // Rows whose byte count takes one, two and four bytes an end offset.
-    QTest::newRow("short rows") << QByteArray("a,bb,ccc\ndd,eeee,f\n") << QStringLiteral("x");
-    QTest::newRow("rows over 255 bytes") << (QByteArray(300, 'a') + ",bb," + QByteArray(20, 'c') + "\nd,e,f\n")
-                                         << QStringLiteral("");
-    // The long cells come before the changed one: a row whose long cell
-    // shrank would be held whole instead.
-    QTest::newRow("rows over 65535 bytes")
-        << (QByteArray(70000, 'a') + ",bb,c\n" + QByteArray(66000, 'd') + ",eee,f\n") << QStringLiteral("y");
+    // Whether the other write also leaves each row an empty cell more at its
+    // end (a text written past the row's end, then emptied): the row reads
+    // as before, with more cells than the rewrite left it.
+    QTest::addColumn<bool>("padded");
+    for (bool const padded : {false, true}) {
+        char const* const suffix = padded ? ", an empty cell more" : "";
+        // Rows whose byte count takes one, two and four bytes an end offset.
+        QTest::addRow("short rows%s", suffix) << QByteArray("a,bb,ccc\ndd,eeee,f\n") << QStringLiteral("x") << padded;
+        QTest::addRow("rows over 255 bytes%s", suffix)
+            << (QByteArray(300, 'a') + ",bb," + QByteArray(20, 'c') + "\nd,e,f\n") << QStringLiteral("") << padded;
+        // The long cells come before the changed one: a row whose long cell
+        // shrank would be held whole instead.
+        QTest::addRow("rows over 65535 bytes%s", suffix)
+            << (QByteArray(70000, 'a') + ",bb,c\n" + QByteArray(66000, 'd') + ",eee,f\n") << QStringLiteral("y")
+            << padded;
+    }
 }
 
 void TestTableData::rewriteWithinRowBlocks()
@@ -1161,6 +1169,7 @@ void TestTableData::rewriteWithinRowBlocks()
     // in and while it is out; each exchange still leaves exactly the bytes.
     QFETCH(QByteArray, file);
     QFETCH(QString, cell);
+    QFETCH(bool, padded);
     QString const path = m_dir.filePath(QStringLiteral("within.csv"));
     QVERIFY(StorageTest::writeFile(path, file));
     TableData table;
@@ -1174,11 +1183,15 @@ void TestTableData::rewriteWithinRowBlocks()
         }
         return out;
     };
-    auto moveRows = [&table, rows] {
+    auto moveRows = [&table, rows, padded] {
         for (int r = 0; r < rows; ++r) {
             QString const kept = table.getValueModel(r, 0).toString();
             QVERIFY(table.setValueModel(r, 0, kept + QString(400, QLatin1Char('z'))));
             QVERIFY(table.setValueModel(r, 0, kept));
+            if (padded) {
+                QVERIFY(table.setValueModel(r, 3, QStringLiteral("z")));
+                QVERIFY(table.setValueModel(r, 3, QString()));
+            }
         }
     };
     QStringList const before = texts();

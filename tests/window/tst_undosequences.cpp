@@ -263,6 +263,13 @@ void TestUndoSequences::regressions_data()
         << QByteArray("h0,h1,h2\n1,,x\n2,b,\n") << QStringLiteral("c 9 1; x DuplicateRows");
     QTest::newRow("duplicate buffer rows twice")
         << QByteArray("h0,h1,h2\n1,,x\n2,b,\n") << QStringLiteral("c 5 1; cc 9 2; x DuplicateRowsMultipleTimes");
+    // Rows emptied from their first selected cell, then typed into: the
+    // typing left the short row an empty cell more, and the emptying's
+    // undo, which writes the row back within its own block, skipped the row
+    // and lost its text.
+    QTest::newRow("empty the rest of rows, type, undo")
+        << QByteArray("h0,h1\n1\n4,5\n")
+        << QStringLiteral("sc 1 1 > 0 0; x RemoveSelectedCellsAndTheRestOfTheirRows; t 4");
 }
 
 void TestUndoSequences::regressions()
