@@ -542,6 +542,8 @@ public:
     // setAndApplyFilterList with what the filters conceal over today's cells
     // already worked out by concealedByFilters: no cell is read.
     void setAndApplyFilterList(std::vector<FilterData> filters, FilterConcealment const& concealed);
+    // Install a hidden list and conceal anew, keeping what the filters
+    // conceal as their last application left it: no cell is read.
     void setAndApplyHiddenRowsList(std::vector<int> rows);
     void setAndApplyHiddenColsList(std::vector<int> cols);
     // Stores the filters without touching what is concealed.

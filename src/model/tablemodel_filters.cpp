@@ -290,14 +290,20 @@ void TableModel::setAndApplyFilterList(std::vector<FilterData> filters, FilterCo
     installFilterAndHiddenArrays(std::move(filters), hidden_rows, hidden_cols, &concealed);
 }
 
+// The filters are not run again: a line edited since their last application
+// so that it fails them stays shown, as it was. Hiding lines and undoing it
+// then conceal exactly what was concealed before, and the steps below on the
+// undo stack find their cells where they left them.
 void TableModel::setAndApplyHiddenRowsList(std::vector<int> rows)
 {
-    setAndApplyFilterAndHiddenArraysList(filter_list, std::move(rows), hidden_cols);
+    FilterConcealment const filtered {filtered_rows, filtered_cols};
+    installFilterAndHiddenArrays(filter_list, std::move(rows), hidden_cols, &filtered);
 }
 
 void TableModel::setAndApplyHiddenColsList(std::vector<int> cols)
 {
-    setAndApplyFilterAndHiddenArraysList(filter_list, hidden_rows, std::move(cols));
+    FilterConcealment const filtered {filtered_rows, filtered_cols};
+    installFilterAndHiddenArrays(filter_list, hidden_rows, std::move(cols), &filtered);
 }
 
 void TableModel::setFilterListDontApply(std::vector<FilterData> filters)

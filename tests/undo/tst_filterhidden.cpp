@@ -45,6 +45,8 @@ private slots:
     void unchangedHiddenListMakesNoStep();
     void showAllHiddenColumnsUndoesWithArrows();
     void refreshedFiltersConcealNewFailures();
+    void hidingLeavesWhatFiltersConceal_data();
+    void hidingLeavesWhatFiltersConceal();
     void filtersReselectAndFitShownLines();
     void neverSaves();
 };
@@ -246,6 +248,37 @@ void TestFilterHidden::refreshedFiltersConcealNewFailures()
     // The main cell's row is concealed: it moves to the nearest row above.
     QVERIFY(after.contains(QStringLiteral("main 1.1")));
     QCOMPARE(model->rowCountModel(), 3);
+}
+
+// A line edited since the filters were applied, so that it fails them now,
+// stays shown while lines are hidden and shown again: only refreshing the
+// filters conceals it. Undo then conceals exactly what was concealed, which
+// the cells of the steps below it on the stack are found by.
+void TestFilterHidden::hidingLeavesWhatFiltersConceal_data()
+{
+    QTest::addColumn<bool>("rows");
+    // Rows hidden beside a column filter, or columns beside a row filter.
+    QTest::newRow("rows") << true;
+    QTest::newRow("columns") << false;
+}
+
+void TestFilterHidden::hidingLeavesWhatFiltersConceal()
+{
+    QFETCH(bool, rows);
+    auto model =
+        rows ? UndoTest::make({"h|k", "a|1", "b|2", "a|3", "a|4"}) : UndoTest::make({"h|a|b|a|a", "k|1|2|3|4"});
+    model->setAndApplyFilterList(
+        {UndoTest::filter(rows ? RangeType::COLUMN : RangeType::ROW, 0, QStringLiteral("a|h"))});
+    // Raw line 2 fails; raw line 3, shown as model line 2, is made to fail.
+    QCOMPARE(rows ? model->rowCountModel() : model->columnCountModel(), 4);
+    model->setData(rows ? model->index(2, 0) : model->index(0, 2), QStringLiteral("z"));
+    UndoTest::select(*model, QStringLiteral("c1.1*"));
+
+    const QStringList after = UndoTest::roundTrip(*model, hideCommand(*model, rows, {4}));
+    QVERIFY(after.contains(rows ? QStringLiteral("concealed rows 2 4") : QStringLiteral("concealed cols 2 4")));
+    QVERIFY(after.contains(rows ? QStringLiteral("hidden rows 4") : QStringLiteral("hidden cols 4")));
+    const QStringList shown = UndoTest::roundTrip(*model, hideCommand(*model, rows, {}));
+    QVERIFY(shown.contains(rows ? QStringLiteral("concealed rows 2") : QStringLiteral("concealed cols 2")));
 }
 
 // Only the range holding the main cell survives concealment; the lines the

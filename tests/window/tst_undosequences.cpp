@@ -270,6 +270,16 @@ void TestUndoSequences::regressions_data()
     QTest::newRow("empty the rest of rows, type, undo")
         << QByteArray("h0,h1\n1\n4,5\n")
         << QStringLiteral("sc 1 1 > 0 0; x RemoveSelectedCellsAndTheRestOfTheirRows; t 4");
+    // A cell typed into after a filter so that it fails the filter, then
+    // lines hidden: the hiding ran the filters again and concealed the
+    // typed line, its undo did not show it, and the typing's undo wrote its
+    // old text where the line no longer was.
+    QTest::newRow("filter, type, hide rows")
+        << QByteArray("h0,h1\na,1\nb,2\n")
+        << QStringLiteral("x FilterSelectedRowsWithSelectedCellContents; t 2; x HideAllButSelectedRows");
+    QTest::newRow("filter, type, hide columns")
+        << QByteArray("h0,h1\na,1\nb,2\n")
+        << QStringLiteral("x FilterSelectedColumn; c 1 0; t 3; x HideSelectedColumns");
 }
 
 void TestUndoSequences::regressions()
