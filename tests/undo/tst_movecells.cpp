@@ -92,6 +92,8 @@ private slots:
     void blockCarriesTheFiltersOfItsColumns();
     void longCellKeepsItsText();
     void undoMovesBackWhateverIsSelected();
+    void redoMovesWhateverIsSelected_data();
+    void redoMovesWhateverIsSelected();
 };
 
 void TestMoveCells::initTestCase()
@@ -429,6 +431,41 @@ void TestMoveCells::undoMovesBackWhateverIsSelected()
     select(*model, "c3.3*");
     stack.undo();
     QCOMPARE(snapshot(*model), before);
+}
+
+// Redo selects the moved cells with their own main cell, moved, whatever
+// cell is the main cell then: one in row (column) 0 moved up (left) names no
+// cell.
+void TestMoveCells::redoMovesWhateverIsSelected_data()
+{
+    QTest::addColumn<int>("rowOffset");
+    QTest::addColumn<int>("colOffset");
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("moved");
+    QTest::newRow("up") << -1 << 0 << "c2.1* c3.2"
+                        << "c1.1* c2.2";
+    QTest::newRow("left") << 0 << -1 << "c1.2* c2.3"
+                          << "c1.1* c2.2";
+    QTest::newRow("down") << 1 << 0 << "c1.1 c2.2*"
+                          << "c2.1 c3.2*";
+}
+
+void TestMoveCells::redoMovesWhateverIsSelected()
+{
+    QFETCH(int, rowOffset);
+    QFETCH(int, colOffset);
+    QFETCH(QString, selection);
+    QFETCH(QString, moved);
+    auto model = grid(5, 5);
+    select(*model, selection);
+    QUndoStack stack;
+    push(stack, new MoveCellContentsCommand(model.get(), model->selection, rowOffset, colOffset, true));
+    const QStringList after = snapshot(*model);
+    QCOMPARE(formatRanges(model->selection), moved);
+    stack.undo();
+    select(*model, "c0.0*");
+    stack.redo();
+    QCOMPARE(snapshot(*model), after);
 }
 
 QTEST_MAIN(TestMoveCells)

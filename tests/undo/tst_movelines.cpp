@@ -113,6 +113,8 @@ private slots:
     void matchesSingleLineMoves_data();
     void matchesSingleLineMoves();
     void savesAfterEachEdit();
+    void redoMovesWhateverIsSelected_data();
+    void redoMovesWhateverIsSelected();
 };
 
 void TestMoveLines::relative_data()
@@ -516,6 +518,41 @@ void TestMoveLines::savesAfterEachEdit()
     QCOMPARE(readFile(path), QByteArray("a,1\nb,2\nc,3\nd,4\n"));
     QVERIFY(push(stack, new MoveColsRelativeCommand(model.get(), model->selection, 1, true)));
     QCOMPARE(readFile(path), QByteArray("1,a\n2,b\n3,c\n4,d\n"));
+}
+
+// Redo selects the moved lines with their own main cell, moved, whatever
+// cell is the main cell then: one on the first line moved up (left) names
+// no cell.
+void TestMoveLines::redoMovesWhateverIsSelected_data()
+{
+    QTest::addColumn<bool>("rows");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("moved");
+    QTest::newRow("rows up") << true << -1 << "c2.1* c4.1"
+                             << "c1.1* c3.1";
+    QTest::newRow("columns left") << false << -1 << "c1.2* c1.4"
+                                  << "c1.1* c1.3";
+    QTest::newRow("rows down") << true << 1 << "c1.1 c2.2*"
+                               << "c2.1 c3.2*";
+}
+
+void TestMoveLines::redoMovesWhateverIsSelected()
+{
+    QFETCH(bool, rows);
+    QFETCH(int, offset);
+    QFETCH(QString, selection);
+    QFETCH(QString, moved);
+    auto model = grid(6, 6);
+    select(*model, selection);
+    QUndoStack stack;
+    push(stack, relativeCommand(*model, rows, offset));
+    const QStringList after = snapshot(*model);
+    QCOMPARE(formatRanges(model->selection), moved);
+    stack.undo();
+    select(*model, "c0.0*");
+    stack.redo();
+    QCOMPARE(snapshot(*model), after);
 }
 
 QTEST_MAIN(TestMoveLines)

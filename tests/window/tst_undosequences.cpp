@@ -280,6 +280,15 @@ void TestUndoSequences::regressions_data()
     QTest::newRow("filter, type, hide columns")
         << QByteArray("h0,h1\na,1\nb,2\n")
         << QStringLiteral("x FilterSelectedColumn; c 1 0; t 3; x HideSelectedColumns");
+    // Cells or lines moved up (left), undone, a cell of the first row
+    // (column) clicked, redone: the redo moved the main cell of the moment
+    // with the cells, above the table, and the step threw.
+    QTest::newRow("move cells up, undo, click, redo")
+        << QByteArray("h0,h1\na,1\nb,2\n") << QStringLiteral("c 2 1; x MoveCellContentsUp; z; c 0 0; y");
+    QTest::newRow("move rows up, undo, click, redo")
+        << QByteArray("h0,h1\na,1\nb,2\n") << QStringLiteral("c 2 1; x MoveRowsUp; z; c 0 0; y");
+    QTest::newRow("move columns left, undo, click, redo")
+        << QByteArray("h0,h1\na,1\nb,2\n") << QStringLiteral("c 2 1; x MoveColumnsLeft; z; c 2 0; y");
 }
 
 void TestUndoSequences::regressions()
