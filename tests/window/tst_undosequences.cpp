@@ -283,6 +283,13 @@ void TestUndoSequences::regressions_data()
     // Cells or lines moved up (left), undone, a cell of the first row
     // (column) clicked, redone: the redo moved the main cell of the moment
     // with the cells, above the table, and the step threw.
+    // Columns inserted with the rows built first, then the repeated empty
+    // columns removed and that undone, which gave the short row empty cells
+    // up to the inserted columns: the insert's undo swapped back only the
+    // rows it had built and left the short row wider than the table.
+    QTest::newRow("insert columns, remove repeated ones, undo")
+        << QByteArray("h0,h1,h2\nx\n1,2,3\n")
+        << QStringLiteral("sc 2 2 > 0 0; x InsertColumnsAfter; x RemoveDuplicateColumns");
     QTest::newRow("move cells up, undo, click, redo")
         << QByteArray("h0,h1\na,1\nb,2\n") << QStringLiteral("c 2 1; x MoveCellContentsUp; z; c 0 0; y");
     QTest::newRow("move rows up, undo, click, redo")
