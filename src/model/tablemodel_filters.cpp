@@ -515,8 +515,22 @@ void TableModel::conditionNumberString(QString& text) const
 
 RangeVector TableModel::updateFilterViolationList()
 {
+    addShownFailures(filter_list, false);
+    RangeVector none;
+    return none;
+}
+
+std::vector<FilterData> TableModel::filtersKeepingShownLines() const
+{
+    std::vector<FilterData> filters = filter_list;
+    addShownFailures(filters, true);
+    return filters;
+}
+
+void TableModel::addShownFailures(std::vector<FilterData>& filters, bool data_lines_only) const
+{
     std::vector<int> concealed;
-    for (FilterData& filter : filter_list) {
+    for (FilterData& filter : filters) {
         bool const column_filter = filter.range.type == RangeType::COLUMN;
         if (!column_filter && filter.range.type != RangeType::ROW)
             continue;
@@ -529,27 +543,34 @@ RangeVector TableModel::updateFilterViolationList()
 
         // Merged into a sorted list without duplicates, so that refreshing
         // the filters again and again never grows it.
-        std::vector<int>& exceptions = filter.violation_list;
-        sortUnique(exceptions);
+        std::vector<int> known = filter.violation_list;
+        sortUnique(known);
         std::vector<int> failing;
         const FilterMatcher matcher(filter);
         auto next_concealed = concealed.begin();
-        for (int i = 0; i < cells.count(); ++i) {
+        auto next_known = known.begin();
+        int const first = data_lines_only ? std::max(column_filter ? numHeaderRows : numHeaderCols, 0) : 0;
+        for (int i = first; i < cells.count(); ++i) {
             while (next_concealed != concealed.end() && *next_concealed < i)
                 ++next_concealed;
             if (next_concealed != concealed.end() && *next_concealed == i)
                 continue;
+            while (next_known != known.end() && *next_known < i)
+                ++next_known;
+            if (next_known != known.end() && *next_known == i)
+                continue;
             if (!filterMatch(filter, matcher, cells.text(i)))
                 failing.push_back(i);
         }
+        // Only the data lines' new exceptions change a list kept as it is
+        // otherwise.
+        if (data_lines_only && failing.empty())
+            continue;
         std::vector<int> merged;
-        merged.reserve(exceptions.size() + failing.size());
-        std::set_union(exceptions.begin(), exceptions.end(), failing.begin(), failing.end(),
-                       std::back_inserter(merged));
-        exceptions = std::move(merged);
+        merged.reserve(known.size() + failing.size());
+        std::set_union(known.begin(), known.end(), failing.begin(), failing.end(), std::back_inserter(merged));
+        filter.violation_list = std::move(merged);
     }
-    RangeVector none;
-    return none;
 }
 
 // ---- Reorderings ------------------------------------------------------------------

@@ -98,7 +98,12 @@ void SortCommand::computeOrder(OrderThread thread)
 
 void SortCommand::populateFilterLists()
 {
-    filtersBefore = model->filter_list;
+    // The lines shown now although they fail their filters (cells written
+    // since the filters were applied) are exceptions of both lists, moved
+    // with their lines: the filters applied again after the sort and after
+    // its undo conceal what is concealed now and no more, and the steps
+    // below on the stack find their cells where they left them.
+    filtersBefore = model->filtersKeepingShownLines();
     std::stable_sort(filtersBefore.begin(), filtersBefore.end(), sortFilterRowAscending);
     filtersAfter = filtersBefore;
     if (filtersAfter.empty())

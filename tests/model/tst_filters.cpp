@@ -56,6 +56,7 @@ private slots:
     void hiddenIndexesBeyondTableAreIgnored();
     void filterOnTransposedTable();
     void violationListKeepsShownRows();
+    void listKeepingShownLines();
 
     void reorderingCarriesIndexes();
     void structuralEditsShiftStoredIndexes();
@@ -634,6 +635,30 @@ void TestFilters::violationListKeepsShownRows()
     QCOMPARE(model.filter_list[0].violation_list, (std::vector<int> {0, 3}));
     model.setAndApplyFilterList(model.filter_list);
     QCOMPARE(concealedRows(model), (std::vector<int> {2, 4}));
+}
+
+// The list that keeps the shown lines: a copy with only the data lines that
+// now fail added to the exceptions, the model's own list untouched; a list
+// every shown line passes comes back as it is.
+void TestFilters::listKeepingShownLines()
+{
+    TableModel model(false);
+    fillRaw(model, QStringLiteral("h,k;a,1;b,2;a,3;b,4"));
+    FilterData on_column = makeFilter(RangeType::COLUMN, 0, QStringLiteral("a"));
+    on_column.violation_list = {4};
+    model.setAndApplyFilterList({on_column, makeFilter(RangeType::ROW, 1, QStringLiteral("#."))});
+    QCOMPARE(concealedRows(model), (std::vector<int> {2}));
+    std::vector<FilterData> kept = model.filtersKeepingShownLines();
+    QCOMPARE(kept.size(), std::size_t(2));
+    QCOMPARE(kept[0].violation_list, (std::vector<int> {4}));
+    QVERIFY(kept[1].violation_list.empty());
+
+    model.tableData.setValueRaw(3, 0, QStringLiteral("z"), false);
+    kept = model.filtersKeepingShownLines();
+    QCOMPARE(kept[0].violation_list, (std::vector<int> {3, 4}));
+    QCOMPARE(model.filter_list[0].violation_list, (std::vector<int> {4}));
+    model.setAndApplyFilterList(kept);
+    QCOMPARE(concealedRows(model), (std::vector<int> {2}));
 }
 
 void TestFilters::reorderingCarriesIndexes()

@@ -35,6 +35,8 @@ class TestSortCommand : public QObject {
 private slots:
     void descendingRowSortWithHeaderRow();
     void columnSortCarriesHiddenColumnsAndExceptions();
+    void editedLinesStayShown_data();
+    void editedLinesStayShown();
     void sortFromRecord();
     void orderOnTheWorkerThread();
     void cancelledOrderMakesNoStep();
@@ -102,6 +104,60 @@ void TestSortCommand::columnSortCarriesHiddenColumnsAndExceptions()
     // Column "b" is still the hidden one, and "d" still shown as an exception.
     QVERIFY(after.contains(QStringLiteral("concealed cols 3")));
     QCOMPARE(model->col_sort_data, (SortData {SortType::ASCENDING, Axis::HORIZONTAL, 0}));
+}
+
+// A line edited since the filters were applied, so that it fails them now,
+// stays shown through the sort and its undo, which conceal what was
+// concealed and no more: the steps below on the stack find their cells
+// where they left them.
+void TestSortCommand::editedLinesStayShown_data()
+{
+    QTest::addColumn<bool>("rows");
+    QTest::newRow("rows") << true;
+    QTest::newRow("columns") << false;
+}
+
+void TestSortCommand::editedLinesStayShown()
+{
+    QFETCH(bool, rows);
+    auto model =
+        rows ? UndoTest::make({"h|k", "a|3", "b|1", "a|2", "a|4"}) : UndoTest::make({"h|a|b|a|a", "k|3|1|2|4"});
+    model->setAndApplyFilterList(
+        {UndoTest::filter(rows ? RangeType::COLUMN : RangeType::ROW, 0, QStringLiteral("a|h"))});
+    // Raw line 2 fails; raw line 3 (shown as line 2) is made to fail.
+    model->setData(rows ? model->index(2, 0) : model->index(0, 2), QStringLiteral("z"));
+    if (!rows)
+        access(*model).numHeaderCols() = 1;
+    UndoTest::select(*model, QStringLiteral("c1.1*"));
+    std::vector<int> shown_before;
+    for (int i = 0; i < (rows ? model->rowCountModel() : model->columnCountModel()); ++i)
+        shown_before.push_back(rows ? model->index(i, 1).data().toInt() : model->index(1, i).data().toInt());
+
+    QUndoStack stack;
+    const QStringList before = UndoTest::snapshot(*model);
+    UndoTest::push(stack,
+                   new SortCommand(model.get(), model->selection, true, rows ? Axis::VERTICAL : Axis::HORIZONTAL,
+                                   SortType::ASCENDING));
+    // Sorted by the keys 3, 1, 2, 4: the lines keyed 1 (filtered out) and 2
+    // (edited) land at raw lines 1 and 2; only the first is concealed.
+    std::vector<int> concealed;
+    if (rows)
+        model->tableData.getConcealedRowsRaw(concealed, false);
+    else
+        model->tableData.getConcealedColsRaw(concealed, false);
+    QCOMPARE(concealed, std::vector<int> {1});
+    stack.undo();
+    const QStringList undone = UndoTest::snapshot(*model);
+    // The cells, sizes and concealed lines are as before; the filters may
+    // keep the edited line as an exception.
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (!before[i].startsWith(QStringLiteral("filters ")))
+            QCOMPARE(undone[i], before[i]);
+    }
+    std::vector<int> shown_after;
+    for (int i = 0; i < (rows ? model->rowCountModel() : model->columnCountModel()); ++i)
+        shown_after.push_back(rows ? model->index(i, 1).data().toInt() : model->index(1, i).data().toInt());
+    QCOMPARE(shown_after, shown_before);
 }
 
 void TestSortCommand::sortFromRecord()

@@ -290,6 +290,17 @@ void TestUndoSequences::regressions_data()
     QTest::newRow("insert columns, remove repeated ones, undo")
         << QByteArray("h0,h1,h2\nx\n1,2,3\n")
         << QStringLiteral("sc 2 2 > 0 0; x InsertColumnsAfter; x RemoveDuplicateColumns");
+    // A cell written after a filter so that it fails the filter, then the
+    // lines sorted: the sort and its undo ran the filters again and
+    // concealed the written line, and the write's undo wrote its old text
+    // where the line no longer was.
+    QTest::newRow("filter, type, sort rows")
+        << QByteArray("h0,h1\na,1\nb,2\na,3\n")
+        << QStringLiteral("x FilterSelectedColumn; c 1 0; t 3; x SortSelectedColumnDescending");
+    QTest::newRow("filter, write, sort columns")
+        << QByteArray("h0,h1,h2\n1,2,3\n4,5,6\n")
+        << QStringLiteral("t 4; x FilterSelectedColumnsWithSelectedCellContents; x RandomIntegersInSelectedCells; "
+                          "x SortSelectedRowAscending");
     QTest::newRow("move cells up, undo, click, redo")
         << QByteArray("h0,h1\na,1\nb,2\n") << QStringLiteral("c 2 1; x MoveCellContentsUp; z; c 0 0; y");
     QTest::newRow("move rows up, undo, click, redo")
