@@ -106,9 +106,13 @@ std::vector<std::pair<std::size_t, std::vector<int>>> keptExceptions(std::vector
 
 // ---- ApplyFiltersCommand ------------------------------------------------------------
 
+// The list from before keeps as exceptions the lines shown now although they
+// fail its filters (written since the filters were applied): undo, which
+// applies it again, conceals what is concealed now and no more.
 ApplyFiltersCommand::ApplyFiltersCommand(TableModel* model, RangeVector cells, std::vector<FilterData> new_filters,
                                          bool select, QUndoCommand* parent)
-    : ApplyFiltersCommand(model, std::move(cells), std::move(new_filters), model->filter_list, select, parent)
+    : ApplyFiltersCommand(model, std::move(cells), std::move(new_filters), model->filtersKeepingShownLines(), select,
+                          parent)
 {
 }
 

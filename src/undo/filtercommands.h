@@ -15,7 +15,8 @@
 // Owned by the undo stack; GUI thread.
 class ApplyFiltersCommand : public TableUndoCommand {
 public:
-    // The list from before is the model's current list.
+    // The list from before is the model's current list, with the lines shown
+    // now although they fail it as exceptions.
     ApplyFiltersCommand(TableModel* model, RangeVector cells, std::vector<FilterData> new_filters, bool select,
                         QUndoCommand* parent = nullptr);
     ApplyFiltersCommand(TableModel* model, RangeVector cells, std::vector<FilterData> new_filters,

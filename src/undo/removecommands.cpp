@@ -104,13 +104,21 @@ void shiftForRemoval(std::vector<int>& indexes, std::vector<int> const& removed)
 
 void fillFilterLists(TableModel const* model, bool rows, RemovedLines& lines)
 {
-    lines.filtersBefore = model->filter_list;
+    const RangeType on_line = rows ? RangeType::ROW : RangeType::COLUMN;
+    const RangeType across = rows ? RangeType::COLUMN : RangeType::ROW;
+    // A removal that drops a filter applies the others again after redo and
+    // the whole list after undo: the lines shown now although they fail
+    // their filters (written since the filters were applied) are kept as
+    // exceptions, so that undo conceals what is concealed now and no more.
+    bool const drops = std::any_of(model->filter_list.begin(), model->filter_list.end(), [&](FilterData const& filter) {
+        return filter.range.type == on_line
+            && std::binary_search(lines.raw.begin(), lines.raw.end(), rows ? filter.range.row : filter.range.col);
+    });
+    lines.filtersBefore = drops ? model->filtersKeepingShownLines() : model->filter_list;
     std::stable_sort(lines.filtersBefore.begin(), lines.filtersBefore.end(),
                      rows ? sortFilterRowAscending : sortFilterColAscending);
     lines.filtersAfter.clear();
     lines.filterDropped = false;
-    const RangeType on_line = rows ? RangeType::ROW : RangeType::COLUMN;
-    const RangeType across = rows ? RangeType::COLUMN : RangeType::ROW;
     for (FilterData const& filter : lines.filtersBefore) {
         FilterData after = filter;
         if (filter.range.type == on_line) {

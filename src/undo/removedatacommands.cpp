@@ -52,12 +52,15 @@ void RemoveEmptyRowsColsAtEndCommand::undo()
 
 // ---- RemoveAllFilteredOutAndHiddenDataCommand --------------------------------------------
 
+// Undo applies the filter list again: the lines shown now although they fail
+// their filters (written since the filters were applied) are kept as
+// exceptions, so that it conceals what is concealed now and no more.
 RemoveAllFilteredOutAndHiddenDataCommand::RemoveAllFilteredOutAndHiddenDataCommand(TableModel* model, RangeVector cells,
                                                                                    bool select, QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), select, parent)
     , hiddenRowsBefore(model->getHiddenRows())
     , hiddenColsBefore(model->getHiddenCols())
-    , filtersBefore(model->filter_list)
+    , filtersBefore(model->filtersKeepingShownLines())
 {
     setText(QStringLiteral("RemoveAllFilteredOutAndHiddenDataCommand"));
     TableData const& table = model->tableData;

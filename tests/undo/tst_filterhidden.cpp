@@ -4,6 +4,8 @@
 
 #include "filtercommands.h"
 #include "modeltestaccess.h"
+#include "removecommands.h"
+#include "removedatacommands.h"
 #include "undotestutil.h"
 
 using UndoTest::formatList;
@@ -47,6 +49,8 @@ private slots:
     void refreshedFiltersConcealNewFailures();
     void hidingLeavesWhatFiltersConceal_data();
     void hidingLeavesWhatFiltersConceal();
+    void undoAppliesTheFiltersToWhatWasShown_data();
+    void undoAppliesTheFiltersToWhatWasShown();
     void filtersReselectAndFitShownLines();
     void neverSaves();
 };
@@ -279,6 +283,46 @@ void TestFilterHidden::hidingLeavesWhatFiltersConceal()
     QVERIFY(after.contains(rows ? QStringLiteral("hidden rows 4") : QStringLiteral("hidden cols 4")));
     const QStringList shown = UndoTest::roundTrip(*model, hideCommand(*model, rows, {}));
     QVERIFY(shown.contains(rows ? QStringLiteral("concealed rows 2") : QStringLiteral("concealed cols 2")));
+}
+
+// Steps whose undo applies the filters from before again: a line edited
+// since the filters were applied, so that it fails them now, is shown again
+// after the undo as it was shown before, and nothing else changes but the
+// filters' exceptions.
+void TestFilterHidden::undoAppliesTheFiltersToWhatWasShown_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("filters removed") << "clear";
+    QTest::newRow("the filtered column removed") << "remove column";
+    QTest::newRow("concealed data removed") << "remove concealed";
+}
+
+void TestFilterHidden::undoAppliesTheFiltersToWhatWasShown()
+{
+    QFETCH(QString, step);
+    auto model = UndoTest::make({"h|k", "a|1", "b|2", "a|3", "a|4"});
+    model->setAndApplyFilterList({UndoTest::filter(RangeType::COLUMN, 0, QStringLiteral("a|h"))});
+    // Raw row 2 fails; raw row 3, shown as model row 2, is made to fail.
+    model->setData(model->index(2, 0), QStringLiteral("z"));
+    UndoTest::select(*model, QStringLiteral("c1.0*"));
+    const QStringList before = UndoTest::snapshot(*model);
+
+    TableUndoCommand* command = nullptr;
+    if (step == QLatin1String("clear"))
+        command = new ApplyFiltersCommand(model.get(), model->selection, {}, true);
+    else if (step == QLatin1String("remove column"))
+        command = new RemoveColsCommand(model.get(), model->selection, 1, true);
+    else
+        command = new RemoveAllFilteredOutAndHiddenDataCommand(model.get(), model->selection, true);
+    QUndoStack stack;
+    UndoTest::push(stack, command);
+    stack.undo();
+    const QStringList undone = UndoTest::snapshot(*model);
+    QCOMPARE(undone.size(), before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (!before[i].startsWith(QStringLiteral("filters ")))
+            QCOMPARE(undone[i], before[i]);
+    }
 }
 
 // Only the range holding the main cell survives concealment; the lines the

@@ -301,6 +301,20 @@ void TestUndoSequences::regressions_data()
         << QByteArray("h0,h1,h2\n1,2,3\n4,5,6\n")
         << QStringLiteral("t 4; x FilterSelectedColumnsWithSelectedCellContents; x RandomIntegersInSelectedCells; "
                           "x SortSelectedRowAscending");
+    // A cell typed into after a filter so that it fails the filter, then the
+    // filters removed, the concealed data removed or the filtered column
+    // removed: the undo applied the filters from before again and concealed
+    // the typed line, and the typing's undo wrote its old text where the
+    // line no longer was.
+    QTest::newRow("filter, type, remove the filters")
+        << QByteArray("h0,h1\na,1\nb,2\na,3\n")
+        << QStringLiteral("x FilterSelectedColumn; c 1 0; t 3; x RemoveAllFilters");
+    QTest::newRow("filter, type, remove concealed data")
+        << QByteArray("h0,h1\na,1\nb,2\na,3\n")
+        << QStringLiteral("x FilterSelectedColumn; c 1 0; t 3; x RemoveAllFilteredOutAndHiddenData");
+    QTest::newRow("filter, type, remove the filtered column")
+        << QByteArray("h0,h1\na,1\nb,2\na,3\n")
+        << QStringLiteral("x FilterSelectedColumn; c 1 0; t 3; x RemoveColumns");
     QTest::newRow("move cells up, undo, click, redo")
         << QByteArray("h0,h1\na,1\nb,2\n") << QStringLiteral("c 2 1; x MoveCellContentsUp; z; c 0 0; y");
     QTest::newRow("move rows up, undo, click, redo")
