@@ -201,8 +201,8 @@ void TestUndoSequences::regressions_data()
     // Every row filtered by its cell in an empty column: each row's filter
     // listed the columns it conceals after the filter before it, so that the
     // filtered columns were out of order and listed many times (rows alike).
-    QTest::newRow("filters of many rows") << QByteArray("a,b,c\n1,2,3\n4,5,6\n")
-                                          << QStringLiteral("ch 4; x FilterSelectedRowsWithSelectedCellContents");
+    QTest::newRow("filters of many rows")
+        << QByteArray("a,b,c\n1,2,3\n4,5,6\n") << QStringLiteral("ch 4; x FilterSelectedRowsWithSelectedCellContents");
     QTest::newRow("filters of many columns") << QByteArray("a,b,c\n1,2,3\n4,5,6\n")
                                              << QStringLiteral("rh 4; x FilterSelectedColumnsWithSelectedCellContents");
 
@@ -218,7 +218,6 @@ void TestUndoSequences::regressions_data()
     // outside the table left (the main cell 55,0 in a table of 50 rows).
     QTest::newRow("hide every row, the main cell far down")
         << QByteArray("v\n").repeated(60) << QStringLiteral("all; cc 55 0; x HideSelectedRows");
-
 
     // A block reaching past the data sorted within its rows: rebuilt as rows,
     // the step left the block selected instead of the sorted data cells.
@@ -247,8 +246,7 @@ void TestUndoSequences::regressions_data()
     // cells within its block, which the typing left with an empty cell more
     // at its end, and the undo of the shift passed the row by.
     QTest::newRow("shift up, type past the table, undo")
-        << QByteArray("a,x\nbb,y\nz,w,v\n")
-        << QStringLiteral("x RemoveSelectedCellsMoveRestOfColumnUp; ch 13; t 4");
+        << QByteArray("a,x\nbb,y\nz,w,v\n") << QStringLiteral("x RemoveSelectedCellsMoveRestOfColumnUp; ch 13; t 4");
     // The main cell copied to the selection, another row selected, the copy
     // undone: rebuilt as rows, the undo selected the cells of the copy again
     // instead of leaving the selection as it was.
