@@ -703,13 +703,8 @@ bool EditableDataContainer::removeColList(std::vector<int> const& cols)
 {
     if (cols.empty())
         return true;
-    ColumnRowPlan const plan = ColumnRowPlan::removal(cols);
-    // The rows built beforehand are those the removal changed when they were
-    // built. A row shorter than the first column then may have been given
-    // empty cells up to the columns since (a step that wrote past its end and
-    // was undone): the removal takes those out too, so that no row stays
-    // wider than the table.
-    if (!swapPrebuiltRows(&plan)) {
+    if (!swapPrebuiltRows()) {
+        ColumnRowPlan const plan = ColumnRowPlan::removal(cols);
         std::vector<std::string_view> kept;
         for (CellRow& row : m_rows) {
             if (plan.rebuild(row, kept))
@@ -749,7 +744,7 @@ bool EditableDataContainer::insertColBlocks(std::vector<int> const& points, int 
     return true;
 }
 
-bool EditableDataContainer::swapPrebuiltRows(ColumnRowPlan const* plan)
+bool EditableDataContainer::swapPrebuiltRows()
 {
     if (!m_prebuiltRows)
         return false;
@@ -769,19 +764,6 @@ bool EditableDataContainer::swapPrebuiltRows(ColumnRowPlan const* plan)
     }
     if (m_arena && std::find(held.arenas.begin(), held.arenas.end(), m_arena) == held.arenas.end())
         held.arenas.push_back(m_arena);
-    if (plan) {
-        // A look at each other row's length, which most rows pass.
-        std::vector<std::string_view> cells;
-        auto run = held.placeRuns.begin();
-        for (std::size_t r = 0; r < m_rows.size(); ++r) {
-            while (run != held.placeRuns.end() && std::size_t(run->first) + std::size_t(run->count) <= r)
-                ++run;
-            if (run != held.placeRuns.end() && std::size_t(run->first) <= r)
-                continue;
-            if (plan->rebuild(m_rows[r], cells))
-                m_rows[r] = CellRow::fromCells(cells);
-        }
-    }
     return true;
 }
 

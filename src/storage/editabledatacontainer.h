@@ -13,7 +13,6 @@
 #include "linecopy.h"
 #include "rowarena.h"
 
-class ColumnRowPlan;
 class QIODevice;
 
 // The cell container that keeps a whole table in memory so that every cell can
@@ -96,9 +95,8 @@ public:
     void offerPrebuiltRows(HeldRows* rows) { m_prebuiltRows = rows; }
     // Whether offered rows wait to be taken.
     bool hasPrebuiltRows() const { return m_prebuiltRows != nullptr; }
-    // Swaps in the offered rows, if any, and answers whether it did. With a
-    // plan, the rows not offered that it still changes are rebuilt by it.
-    bool swapPrebuiltRows(ColumnRowPlan const* plan = nullptr);
+    // Swaps in the offered rows, if any, and answers whether it did.
+    bool swapPrebuiltRows();
     void copyRowContentsToAnotherRow(int from, int to) override;
     void copyColContentsToAnotherCol(int from, int to) override;
     void getRowCSVString(std::vector<char>& out, int row, GetRowColMaskType mask,

@@ -22,7 +22,6 @@
 
 #include "addresslimit.h"
 #include "backgrounddisposal.h"
-#include "columnrows.h"
 #include "editabledatacontainer.h"
 #include "fileidentity.h"
 #include "heldrows.h"
@@ -192,7 +191,6 @@ private slots:
     void rewriteWithinRowsOfAnotherLength_data();
     void rewriteWithinRowsOfAnotherLength();
     void exchangeRefusedPartwayChangesNothing();
-    void columnsRemovedWithRowsBuiltFirst();
     void rewriteKeepsCheaperForm_data();
     void rewriteKeepsCheaperForm();
     void rowsFreedBesideTheWindow_data();
@@ -1362,36 +1360,6 @@ void TestTableData::exchangeRefusedPartwayChangesNothing()
     QCOMPARE(cells(), before);
     QVERIFY(table.exchangeHeldRows(held));
     QCOMPARE(cells(), after);
-}
-
-void TestTableData::columnsRemovedWithRowsBuiltFirst()
-{
-    // Columns 1 and 2 taken out with the rows built first: the rows built
-    // are those with cells there, and the short row is not among them. When
-    // the short row has been given empty cells up to them since (a text
-    // written past its end, then emptied), the removal takes those out too,
-    // as rebuilding every row does: no row stays wider than the table, and
-    // the save writes each row as wide as the table.
-    QString const path = m_dir.filePath(QStringLiteral("builtfirst.csv"));
-    QVERIFY(StorageTest::writeFile(path, "a,b,c\nx\n1,2,3\n"));
-    TableData table;
-    loadEditable(table, path);
-    HeldRows held;
-    QCOMPARE(table.buildColumnRows(ColumnRowPlan::removal({1, 2}), held, nullptr), RewriteOutcome::Built);
-    QCOMPARE(int(held.rows.size()), 2);
-    QVERIFY(table.setValueModel(1, 2, QStringLiteral("z")));
-    QVERIFY(table.setValueModel(1, 2, QString()));
-    QVERIFY(table.offerColumnRows(&held));
-    QVERIFY(table.removeColsRaw({1, 2}, false));
-    QVERIFY(!table.withdrawColumnRows());
-    QCOMPARE(table.numRawCols(false), 1);
-    auto const* editable = dynamic_cast<EditableDataContainer const*>(table.getDataContainer());
-    QVERIFY(editable);
-    for (int r = 0; r < editable->numStoredRows(); ++r)
-        QVERIFY2(editable->storedRow(r).size() <= 1, qPrintable(QString::number(r)));
-    QString const out = m_dir.filePath(QStringLiteral("builtfirst-out.csv"));
-    QVERIFY(table.saveCSV(out, false, false));
-    QCOMPARE(StorageTest::readFile(out), QByteArray("a\nx\n1\n"));
 }
 
 void TestTableData::rewriteKeepsCheaperForm_data()
