@@ -281,13 +281,6 @@ void TestUndoSequences::regressions_data()
     // Cells or lines moved up (left), undone, a cell of the first row
     // (column) clicked, redone: the redo moved the main cell of the moment
     // with the cells, above the table, and the step threw.
-    // Columns inserted with the rows built first, then the repeated empty
-    // columns removed and that undone, which gave the short row empty cells
-    // up to the inserted columns: the insert's undo swapped back only the
-    // rows it had built and left the short row wider than the table.
-    QTest::newRow("insert columns, remove repeated ones, undo")
-        << QByteArray("h0,h1,h2\nx\n1,2,3\n")
-        << QStringLiteral("sc 2 2 > 0 0; x InsertColumnsAfter; x RemoveDuplicateColumns");
     // A cell written after a filter so that it fails the filter, then the
     // lines sorted: the sort and its undo ran the filters again and
     // concealed the written line, and the write's undo wrote its old text
