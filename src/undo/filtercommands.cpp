@@ -200,6 +200,9 @@ void ApplyFiltersCommand::redo()
         model->setAndApplyFilterList(newFilters);
     RangeVector selection = shownSelection(*model, rawCells, rawMain);
     model->setSelection(selection, true);
+    // The display was fitted when the list was applied, to the selection
+    // before this one; the selection now set may reach further.
+    model->enforceTableSize();
     model->scrollToMainCell(true, false);
     fitFilteredLines();
     clearModelRowSortData();
@@ -215,6 +218,7 @@ void ApplyFiltersCommand::undo()
         model->setAndApplyFilterList(oldFilters);
     RangeVector selection = cells;
     model->setSelection(selection, true);
+    model->enforceTableSize();
     model->scrollToMainCell(true, false);
     fitFilteredLines();
     restoreRowSortDataToModel();
@@ -255,6 +259,7 @@ void ApplyHiddenLinesCommand::redo()
     apply(newHidden);
     RangeVector selection = shownSelection(*model, rawCells, rawMain);
     model->setSelection(selection, true);
+    model->enforceTableSize();
     model->enforceAutoFit();
     clearModelRowSortData();
     clearModelColSortData();
@@ -266,6 +271,7 @@ void ApplyHiddenLinesCommand::undo()
     apply(oldHidden);
     RangeVector selection = cells;
     model->setSelection(selection, true);
+    model->enforceTableSize();
     model->enforceAutoFit();
     restoreRowSortDataToModel();
     restoreColSortDataToModel();

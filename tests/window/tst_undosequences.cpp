@@ -312,6 +312,13 @@ void TestUndoSequences::regressions_data()
         << QByteArray("h0,h1\na,1\nb,2\n") << QStringLiteral("c 2 1; x MoveRowsUp; z; c 0 0; y");
     QTest::newRow("move columns left, undo, click, redo")
         << QByteArray("h0,h1\na,1\nb,2\n") << QStringLiteral("c 2 1; x MoveColumnsLeft; z; c 2 0; y");
+
+    // A filter step undone, its cell after the table's buffer rows: the undo
+    // applied the filters, which fit the display to the selection of the
+    // redo (62 rows), then selected the cell of before, row 64.
+    QTest::newRow("a filter undone, its cell after the display")
+        << QByteArray("v\n").repeated(60)
+        << QStringLiteral("c 61 0; x MoveCellContentsDown; c 64 0; x FilterSelectedColumn");
 }
 
 void TestUndoSequences::regressions()
