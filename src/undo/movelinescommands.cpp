@@ -376,6 +376,10 @@ void MoveLinesAbsoluteCommand::undo()
     fitLines();
     RangeVector selection = cells;
     model->setSelection(selection, true);
+    // Removing the appended lines took them off the display too: the display
+    // is fitted again, to the buffer, the minimum size and the cells of
+    // before, which may lie past the table's end.
+    model->enforceTableSize();
     model->scrollToMainCell(true, false);
     restoreRowSortDataToModel();
     restoreColSortDataToModel();

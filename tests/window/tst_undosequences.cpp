@@ -319,6 +319,15 @@ void TestUndoSequences::regressions_data()
     QTest::newRow("a filter undone, its cell after the display")
         << QByteArray("v\n").repeated(60)
         << QStringLiteral("c 61 0; x MoveCellContentsDown; c 64 0; x FilterSelectedColumn");
+
+    // A column (row) after the table moved to the left of column 2 (above
+    // row 2), undone (seeds 76, 211, 245): the undo removed the columns the
+    // move had appended from the display too, and left the display short of
+    // its minimum and of the selected cell.
+    QTest::newRow("a column after the table moved left, undone")
+        << QByteArray("a,b,c\n1,2,3\n") << QStringLiteral("c 1 33; x MoveColumnsToTheLeftOfColumn");
+    QTest::newRow("a row after the table moved up, undone")
+        << QByteArray("a,b,c\n1,2,3\n") << QStringLiteral("c 40 1; x MoveRowsJustAboveRow");
 }
 
 void TestUndoSequences::regressions()
