@@ -44,15 +44,22 @@ void TableModel::enforceTableSize()
         // the display means "to the end" and grows nothing.
         int bottom = 0;
         int right = 0;
+        // Whether a range that counts here holds the main cell.
+        bool main_row_counted = false;
+        bool main_col_counted = false;
         for (Range const& r : selection) {
-            if (r.type == RangeType::CELL || r.type == RangeType::ROW)
+            if (r.type == RangeType::CELL || r.type == RangeType::ROW) {
                 bottom = std::max(bottom, r.row);
-            else if (r.type != RangeType::INVALID && r.end_row != INT_MAX)
+                main_row_counted = main_row_counted || r.has_main_cell;
+            } else if (r.type != RangeType::INVALID && r.end_row != INT_MAX) {
                 bottom = std::max(bottom, std::min(r.end_row, numDisplayedRows - 1));
-            if (r.type == RangeType::CELL || r.type == RangeType::COLUMN)
+            }
+            if (r.type == RangeType::CELL || r.type == RangeType::COLUMN) {
                 right = std::max(right, r.col);
-            else if (r.type != RangeType::INVALID && r.end_col != INT_MAX)
+                main_col_counted = main_col_counted || r.has_main_cell;
+            } else if (r.type != RangeType::INVALID && r.end_col != INT_MAX) {
                 right = std::max(right, std::min(r.end_col, numDisplayedCols - 1));
+            }
         }
         const qint64 concealed_rows = tableData.numConcealedRows(false);
         const qint64 concealed_cols = tableData.numConcealedCols(false);
@@ -62,6 +69,16 @@ void TableModel::enforceTableSize()
         cols = clampToInt(
             std::max<qint64>(std::max<qint64>(qint64(right) + 1 + numBufferCols - concealed_cols, minNumTableCols),
                              qint64(columnCountModel()) + numBufferCols));
+        // A main cell held by a range that grows nothing (a block, a whole
+        // column for the rows, a whole row for the columns) is displayed all
+        // the same: a block dropped further down or right by a drag takes its
+        // main cell along, and the display must reach it, so that the user
+        // sees it and the view can scroll to it. No buffer follows it: the
+        // range asks for none.
+        if (!main_row_counted)
+            rows = std::max(rows, mainCell.row + 1);
+        if (!main_col_counted)
+            cols = std::max(cols, mainCell.col + 1);
     }
     if (displayGrowthLimit > 0)
         rows = int(std::min<qint64>(rows, qint64(numDisplayedRows) + displayGrowthLimit));

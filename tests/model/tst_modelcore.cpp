@@ -220,6 +220,17 @@ void TestModelCore::displayedSizeFollowsSelection()
     model->setSelection(whole, true);
     model->enforceTableSize();
     QCOMPARE(model->rowCount(), 8 + 2);
+
+    // But the main cell they hold is displayed, with no buffer after it.
+    RangeVector block = ModelTest::parseRanges("t0.0*35.7");
+    model->setSelection(block, true);
+    model->enforceTableSize();
+    QCOMPARE(model->rowCount(), 35 + 1);
+    QCOMPARE(model->columnCount(), 7 + 1);
+    RangeVector column = ModelTest::parseRanges("k0.1*40");
+    model->setSelection(column, true);
+    model->enforceTableSize();
+    QCOMPARE(model->rowCount(), 40 + 1);
 }
 
 void TestModelCore::displayedSizeChangeKeepsLineOrder_data()

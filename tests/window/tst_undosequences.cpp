@@ -320,6 +320,13 @@ void TestUndoSequences::regressions_data()
         << QByteArray("v\n").repeated(60)
         << QStringLiteral("c 61 0; x MoveCellContentsDown; c 64 0; x FilterSelectedColumn");
 
+    // The whole table dropped 44 rows down, its main cell in the empty rows
+    // after the data (seeds 0, 321, 422, 505): the moved block took the main
+    // cell to row 84, and the display, which blocks do not grow, left it
+    // out.
+    QTest::newRow("the whole table dropped further down")
+        << QByteArray("a,b,c\n1,2,3\n4,5,6\n") << QStringLiteral("all; cc 40 20; sc 1 1 > 45 1");
+
     // A column (row) after the table moved to the left of column 2 (above
     // row 2), undone (seeds 76, 211, 245): the undo removed the columns the
     // move had appended from the display too, and left the display short of
