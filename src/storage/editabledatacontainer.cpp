@@ -703,7 +703,8 @@ bool EditableDataContainer::removeColList(std::vector<int> const& cols)
 {
     if (cols.empty())
         return true;
-    if (!swapPrebuiltRows()) {
+    bool const swapped = swapPrebuiltRows();
+    if (!swapped) {
         ColumnRowPlan const plan = ColumnRowPlan::removal(cols);
         std::vector<std::string_view> kept;
         for (CellRow& row : m_rows) {
@@ -717,6 +718,17 @@ bool EditableDataContainer::removeColList(std::vector<int> const& cols)
             ++removedCounted;
     }
     m_colCount -= removedCounted;
+    // Rows built beforehand leave alone the rows that ended before the
+    // removed columns then. A step since may have left such a row empty
+    // cells at its end (its texts the same), reaching the removed columns:
+    // those cells go with them, so that no row stores more cells than the
+    // table has columns.
+    if (swapped) {
+        for (CellRow& row : m_rows) {
+            if (row.size() > m_colCount)
+                row.resize(m_colCount);
+        }
+    }
     return true;
 }
 

@@ -247,6 +247,13 @@ void TestUndoSequences::regressions_data()
     // at its end, and the undo of the shift passed the row by.
     QTest::newRow("shift up, type past the table, undo")
         << QByteArray("a,x\nbb,y\nz,w,v\n") << QStringLiteral("x RemoveSelectedCellsMoveRestOfColumnUp; ch 13; t 4");
+    // Columns inserted after a row's last stored cell, duplicate columns
+    // removed, both undone: rebuilt as rows, the undo of the removal left the
+    // row empty cells up to the inserted columns, which the undo of the
+    // insertion, its rows built for the row as it was, left in place, and
+    // the file saved them.
+    QTest::newRow("insert columns, remove duplicates, undo")
+        << QByteArray("a,,\n") << QStringLiteral("sc 0 5 > 0 0; x InsertColumnsAfter; x RemoveDuplicateColumns");
     // The main cell copied to the selection, another row selected, the copy
     // undone: rebuilt as rows, the undo selected the cells of the copy again
     // instead of leaving the selection as it was.
