@@ -105,6 +105,11 @@ public:
     // Makes the displayed size cover the data, the buffer lines, the minimum
     // size and the selection; a read-only table shows exactly its data.
     void enforceTableSize();
+    // A set end of a row, column or block past the display means "to the
+    // end": enforceTableSize cuts it to the display's last line, so that the
+    // selection names only displayed cells, what the status bar counts and
+    // the next step reads. True when the selection changed.
+    bool cutSelectionToDisplay();
     // The same, for a display that grows by millions of rows (the end of a
     // large load): the rows come in steps of displayRowsPerStep, between
     // which the GUI thread turns its event loop with the user's input held

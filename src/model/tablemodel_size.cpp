@@ -82,8 +82,11 @@ void TableModel::enforceTableSize()
     }
     if (displayGrowthLimit > 0)
         rows = int(std::min<qint64>(rows, qint64(numDisplayedRows) + displayGrowthLimit));
-    if (rows == numDisplayedRows && cols == numDisplayedCols)
+    if (rows == numDisplayedRows && cols == numDisplayedCols) {
+        if (cutSelectionToDisplay())
+            emit selectionSizeChangedSignal(getSelectionSize());
         return;
+    }
 
     // One layout change for both axes, after them: Qt does not allow the
     // inserts and removals inside a layout change.
@@ -123,8 +126,41 @@ void TableModel::enforceTableSize()
     }
     // Rows, columns and blocks count the lines displayed: the status bar's
     // count follows the display's new size.
-    if (std::any_of(selection.begin(), selection.end(), countsDisplayedLines))
+    if (cutSelectionToDisplay() || std::any_of(selection.begin(), selection.end(), countsDisplayedLines))
         emit selectionSizeChangedSignal(getSelectionSize());
+}
+
+bool TableModel::cutSelectionToDisplay()
+{
+    // While the display grows in steps it is not yet the table's.
+    if (displayGrowthLimit > 0 || numDisplayedRows <= 0 || numDisplayedCols <= 0)
+        return false;
+    int const last_row = numDisplayedRows - 1;
+    int const last_col = numDisplayedCols - 1;
+    bool cut = false;
+    bool outside = false;
+    for (Range& r : selection) {
+        bool const rows_set = r.type == RangeType::COLUMN || r.type == RangeType::TABLE;
+        bool const cols_set = r.type == RangeType::ROW || r.type == RangeType::TABLE;
+        if (rows_set && r.end_row != INT_MAX && r.end_row > last_row) {
+            r.end_row = std::max(r.row, last_row);
+            cut = true;
+        }
+        if (cols_set && r.end_col != INT_MAX && r.end_col > last_col) {
+            r.end_col = std::max(r.col, last_col);
+            cut = true;
+        }
+        outside = outside || (r.type != RangeType::INVALID && (r.row > last_row || r.col > last_col));
+    }
+    if (outside) {
+        // The display reaches the main cell, so a range it leaves out holds
+        // none: it goes with the lines it named.
+        std::erase_if(selection, [last_row, last_col](Range const& r) {
+            return r.type != RangeType::INVALID && !r.has_main_cell && (r.row > last_row || r.col > last_col);
+        });
+        cut = true;
+    }
+    return cut;
 }
 
 bool TableModel::enforceTableSizeInSteps()

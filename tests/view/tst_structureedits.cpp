@@ -271,7 +271,7 @@ void TestStructureEdits::rowHeightsFollowTheirRows_data()
     QTest::newRow("three before every row") << "t0.0*0.0"
                                             << "insertRowsBefore:3"
                                             << "_ _ _ 0 _ _ _ 1 _ _ _ 2 _ _ _ 3 _ _ _ 4 _ _ _ 5";
-    QTest::newRow("copies after a block") << "t2.0-3.1*0.0"
+    QTest::newRow("copies after a block") << "t2.0-3.0*0.0"
                                           << "duplicateRows:1"
                                           << "0 1 2 _ 3 _ 4 5";
 }

@@ -334,6 +334,22 @@ void TestUndoSequences::regressions_data()
     QTest::newRow("the whole table dropped further down")
         << QByteArray("a,b,c\n1,2,3\n4,5,6\n") << QStringLiteral("all; cc 40 20; sc 1 1 > 45 1");
 
+    // A block reaching into the empty lines after the data dropped further
+    // on, a whole table reshaped into a block wider than the display, rows
+    // removed under a block of rows (seeds 176, 246, 518): the selection
+    // named cells past the display, which the next step read as "to the
+    // end" and the status bar counted.
+    QTest::newRow("a block dropped past the display")
+        << QByteArray("a,b\n1,2\n") << QStringLiteral("sc 45 1 > 0 0; sc 0 0 > 10 0");
+    QTest::newRow("a block dropped past the display's columns")
+        << QByteArray("a,b\n1,2\n") << QStringLiteral("sc 1 45 > 0 0; sc 0 0 > 0 10");
+    QTest::newRow("the table reshaped wider than the display")
+        << QByteArray("seed 246") << QStringLiteral("all; x ReshapeSelectedCellsColumnWise");
+    QTest::newRow("duplicate rows removed under a block")
+        << QByteArray("seed 518")
+        << QStringLiteral("x SelectEntireColumns; x InsertCellsMoveRestOfColumnDown; "
+                          "x RemoveDuplicateRowsBasedOnSelectedColumnsOnly");
+
     // A column (row) after the table moved to the left of column 2 (above
     // row 2), undone (seeds 76, 211, 245): the undo removed the columns the
     // move had appended from the display too, and left the display short of
