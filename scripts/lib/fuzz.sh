@@ -51,9 +51,7 @@ gridlark_fuzz_run() {
 # The random sequences of steps in the window, undone and redone
 # (tests/window/tst_undosequences.cpp), are a target of their own: no
 # libFuzzer program (the window's layers are not built for it) but the test
-# program of the normal build, run on seeds of its own for a time. It is
-# left out of the timed run while the sequences still find faults of undo
-# that are not mended.
+# program of the normal build, run on seeds of its own for a time.
 GRIDLARK_UNDO_TARGET=undo_sequences
 
 # gridlark_undo_build: builds the test program in build/.
@@ -62,32 +60,57 @@ gridlark_undo_build() {
   cmake --build "$GRIDLARK_ROOT/build" -j "${GRIDLARK_JOBS:-$(nproc)}" --target tst_window_undosequences
 }
 
-# gridlark_undo_run SECONDS PROCESSES: runs PROCESSES programs at once for
-# about SECONDS, each on seeds of its own from GRIDLARK_UNDO_FIRST_SEED (or
-# 100000) on, with a private home. A failing sequence is printed shortened,
-# with its seed; the status is non-zero when any failed.
+# gridlark_undo_run SECONDS PROCESSES [LOGS]: runs PROCESSES programs at once
+# for about SECONDS, each on seeds of its own from GRIDLARK_UNDO_FIRST_SEED
+# (or 100000) on, with a private home. A failing sequence is printed
+# shortened, with its seed. With LOGS each program writes to
+# LOGS/undo_sequences-K.log and the run ends with one line: the sequences
+# that held, or the end of each failing log. The status is non-zero when any
+# failed.
 gridlark_undo_run() {
-  local seconds="$1" processes="$2" base="${GRIDLARK_UNDO_FIRST_SEED:-100000}"
+  local seconds="$1" processes="$2" logs="${3:-}" base="${GRIDLARK_UNDO_FIRST_SEED:-100000}"
   local status=0 k
   local -a pids=()
+  [ -z "$logs" ] || { mkdir -p "$logs" && rm -f "$logs"/undo_sequences-*.log; }
   for ((k = 0; k < processes; k++)); do
     (
       home=$(mktemp -d)
       mkdir -p "$home/run" && chmod 700 "$home/run"
       trap 'rm -rf "$home"' EXIT
       cd "$home"
-      HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-        XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=offscreen TZ=UTC \
-        LC_ALL=C.UTF-8 GRIDLARK_UNDO_SEQUENCES=1000000 GRIDLARK_UNDO_SECONDS="$seconds" \
-        GRIDLARK_UNDO_FIRST_SEED=$((base + k * 1000000)) \
-        timeout --kill-after=10 $((seconds + 600)) "$GRIDLARK_ROOT/build/tests/tst_window_undosequences" \
-        randomSequences
+      run() {
+        HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+          XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=offscreen TZ=UTC \
+          LC_ALL=C.UTF-8 GRIDLARK_UNDO_SEQUENCES=1000000 GRIDLARK_UNDO_SECONDS="$seconds" \
+          GRIDLARK_UNDO_FIRST_SEED=$((base + k * 1000000)) \
+          timeout --kill-after=10 $((seconds + 600)) "$GRIDLARK_ROOT/build/tests/tst_window_undosequences" \
+          randomSequences
+      }
+      if [ -z "$logs" ]; then
+        run
+      else
+        run >"$logs/undo_sequences-$k.log" 2>&1
+      fi
     ) &
     pids+=($!)
   done
   for pid in "${pids[@]}"; do
     wait "$pid" || status=1
   done
+  [ -n "$logs" ] || return $status
+  local held=0 count log
+  for ((k = 0; k < processes; k++)); do
+    log="$logs/undo_sequences-$k.log"
+    count=$(sed -n 's/.* \([0-9][0-9]*\) sequences of .* held.*/\1/p' "$log" | tail -1)
+    if [ -n "$count" ]; then
+      held=$((held + count))
+    else
+      status=1
+      echo "fuzz $GRIDLARK_UNDO_TARGET: FAILED from seed $((base + k * 1000000)); the end of $log:"
+      tail -n 40 "$log" | sed 's/^/    /'
+    fi
+  done
+  [ $status -ne 0 ] || echo "fuzz $GRIDLARK_UNDO_TARGET: ok, $held sequences from seed $base on"
   return $status
 }
 

@@ -108,7 +108,10 @@ public:
     // A set end of a row, column or block past the display means "to the
     // end": enforceTableSize cuts it to the display's last line, so that the
     // selection names only displayed cells, what the status bar counts and
-    // the next step reads. True when the selection changed.
+    // the next step reads; steps that shrink the display and leave its size
+    // alone otherwise call it themselves. A main cell past the display moves
+    // to its last line and becomes the whole selection. True (and the
+    // selection's new size sent) when the selection changed.
     bool cutSelectionToDisplay();
     // The same, for a display that grows by millions of rows (the end of a
     // large load): the rows come in steps of displayRowsPerStep, between
@@ -1415,6 +1418,9 @@ private:
     // While enforceTableSizeInSteps runs a step: the most rows that step
     // adds (0: no limit).
     int displayGrowthLimit = 0;
+    // cutSelectionToDisplay without the main cell, which the display reaches
+    // after enforceTableSize.
+    bool cutRangesToDisplay();
     QThread modelThread;
     TableModelWorker* worker = nullptr;
     std::shared_ptr<QMutex> cancelMutex;

@@ -83,8 +83,8 @@ void TableModel::enforceTableSize()
     if (displayGrowthLimit > 0)
         rows = int(std::min<qint64>(rows, qint64(numDisplayedRows) + displayGrowthLimit));
     if (rows == numDisplayedRows && cols == numDisplayedCols) {
-        if (cutSelectionToDisplay())
-            emit selectionSizeChangedSignal(getSelectionSize());
+        // The main cell is not looked at when the size stays.
+        cutRangesToDisplay();
         return;
     }
 
@@ -126,13 +126,29 @@ void TableModel::enforceTableSize()
     }
     // Rows, columns and blocks count the lines displayed: the status bar's
     // count follows the display's new size.
-    if (cutSelectionToDisplay() || std::any_of(selection.begin(), selection.end(), countsDisplayedLines))
+    if (!cutRangesToDisplay() && std::any_of(selection.begin(), selection.end(), countsDisplayedLines))
         emit selectionSizeChangedSignal(getSelectionSize());
 }
 
 bool TableModel::cutSelectionToDisplay()
 {
     // While the display grows in steps it is not yet the table's.
+    if (displayGrowthLimit > 0 || numDisplayedRows <= 0 || numDisplayedCols <= 0)
+        return false;
+    // A display that shrank past the main cell without fitting its size to
+    // the selection: the main cell moves to its last row or column and
+    // becomes the whole selection, as when the display's size is fitted.
+    if (mainCell.row >= numDisplayedRows || mainCell.col >= numDisplayedCols) {
+        mainCell.row = std::min(mainCell.row, numDisplayedRows - 1);
+        mainCell.col = std::min(mainCell.col, numDisplayedCols - 1);
+        setSelection(mainCell);
+        return true;
+    }
+    return cutRangesToDisplay();
+}
+
+bool TableModel::cutRangesToDisplay()
+{
     if (displayGrowthLimit > 0 || numDisplayedRows <= 0 || numDisplayedCols <= 0)
         return false;
     int const last_row = numDisplayedRows - 1;
@@ -160,6 +176,8 @@ bool TableModel::cutSelectionToDisplay()
         });
         cut = true;
     }
+    if (cut)
+        emit selectionSizeChangedSignal(getSelectionSize());
     return cut;
 }
 

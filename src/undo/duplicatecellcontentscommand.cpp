@@ -138,6 +138,9 @@ void DuplicateCellContentsCommand::undo()
     removeAppendedLines();
     RangeVector selection = cells;
     model->setSelection(selection, true);
+    // The cells selected before may lie past the table's lines, where only
+    // the selection kept them displayed.
+    model->enforceTableSize();
     fitTouchedLines();
     restoreRowSortDataToModel();
     restoreColSortDataToModel();

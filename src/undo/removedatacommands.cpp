@@ -34,6 +34,9 @@ void RemoveEmptyRowsColsAtEndCommand::redo()
         RangeVector selection = redoSelection;
         model->setSelection(selection, true);
     }
+    // The display lost the lines and is left at that size: a selection that
+    // reached into them ends at its edge.
+    model->cutSelectionToDisplay();
     emit model->updateFindReplaceMatchesSignal();
     model->saveAfterEdit();
 }

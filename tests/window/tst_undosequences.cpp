@@ -350,6 +350,21 @@ void TestUndoSequences::regressions_data()
         << QStringLiteral("x SelectEntireColumns; x InsertCellsMoveRestOfColumnDown; "
                           "x RemoveDuplicateRowsBasedOnSelectedColumnsOnly");
 
+    // A cell past the data duplicated down, then right, then another step
+    // that shrank the display, all undone (seed 1000039): the undo of the
+    // duplicate selected the cell below the display again without fitting
+    // the display to it.
+    QTest::newRow("duplicate past the data, undo after the display shrank")
+        << QByteArray("a,b\n1,2\n")
+        << QStringLiteral("c 49 1; x DuplicateSelectedCellContentsDown; x DuplicateSelectedCellContentsRight; c 1 1; "
+                          "x MoveColumnsLeft");
+    // Empty columns at the table's end dropped, undone, redone with a block
+    // over them selected (seed 1000071): the redo shrank the display and
+    // left the block selected past it.
+    QTest::newRow("extraneous lines removed again under a block")
+        << QByteArray("seed 1000071")
+        << QStringLiteral("c 87 43; sc 30 35 > 11 4; t 4; c 31 12; x SortSelectedRowAscending; "
+                          "x RemoveExtraneousRowsAndColumns");
     // A column (row) after the table moved to the left of column 2 (above
     // row 2), undone (seeds 76, 211, 245): the undo removed the columns the
     // move had appended from the display too, and left the display short of
@@ -381,11 +396,11 @@ void TestUndoSequences::regressions()
 
 void TestUndoSequences::randomSequences()
 {
-    // The random sequences still find faults of undo that are not mended
-    // yet (their shortened sequences go into the table of regressions as
-    // they are): they run where asked for, by scripts/fuzz undo_sequences.
+    // The random sequences run where GRIDLARK_UNDO_SEQUENCES asks for them:
+    // the test entries tst_window_undosequences_random0 and _random1 on
+    // fixed seeds, scripts/fuzz on new ones.
     if (!qEnvironmentVariableIsSet("GRIDLARK_UNDO_SEQUENCES"))
-        QSKIP("random sequences run by scripts/fuzz undo_sequences (GRIDLARK_UNDO_SEQUENCES)");
+        QSKIP("random sequences run by the _random entries and scripts/fuzz (GRIDLARK_UNDO_SEQUENCES)");
     int const count = qEnvironmentVariableIntValue("GRIDLARK_UNDO_SEQUENCES");
     std::uint32_t const first = std::uint32_t(qEnvironmentVariableIntValue("GRIDLARK_UNDO_FIRST_SEED"));
     // GRIDLARK_UNDO_SECONDS ends a long run after that time, between two
