@@ -992,10 +992,16 @@ public:
     // the displayed size, raw ranges up to the stored size.
     void populateCellDataValues(Range& range, bool fill_first, bool fill_second);
     void populateCellDataValues(RangeVector& ranges, bool fill_first, bool fill_second);
-    // Gives each model range that runs to the end of its lines the end the
-    // displayed size sets now, so that an undo command built from it writes
-    // the same cells at every redo, however far the table has grown since.
+    // Gives each model range that runs to the end of its lines, or past the
+    // display, the end the displayed size sets now, so that an undo command
+    // built from it writes the same cells at every redo, however far the
+    // table has grown since.
     void pinToDisplayedSize(RangeVector& ranges) const;
+    // Shows the model lines up to the ends of pinned ranges before a redo
+    // writes them: the display may have shrunk since the first write (a
+    // step redone before shows only what its selection needs), and a range's
+    // fill stops at the display's end.
+    void showPinnedEnds(RangeVector const& ranges);
     // Shows the model rows (columns) up to last, as a write of a cell there
     // shows them: empty lines after the table are shown first, then lines
     // added to it.

@@ -593,11 +593,38 @@ void TableModel::pinToDisplayedSize(RangeVector& ranges) const
     for (Range& range : ranges) {
         if (range.index_type != RangeIndexType::MODEL)
             continue;
-        if ((range.type == RangeType::COLUMN || range.type == RangeType::TABLE) && range.end_row == INT_MAX)
+        // A set end past the display is cut there too: the fill of the first
+        // write stops at the display's end, and a redo shows the lines up to
+        // the ends (TableModel::showPinnedEnds).
+        if (range.type == RangeType::COLUMN || range.type == RangeType::TABLE)
             range.end_row = std::max(lastRowIn(range, rows), range.row - 1);
-        if ((range.type == RangeType::ROW || range.type == RangeType::TABLE) && range.end_col == INT_MAX)
+        if (range.type == RangeType::ROW || range.type == RangeType::TABLE)
             range.end_col = std::max(lastColIn(range, cols), range.col - 1);
     }
+}
+
+void TableModel::showPinnedEnds(RangeVector const& ranges)
+{
+    int last_row = -1;
+    int last_col = -1;
+    for (Range const& range : ranges) {
+        if (range.index_type != RangeIndexType::MODEL)
+            continue;
+        // A range that starts past the display was pinned empty: its fill
+        // writes nothing there.
+        if ((range.type == RangeType::COLUMN || range.type == RangeType::TABLE) && range.end_row >= range.row)
+            last_row = std::max(last_row, range.end_row);
+        if ((range.type == RangeType::ROW || range.type == RangeType::TABLE) && range.end_col >= range.col)
+            last_col = std::max(last_col, range.end_col);
+    }
+    // Shown only: the write that follows stores what it writes.
+    bool const was_view_only = resizingViewOnly;
+    resizingViewOnly = true;
+    if (last_row >= 0 && last_row != INT_MAX)
+        showLinesUpTo(*this, true, last_row);
+    if (last_col >= 0 && last_col != INT_MAX)
+        showLinesUpTo(*this, false, last_col);
+    resizingViewOnly = was_view_only;
 }
 
 void TableModel::getCellOnlyRangeVector(RangeVector& out, RangeVector& in) const

@@ -89,6 +89,9 @@ void SetModelDataCommand::redo()
         cols_before = std::min(cols_before, editStartCols);
 
     try {
+        if (writeSecond)
+            model->showPinnedEnds(secondCells);
+        model->showPinnedEnds(cells);
         writeValues(false);
         if (writeSecond)
             model->enforceAutoFitOnModel(joinedPlaces(cells, secondCells));

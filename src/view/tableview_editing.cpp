@@ -765,7 +765,20 @@ bool TableView::writeEditToManyCells(QString const& text)
     const RangeVector cells = edited_cells;
     int const rows_before = table_model->rowCountRaw();
     int const cols_before = table_model->columnCountRaw();
+    int const shown_rows = table_model->rowCount();
+    int const shown_cols = table_model->columnCount();
     restorePreviewedCells();
+    // Taking the appended lines back fits the display to the table and the
+    // selection, which may show fewer lines than the edit ended on (a whole
+    // column selected after a step that left the display long): the edit
+    // reaches the lines displayed as it ended, as it does cell by cell.
+    if (table_model->rowCount() < shown_rows || table_model->columnCount() < shown_cols) {
+        bool const was_view_only = table_model->resizingViewOnly;
+        table_model->resizingViewOnly = true;
+        table_model->showModelLinesUpTo(true, shown_rows - 1);
+        table_model->showModelLinesUpTo(false, shown_cols - 1);
+        table_model->resizingViewOnly = was_view_only;
+    }
     // A text that every cell holds already is no step, as it is none cell
     // by cell: the steps undone stay there to be redone.
     if (!rewriteManyCells(cells, CellRewrite::oneText(text), StoredTextCells::Reach::Displayed, false,

@@ -373,6 +373,26 @@ void TestUndoSequences::regressions_data()
         << QByteArray("a,b,c\n1,2,3\n") << QStringLiteral("c 1 33; x MoveColumnsToTheLeftOfColumn");
     QTest::newRow("a row after the table moved up, undone")
         << QByteArray("a,b,c\n1,2,3\n") << QStringLiteral("c 40 1; x MoveRowsJustAboveRow");
+
+    // Repeated rows removed under a selection far down, which kept the
+    // display long, then a block after the stored data typed into, all
+    // undone and redone (seeds 64, 565): the removal's redo showed only what
+    // the selection of the moment needed, and the typing's redo wrote its
+    // cells only up to that shorter display.
+    QByteArray const repeated = QByteArray("h,i\n") + QByteArray("v,w\n").repeated(60);
+    QTest::newRow("repeats removed, block typed far down, redone")
+        << repeated << QStringLiteral("c 0 0; t 0; rh 58; x RemoveDuplicateRows; sc 30 1; t 1");
+    QTest::newRow("repeats in columns removed, block typed far down, redone")
+        << repeated
+        << QStringLiteral("c 0 0; t 0; c 58 0; x RemoveDuplicateRowsBasedOnSelectedColumnsOnly; sc 30 1; t 1");
+    // The same with a whole column (row) typed into (seed 571); rebuilt as
+    // rows besides, the typing reached only the display that taking its
+    // typed preview back had fitted to the column, not the lines it ended on.
+    QTest::newRow("repeats removed, column typed, redone") << QByteArray("h\n") + QByteArray("v\n").repeated(60)
+                                                           << QStringLiteral("rh 58; x RemoveDuplicateRows; ch 0; t 0");
+    QTest::newRow("repeated columns removed, row typed, redone")
+        << QByteArray("h,").repeated(59) + QByteArray("h\n") + QByteArray("v,").repeated(59) + QByteArray("v\n")
+        << QStringLiteral("ch 58; x RemoveDuplicateColumns; rh 1; t 0");
 }
 
 void TestUndoSequences::regressions()
