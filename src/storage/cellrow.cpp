@@ -156,7 +156,9 @@ CellRow CellRow::withRoom(CellRow const& row, std::size_t width, std::size_t roo
     char* offsets = out.m_block + sizeof h;
     for (int j = 0; j < n; ++j)
         writeOffset(offsets, h, j, j < own ? row.endOffset(j) : std::uint32_t(total));
-    std::memcpy(offsets + std::size_t(n) * width, row.byteArea(), total);
+    // A row without cells has no block to copy bytes from.
+    if (total > 0)
+        std::memcpy(offsets + std::size_t(n) * width, row.byteArea(), total);
     return out;
 }
 

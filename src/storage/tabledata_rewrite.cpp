@@ -249,6 +249,9 @@ void swapSpans(HeldRows const& held, std::vector<CellRow>& rows)
         held.spanBlocks, spans.size(), [&spans](std::size_t i) { return std::size_t(spans[i].length); },
         [&](std::size_t i, char* kept) {
             HeldRows::Span const& span = spans[i];
+            // A row let go of since reads as empty: no bytes to swap.
+            if (std::size_t(span.place) >= rows.size())
+                return true;
             std::string_view const now = rows[std::size_t(span.place)].bytes();
             if (std::size_t(span.start) + span.length > now.size())
                 return true;
@@ -1276,6 +1279,11 @@ bool TableData::exchangeHeldRowsLocked(HeldRows& held, bool& grew)
     std::size_t end = 0;
     for (HeldRows::PlaceRun const& run : held.placeRuns)
         end = std::max(end, std::size_t(run.first) + std::size_t(run.count));
+    // A row rewritten within its own block may have been let go of since,
+    // its cells all empty (the rows after the last stored one read as
+    // empty): it is stored again, to get its texts back.
+    for (HeldRows::Shrunk const& row : held.shrunk)
+        end = std::max(end, std::size_t(row.place) + 1);
     if (end > rows.size())
         rows.resize(end);
     held.arenas.reserve(held.arenas.size() + 1);

@@ -190,6 +190,7 @@ private slots:
     void rewriteWithinRowBlocks();
     void rewriteWithinRowsOfAnotherLength_data();
     void rewriteWithinRowsOfAnotherLength();
+    void rewriteWithinRowsLeftWithoutCells();
     void exchangeRefusedPartwayChangesNothing();
     void rewriteKeepsCheaperForm_data();
     void rewriteKeepsCheaperForm();
@@ -1279,6 +1280,50 @@ void TestTableData::rewriteWithinRowsOfAnotherLength()
     QCOMPARE(texts(), before);
     QVERIFY(table.exchangeHeldRows(held));
     QCOMPARE(texts(), after);
+}
+
+void TestTableData::rewriteWithinRowsLeftWithoutCells()
+{
+    // Every cell of short rows emptied: each row is rewritten within its own
+    // block, with no bytes left. The rows are then removed and put back
+    // empty, as the undo of a removal of empty lines puts them: counted, not
+    // stored. The exchange back stores them again and first gives each a
+    // block of its old size with as many cells as the held stretches expect,
+    // and every text comes back; the next exchange empties them again.
+    QString const path = m_dir.filePath(QStringLiteral("emptied.csv"));
+    QByteArray const file = "a,b\nc,d\n";
+    QVERIFY(StorageTest::writeFile(path, file));
+    TableData table;
+    loadEditable(table, path);
+    int const rows = table.numModelRows(false);
+    auto texts = [&table, rows] {
+        QStringList out;
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < 2; ++c)
+                out << table.getValueModel(r, c).toString();
+        }
+        return out;
+    };
+    QStringList const before = texts();
+    QStringList const emptied(before.size(), QString());
+
+    CellBands const cells {CellBand {0, rows - 1, {{0, 1}}}};
+    HeldRows held;
+    QCOMPARE(table.rewriteModelCells(CellRewrite::oneText(QString()), &cells, held), RewriteOutcome::Built);
+    QCOMPARE(int(held.shrunk.size()), rows);
+    QVERIFY(table.exchangeHeldRows(held));
+    QCOMPARE(texts(), emptied);
+    QVERIFY(table.removeRowsRaw(0, rows, false));
+    QVERIFY(table.insertRowsRaw(0, rows, false));
+    QCOMPARE(texts(), emptied);
+
+    QVERIFY(table.exchangeHeldRows(held));
+    QCOMPARE(texts(), before);
+    QString const out = m_dir.filePath(QStringLiteral("emptied-undone.csv"));
+    QVERIFY(table.saveCSV(out, false, false));
+    QCOMPARE(StorageTest::readFile(out), file);
+    QVERIFY(table.exchangeHeldRows(held));
+    QCOMPARE(texts(), emptied);
 }
 
 void TestTableData::exchangeRefusedPartwayChangesNothing()

@@ -393,6 +393,13 @@ void TestUndoSequences::regressions_data()
     QTest::newRow("repeated columns removed, row typed, redone")
         << QByteArray("h,").repeated(59) + QByteArray("h\n") + QByteArray("v,").repeated(59) + QByteArray("v\n")
         << QStringLiteral("ch 58; x RemoveDuplicateColumns; rh 1; t 0");
+    // Every cell cut, each short row rewritten within its own block with no
+    // bytes left, then the empty lines removed (seeds 65, 621): their undo
+    // counted the rows again without storing them, and the cut's undo, which
+    // first gives such a row a block of its old size, read past the stored
+    // rows and the bytes of a row without a block, and ended the program.
+    QTest::newRow("cut every cell, remove the empty lines, undo")
+        << QByteArray("h0,h1\na,b\nc,d\n") << QStringLiteral("all; x CutCells; x RemoveExtraneousRowsAndColumns");
 }
 
 void TestUndoSequences::regressions()
