@@ -75,6 +75,33 @@ void EditableDataContainer::ensureStoredRow(int row)
         m_rows.resize(std::size_t(row) + 1);
 }
 
+namespace {
+
+// The rows up to the last one for which any of cols (cells by row) holds a
+// text.
+std::size_t rowsHoldingText(std::vector<std::vector<std::vector<char>>> const& cols)
+{
+    std::size_t reach = 0;
+    for (auto const& col : cols) {
+        for (std::size_t r = col.size(); r > reach; --r) {
+            if (!col[r - 1].empty()) {
+                reach = r;
+                break;
+            }
+        }
+    }
+    return reach;
+}
+
+} // namespace
+
+void EditableDataContainer::storeCountedRows(std::size_t rows)
+{
+    std::size_t const counted = std::size_t(std::max(m_rowCount, 0));
+    if (std::min(rows, counted) > m_rows.size())
+        m_rows.resize(std::min(rows, counted));
+}
+
 std::vector<char> EditableDataContainer::getValue(int row, int col, bool) const
 {
     if (!isStoredRow(row))
@@ -367,6 +394,7 @@ void EditableDataContainer::insertCols(int at, std::vector<std::vector<std::vect
         return;
     std::size_t const k = cols.size();
     if (k > 0) {
+        storeCountedRows(rowsHoldingText(cols));
         std::vector<std::string_view> gathered(k);
         for (std::size_t i = 0; i < m_rows.size(); ++i) {
             for (std::size_t j = 0; j < k; ++j)
@@ -524,6 +552,7 @@ void EditableDataContainer::insertColList(std::vector<int> const& at, std::vecto
     // One merge per stored row, however scattered the positions: the row
     // ends as inserting run by run leaves it, padded with empty cells up to
     // the last position where it was shorter.
+    storeCountedRows(rowsHoldingText(cols));
     std::vector<std::string_view> cells;
     for (std::size_t r = 0; r < m_rows.size(); ++r) {
         CellRow& row = m_rows[r];
@@ -653,6 +682,24 @@ void EditableDataContainer::insertColCopies(std::vector<int> const& at, std::vec
         }
         return walk.piece < pieces.size() ? pieces[walk.piece].cell(int(r - walk.first)) : std::string_view();
     };
+    // A step since the copies were made (a sort) may have let go of the
+    // rows left without cells at the table's end: the rows that get a text
+    // back are stored again.
+    std::size_t reach = 0;
+    for (std::size_t line = 0; line < k; ++line) {
+        std::vector<CellRow> const& pieces = cols[line].pieces;
+        std::size_t first = 0;
+        for (CellRow const& piece : pieces) {
+            for (int i = piece.size() - 1; i >= 0 && first + std::size_t(i) >= reach; --i) {
+                if (!piece.cell(i).empty()) {
+                    reach = first + std::size_t(i) + 1;
+                    break;
+                }
+            }
+            first += std::size_t(piece.size());
+        }
+    }
+    storeCountedRows(reach);
     // One merge per stored row, as insertColList makes it.
     std::vector<std::string_view> cells;
     for (std::size_t r = 0; r < m_rows.size(); ++r) {

@@ -276,6 +276,10 @@ private:
     static bool writeAll(QIODevice& device, char const* data, std::size_t size);
 
     void ensureStoredRow(int row);
+    // Stores the counted rows up to rows (at most the counted ones): rows
+    // past the stored ones read as empty, and a column inserted with a cell
+    // for such a row needs the row stored to hold it.
+    void storeCountedRows(std::size_t rows);
     bool refuseTooLarge();
     // Empties the row list and lets go of the arena: both are handed over
     // to be freed on the disposal thread (BackgroundDisposal), where the

@@ -25,6 +25,7 @@
 #include "editabledatacontainer.h"
 #include "fileidentity.h"
 #include "heldrows.h"
+#include "linecopy.h"
 #include "memoryguard.h"
 #include "peakresident.h"
 #include "rowarena.h"
@@ -204,6 +205,8 @@ private slots:
     void structuralEdits();
     void scatteredLinesOutAndBack_data();
     void scatteredLinesOutAndBack();
+    void columnsBackIntoRowsLetGo_data();
+    void columnsBackIntoRowsLetGo();
     void nextBlockLocation_data();
     void nextBlockLocation();
     void writeGrowsTable();
@@ -471,6 +474,55 @@ void TestTableData::scatteredLinesOutAndBack()
     Lines gap {{StorageTest::bytes("z")}};
     QVERIFY(!table.insertRowsRaw(Ints {int(initial.size()) + 1}, gap, false));
     QCOMPARE(lines(table), initial);
+}
+
+void TestTableData::columnsBackIntoRowsLetGo_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("copies of the columns") << QStringLiteral("copies");
+    QTest::newRow("cells at their places") << QStringLiteral("list");
+    QTest::newRow("cells at one place") << QStringLiteral("one place");
+}
+
+// Every column taken out, which leaves the rows without cells, then the rows
+// sorted: the sort lets go of the stored rows without cells at the table's
+// end, which read as empty. The columns put back, from copies or from their
+// cells, bring back every cell of those rows too, and the file saves as it
+// was.
+void TestTableData::columnsBackIntoRowsLetGo()
+{
+    QFETCH(QString, how);
+    QString const path = m_dir.filePath(QStringLiteral("letgo.csv"));
+    QByteArray const file = "h0,h1\na,b\nc,d\n";
+    QVERIFY(StorageTest::writeFile(path, file));
+    TableData table;
+    loadEditable(table, path);
+    int const rows = table.numRawRows(false);
+    Ints const all {0, 1};
+    std::vector<LineCopy> copies;
+    QVERIFY(table.copyLinesRaw(false, all, copies));
+    Lines cols(all.size());
+    for (int c : all) {
+        for (int r = 0; r < rows; ++r)
+            cols[std::size_t(c)].push_back(table.getValueRawCharVec(r, c, true));
+    }
+
+    QVERIFY(table.removeColsRaw(all, false));
+    Ints order {0, 1, 2};
+    table.sortRows(order, false, false);
+    QCOMPARE(table.numRawRows(false), rows);
+    QCOMPARE(table.numRawCols(false), 0);
+
+    if (how == QLatin1String("copies"))
+        QVERIFY(table.insertLineCopiesRaw(false, all, copies));
+    else if (how == QLatin1String("list"))
+        QVERIFY(table.insertColsRaw(all, cols, false));
+    else
+        QVERIFY(table.insertColsRaw(0, cols, false));
+    QCOMPARE(table.numRawCols(false), 2);
+    QString const out = m_dir.filePath(QStringLiteral("letgo-back.csv"));
+    QVERIFY(table.saveCSV(out, false, false));
+    QCOMPARE(StorageTest::readFile(out), file);
 }
 
 void TestTableData::structuralEdits()

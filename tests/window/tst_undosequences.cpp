@@ -400,6 +400,11 @@ void TestUndoSequences::regressions_data()
     // rows and the bytes of a row without a block, and ended the program.
     QTest::newRow("cut every cell, remove the empty lines, undo")
         << QByteArray("h0,h1\na,b\nc,d\n") << QStringLiteral("all; x CutCells; x RemoveExtraneousRowsAndColumns");
+    // Every column removed, then the rows sorted (seed 611): the sort let go
+    // of the stored rows left without cells, and the removal's undo put the
+    // columns' cells back into the rows still stored only, none.
+    QTest::newRow("remove every column, sort, undo")
+        << QByteArray("h0,h1\na,b\nc,d\n") << QStringLiteral("rh 1; x RemoveColumns; x SortSelectedColumnDescending");
 }
 
 void TestUndoSequences::regressions()
