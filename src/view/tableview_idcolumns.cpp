@@ -4,7 +4,9 @@
 #include "tableview.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -180,16 +182,32 @@ void TableView::addIdColumn(qint64 first_id)
     if (!table_model)
         return;
     // Weighed whole before the macro begins: a new column in every row and
-    // a value for each.
-    if (!runUnlessOutOfMemory(QStringLiteral("add this column"),
-                              [&] { weighCellStep(table_model->rowCountModel(), kCellByCellEditBytes); }))
+    // a value for each, or, for a long column, each row built anew with its
+    // number besides.
+    bool const long_column = table_model->rowCountModel() >= many_cells_threshold;
+    if (!runUnlessOutOfMemory(QStringLiteral("add this column"), [&] {
+            weighCellStep(table_model->rowCountModel(),
+                          kCellByCellEditBytes + (long_column ? sampledRowBytes(*table_model) : 0));
+        }))
         return;
-    undo_stack->beginMacro(QStringLiteral("Add ID Column"));
-
-    auto* insert_column = new InsertColsCommand(
+    // On a large table the new column's stored rows are built beside the
+    // window before the step begins; a stop changes nothing.
+    auto insert_column = std::make_unique<InsertColsCommand>(
         table_model, RangeVector {Range(0, RangeType::COLUMN, RangeIndexType::MODEL)}, 1, true, true);
     insert_column->setSelectionCells(table_model->selection);
-    pushUndoCommand(insert_column);
+    bool stopped = false;
+    if (!runUnlessOutOfMemory(QStringLiteral("add this column"),
+                              [&] {
+                                  std::atomic<bool> stop {false};
+                                  RewriteOutcome const outcome = insert_column->buildColumnRows(&stop);
+                                  if (outcome == RewriteOutcome::OutOfMemory)
+                                      throw std::bad_alloc();
+                                  stopped = outcome == RewriteOutcome::Stopped;
+                              })
+        || stopped)
+        return;
+    undo_stack->beginMacro(QStringLiteral("Add ID Column"));
+    pushUndoCommand(insert_column.release());
 
     // The label goes into the last header row, or the first row without
     // header rows; a table shorter than that gets the rows first.
@@ -202,6 +220,32 @@ void TableView::addIdColumn(qint64 first_id)
     }
 
     int const data_rows = std::max(table_model->rowCountModel() - label_rows, 0);
+    // A long column goes in as one rewrite of its rows, built beside the
+    // window on a large table, as a write of many cells does; the
+    // selection stays as the insert left it.
+    if (data_rows + std::int64_t(1) >= many_cells_threshold) {
+        CellRewrite rewrite;
+        rewrite.make = [first_id](std::int64_t k, QString const&) {
+            return k == 0 ? QStringLiteral("ID") : idText(first_id, k - 1);
+        };
+        rewrite.readsOldText = false;
+        CellBands const bands {CellBand {label_rows - 1, label_rows - 1 + data_rows, {{0, 0}}}};
+        // The open macro, which the stack owns and hands out as const only.
+        auto* const macro = const_cast<QUndoCommand*>(undo_stack->command(undo_stack->count() - 1));
+        int const children = macro->childCount();
+        if (rewriteCellBands(bands, rewrite, QStringLiteral("add this column"), false,
+                             RewriteStep::selectingNothing())) {
+            undo_stack->endMacro();
+            // Refused for want of memory (the user told), or dropped for a
+            // reload: the column goes again, and the half step with it,
+            // which a redo then drops.
+            if (macro->childCount() == children) {
+                undo();
+                macro->setObsolete(true);
+            }
+            return;
+        }
+    }
     Range column(0, RangeType::COLUMN, RangeIndexType::MODEL);
     column.row = label_rows - 1;
     column.end_row = label_rows - 1 + data_rows;

@@ -5,6 +5,7 @@
 #include "../common/waitbeginhook.h"
 #include "memoryguard.h"
 #include "msgbox.h"
+#include "rewriterowscommand.h"
 #include "tableopsfixture.h"
 #include "weighedstep.h"
 
@@ -233,21 +234,38 @@ void TestIdColumns::add_data()
                                           << QStringList {"ID|a", "9223372036854775807|1", "9223372036854775808|2"};
 }
 
-// One undo step takes the whole column back.
+// One undo step takes the whole column back. A long column (the threshold
+// lowered to none) is written as one rewrite of its rows, not cell by cell on
+// the window's thread, to the same table, selection and undo.
 void TestIdColumns::add()
 {
     QFETCH(QByteArray, csv);
     QFETCH(int, header_rows);
     QFETCH(qint64, first_id);
     QFETCH(QStringList, cells);
-    TableOpsFixture f;
-    QVERIFY(f.load(csv));
-    f.view().setNumberOfHeaderRows(header_rows, false);
-    CHECK_ONE_STEP(f, 1, f.view().addIdColumn(first_id));
-    QCOMPARE(f.cells(), cells);
-    QCOMPARE(f.stack().text(f.stack().count() - 1), QStringLiteral("Add ID Column"));
-    // The new column is the ID column that an update then finds.
-    QCOMPARE(TableView::idColumnIndex(f.model().getAllColumnLabels()), 0);
+    QStringList by_cells;
+    for (bool const compact : {false, true}) {
+        TableOpsFixture f;
+        QVERIFY(f.load(csv));
+        if (compact)
+            ViewTestAccess::setManyCellsThreshold(f.view(), 0);
+        f.view().setNumberOfHeaderRows(header_rows, false);
+        f.select(QStringLiteral("t0.0-1.0*1.0"));
+        CHECK_ONE_STEP(f, 1, f.view().addIdColumn(first_id));
+        QCOMPARE(f.cells(), cells);
+        QCOMPARE(f.stack().text(f.stack().count() - 1), QStringLiteral("Add ID Column"));
+        // The new column is the ID column that an update then finds.
+        QCOMPARE(TableView::idColumnIndex(f.model().getAllColumnLabels()), 0);
+        QUndoCommand const* step = f.stack().command(f.stack().count() - 1);
+        bool rewritten = false;
+        for (int i = 0; i < step->childCount(); ++i)
+            rewritten = rewritten || dynamic_cast<RewriteRowsCommand const*>(step->child(i)) != nullptr;
+        QCOMPARE(rewritten, compact);
+        if (!compact)
+            by_cells = f.snapshot();
+        else
+            QCOMPARE(f.snapshot(), by_cells);
+    }
 }
 
 QTEST_MAIN(TestIdColumns)
