@@ -569,13 +569,29 @@ struct ShiftPlan {
 // The selection a shift leaves on lines first..last that share runs: the
 // cells where the runs' first cells went (a removal) or the inserted cells
 // (an insertion), as cells or bounded lines for one line and as bounded
-// blocks for more, with the marked cell's mark.
+// blocks for more, with the marked cell's mark. The marked cell's line
+// stays a range of its own, as the cell by cell way leaves each line: a
+// range holding the main cell moves whole onto a shown line when its own
+// are concealed, which must not take the other lines' cells along.
 void addShiftedSelection(RangeVector& out, CellLines const& groups, ShiftKind kind, int first_line, int last_line,
                          std::vector<std::pair<int, int>> const& runs)
 {
     bool const by_rows = groups.byRows();
     int const marked_line = by_rows ? groups.markedRow() : groups.markedCol();
     int const marked_along = by_rows ? groups.markedCol() : groups.markedRow();
+    // Lines from..to (inclusive), unmarked.
+    auto addLines = [&](int from_line, int to_line, int from, int to) {
+        if (from_line > to_line)
+            return;
+        if (from_line == to_line) {
+            out.emplace_back(groups.place(from_line, from, to));
+            return;
+        }
+        Range& block = out.emplace_back(by_rows ? from_line : from, by_rows ? from : from_line, RangeIndexType::MODEL);
+        block.type = RangeType::TABLE;
+        block.end_row = by_rows ? to_line : to;
+        block.end_col = by_rows ? to : to_line;
+    };
     int passed = 0;
     for (auto const& [first, last] : runs) {
         int const from = kind == ShiftKind::Remove ? first - passed : first + passed;
@@ -583,26 +599,16 @@ void addShiftedSelection(RangeVector& out, CellLines const& groups, ShiftKind ki
         bool const marked =
             first_line <= marked_line && marked_line <= last_line && first <= marked_along && marked_along <= last;
         passed += last - first + 1;
-        if (first_line == last_line) {
-            Range& place = out.emplace_back(groups.place(first_line, from, to));
-            if (marked) {
-                place.has_main_cell = true;
-                if (kind == ShiftKind::Insert)
-                    place.main_cell_index = marked_along - first;
-            }
+        if (!marked) {
+            addLines(first_line, last_line, from, to);
             continue;
         }
-        Range& block =
-            out.emplace_back(by_rows ? first_line : from, by_rows ? from : first_line, RangeIndexType::MODEL);
-        block.type = RangeType::TABLE;
-        block.end_row = by_rows ? last_line : to;
-        block.end_col = by_rows ? to : last_line;
-        if (marked) {
-            block.has_main_cell = true;
-            int const along = kind == ShiftKind::Remove ? 0 : marked_along - first;
-            block.main_cell_row = by_rows ? marked_line - first_line : along;
-            block.main_cell_col = by_rows ? along : marked_line - first_line;
-        }
+        addLines(first_line, marked_line - 1, from, to);
+        Range& place = out.emplace_back(groups.place(marked_line, from, to));
+        place.has_main_cell = true;
+        if (kind == ShiftKind::Insert)
+            place.main_cell_index = marked_along - first;
+        addLines(marked_line + 1, last_line, from, to);
     }
 }
 

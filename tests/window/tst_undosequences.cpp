@@ -405,6 +405,16 @@ void TestUndoSequences::regressions_data()
     // columns' cells back into the rows still stored only, none.
     QTest::newRow("remove every column, sort, undo")
         << QByteArray("h0,h1\na,b\nc,d\n") << QStringLiteral("rh 1; x RemoveColumns; x SortSelectedColumnDescending");
+    // A column's cells removed with the rest of the rows moved left, or
+    // cells inserted into it, then the column hidden (seed 450): rebuilt as rows, the step selected the cells of many
+    // lines as one block holding the main cell, which the hiding moved whole to the shown line beside, where the cells
+    // one by one leave the main cell alone.
+    QTest::newRow("remove a column's cells left, hide the column")
+        << QByteArray("a,b,c\n1,2,3\n4,5,6\n")
+        << QStringLiteral("ch 0; x RemoveSelectedCellsMoveRestOfRowLeft; x HideSelectedColumns");
+    QTest::newRow("insert cells into a column, hide the column")
+        << QByteArray("a,b,c\n1,2,3\n4,5,6\n")
+        << QStringLiteral("ch 1; x InsertCellsMoveRestOfRowRight; x HideSelectedColumns");
 }
 
 void TestUndoSequences::regressions()
