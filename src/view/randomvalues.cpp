@@ -136,3 +136,147 @@ std::vector<QString> RandomValues::drawDecimals(std::vector<std::pair<double, do
         out.push_back(draw());
     return out;
 }
+
+PlacedDraws::PlacedDraws(RangeVector const& ranges, int rows, int cols, std::mt19937 const& generator,
+                         MakeDraw make_draw)
+    : origin(generator)
+    , make_draw(std::move(make_draw))
+    , master(std::make_unique<std::mt19937>(generator))
+{
+    master_draw = this->make_draw(*master);
+    places.reserve(ranges.size());
+    std::int64_t base = 0;
+    for (Range const& range : ranges) {
+        Place& place = places.emplace_back();
+        place.type = range.type;
+        place.row = range.row;
+        place.col = range.col;
+        place.base = base;
+        switch (range.type) {
+        case RangeType::CELL:
+            place.last_row = range.row;
+            place.last_col = range.col;
+            place.count = 1;
+            break;
+        case RangeType::ROW:
+            place.last_row = range.row;
+            place.last_col = lastColIn(range, cols);
+            place.count = std::max<std::int64_t>(std::int64_t(place.last_col) - range.col + 1, 0);
+            break;
+        case RangeType::COLUMN:
+            place.last_row = lastRowIn(range, rows);
+            place.last_col = range.col;
+            place.count = std::max<std::int64_t>(std::int64_t(place.last_row) - range.row + 1, 0);
+            break;
+        case RangeType::TABLE: {
+            place.last_row = lastRowIn(range, rows);
+            place.last_col = lastColIn(range, cols);
+            std::int64_t const height = std::int64_t(place.last_row) - range.row + 1;
+            std::int64_t const width = std::int64_t(place.last_col) - range.col + 1;
+            place.count = height > 0 && width > 0 ? height * width : 0;
+            if (!range.excluded_rows.empty() || !range.excluded_cols.empty())
+                place.cut = std::make_unique<RangeCut>(range);
+            break;
+        }
+        case RangeType::INVALID:
+            break;
+        }
+        base += place.count;
+        std::size_t const index = places.size() - 1;
+        if (range.type == RangeType::CELL || range.type == RangeType::ROW)
+            by_row[range.row].push_back(index);
+        else if (range.type != RangeType::INVALID)
+            spanning.push_back(index);
+    }
+}
+
+bool PlacedDraws::covers(Place const& place, int row, int col) const
+{
+    return place.count > 0 && place.row <= row && row <= place.last_row && place.col <= col && col <= place.last_col;
+}
+
+std::int64_t PlacedDraws::indexIn(Place const& place, int row, int col) const
+{
+    switch (place.type) {
+    case RangeType::ROW:
+        return col - place.col;
+    case RangeType::COLUMN:
+        return row - place.row;
+    case RangeType::TABLE:
+        return (std::int64_t(row) - place.row) * (std::int64_t(place.last_col) - place.col + 1) + (col - place.col);
+    default:
+        return 0;
+    }
+}
+
+void PlacedDraws::advanceTo(std::int64_t position)
+{
+    if (master_at > position) {
+        master = std::make_unique<std::mt19937>(origin);
+        master_draw = make_draw(*master);
+        master_at = 0;
+    }
+    for (; master_at < position; ++master_at)
+        master_draw();
+}
+
+std::optional<QString> PlacedDraws::at(int row, int col)
+{
+    // The ranges that end above this row draw no more.
+    if (row != current_row) {
+        current_row = row;
+        for (auto it = cursors.begin(); it != cursors.end();) {
+            if (places[it->first].last_row < row)
+                it = cursors.erase(it);
+            else
+                ++it;
+        }
+    }
+    // The last range over the cell: the one whose write stays.
+    std::size_t last = places.size();
+    auto const line = by_row.find(row);
+    if (line != by_row.end()) {
+        for (auto it = line->second.rbegin(); it != line->second.rend(); ++it) {
+            if (covers(places[*it], row, col)) {
+                last = *it;
+                break;
+            }
+        }
+    }
+    for (auto it = spanning.rbegin(); it != spanning.rend(); ++it) {
+        if (last != places.size() && *it < last)
+            break;
+        if (covers(places[*it], row, col)) {
+            last = *it;
+            break;
+        }
+    }
+    if (last == places.size())
+        return std::nullopt;
+    Place const& place = places[last];
+    if (place.cut && place.cut->cutsCell(row, col))
+        return std::nullopt;
+    std::int64_t const index = indexIn(place, row, col);
+    // A range of one cell draws straight from the master.
+    if (place.count == 1) {
+        advanceTo(place.base);
+        ++master_at;
+        return master_draw();
+    }
+    auto found = cursors.find(last);
+    if (found == cursors.end()) {
+        advanceTo(place.base);
+        Cursor cursor;
+        cursor.generator = std::make_unique<std::mt19937>(*master);
+        cursor.draw = make_draw(*cursor.generator);
+        found = cursors.emplace(last, std::move(cursor)).first;
+    }
+    Cursor& cursor = found->second;
+    for (; cursor.next < index; ++cursor.next)
+        cursor.draw();
+    ++cursor.next;
+    QString text = cursor.draw();
+    if (cursor.next >= place.count)
+        cursors.erase(found);
+    return text;
+}

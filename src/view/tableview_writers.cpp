@@ -13,6 +13,7 @@
 
 #include "memoryguard.h"
 #include "memorymessage.h"
+#include "randomvalues.h"
 #include "rangestores.h"
 #include "rewriterowscommand.h"
 #include "series.h"
@@ -76,6 +77,26 @@ bool wholeTableSelected(RangeVector const& selection)
     Range const& range = selection.front();
     return range.type == RangeType::TABLE && range.index_type == RangeIndexType::MODEL && range.row == 0
         && range.col == 0 && !isBoundedBlock(range) && range.excluded_rows.empty() && range.excluded_cols.empty();
+}
+
+// A rewrite that gives each cell its placed draw, and leaves the cells a
+// range cuts out as they are.
+CellRewrite placedRewrite(PlacedDraws& placed)
+{
+    CellRewrite rewrite;
+    rewrite.makeFromCells = [&placed](std::size_t, int row, int col, CellRewrite::TextOfCell const&, QString& out,
+                                      std::pair<int, int>&) {
+        std::optional<QString> text = placed.at(row, col);
+        if (!text)
+            return CellRewrite::Made::Kept;
+        out = std::move(*text);
+        return CellRewrite::Made::Text;
+    };
+    rewrite.readsOldText = false;
+    // A drawn number never reads as bytes other than its own: no old cell
+    // need be decoded to compare.
+    rewrite.keepsBytesReadingAsText = false;
+    return rewrite;
 }
 
 } // namespace
@@ -440,11 +461,12 @@ void TableView::placeRandomValuesInt(std::vector<std::pair<int, int>> ranges, st
         if (cells.empty())
             cells = table_model->selection;
         std::mt19937 generator = random_values.makeGenerator();
-        // Each value is drawn as it is written.
-        CellRewrite rewrite;
-        const RandomValues::Draw draw = RandomValues::integerDraw(ranges, values, generator);
-        rewrite.make = [&draw](std::int64_t, QString const&) { return draw(); };
-        rewrite.readsOldText = false;
+        // Each cell takes the draw the range-by-range fill below gives it.
+        PlacedDraws placed(table_model->getModelRange(table_model->selection), table_model->rowCount(),
+                           table_model->columnCount(), generator, [&ranges, &values](std::mt19937& from) {
+                               return RandomValues::integerDraw(ranges, values, from);
+                           });
+        CellRewrite rewrite = placedRewrite(placed);
         rewrite.bytesPerCell = RandomValues::longestInteger(ranges, values);
         if (rewriteManyCells(table_model->selection, rewrite, StoredTextCells::Reach::Displayed))
             return;
@@ -464,11 +486,11 @@ void TableView::placeRandomValuesDouble(std::vector<std::pair<double, double>> r
         if (cells.empty())
             cells = table_model->selection;
         std::mt19937 generator = random_values.makeGenerator();
-        // Each value is drawn as it is written.
-        CellRewrite rewrite;
-        const RandomValues::Draw draw = RandomValues::decimalDraw(ranges, values, generator);
-        rewrite.make = [&draw](std::int64_t, QString const&) { return draw(); };
-        rewrite.readsOldText = false;
+        PlacedDraws placed(table_model->getModelRange(table_model->selection), table_model->rowCount(),
+                           table_model->columnCount(), generator, [&ranges, &values](std::mt19937& from) {
+                               return RandomValues::decimalDraw(ranges, values, from);
+                           });
+        CellRewrite rewrite = placedRewrite(placed);
         if (rewriteManyCells(table_model->selection, rewrite, StoredTextCells::Reach::Displayed))
             return;
         weighCellStep(table_model->numSelectedCells(), kCellByCellEditBytes);

@@ -415,6 +415,12 @@ void TestUndoSequences::regressions_data()
     QTest::newRow("insert cells into a column, hide the column")
         << QByteArray("a,b,c\n1,2,3\n4,5,6\n")
         << QStringLiteral("ch 1; x InsertCellsMoveRestOfRowRight; x HideSelectedColumns");
+    // Random integers in a table with a cell cut out (seed 451): the
+    // range-by-range fill draws for each range in the selection's order, for
+    // a block's cut-out cells too, where the fill that rebuilds rows drew
+    // for the selected cells only.
+    QTest::newRow("random integers, a cell cut out")
+        << QByteArray("a,b,c\n1,2,3\n4,5,6\n") << QStringLiteral("all; ac 1 1; x RandomIntegersInSelectedCells");
 }
 
 void TestUndoSequences::regressions()
