@@ -454,6 +454,20 @@ bool TableModel::removeColumnsFromDataRaw(int raw_col, int count)
     return ok;
 }
 
+bool TableModel::unstoreLinesAtEndRaw(Qt::Orientation orientation, int count)
+{
+    bool const rows = orientation == Qt::Vertical;
+    int const stored = rows ? rowCountRaw() : columnCountRaw();
+    count = std::min(count, stored);
+    if (count <= 0)
+        return true;
+    int const first = stored - count;
+    bool const ok = rows ? tableData.removeRowsRaw(first, count, false) : tableData.removeColsRaw(first, count, false);
+    if (ok)
+        dropStoredIndexesFrom(orientation, first);
+    return ok;
+}
+
 bool TableModel::removeRows(std::vector<int> rows)
 {
     bool ok = true;

@@ -145,6 +145,12 @@ public:
     bool insertColumnsInDataRaw(int raw_col, std::vector<std::vector<std::vector<char>>>& cols);
     bool removeRowsFromDataRaw(int raw_row, int count);
     bool removeColumnsFromDataRaw(int raw_col, int count);
+    // The last count stored lines, empty again, stop being stored and are
+    // shown as the empty lines after the table that they were before an edit
+    // wrote into them: the hidden lines and the filters of lines from there
+    // on keep naming the same places (removing the lines would drop or move
+    // them). Stored cells only.
+    bool unstoreLinesAtEndRaw(Qt::Orientation orientation, int count);
     // List forms for lines scattered over a large table, each done in one
     // pass: the listed raw lines (ascending, distinct) are removed, or line i
     // goes back to raw index at[i] of the grown table. The filters and hidden
@@ -1339,6 +1345,9 @@ private:
     // moves the later ones back, and drops the filters of removed lines.
     void shiftStoredIndexesForInsert(Qt::Orientation orientation, int raw_at, int count);
     void shiftStoredIndexesForRemove(Qt::Orientation orientation, std::vector<int> const& removed_raw);
+    // The stored lines from first_gone on are no longer stored: the
+    // concealed lists and the filters' exceptions drop them.
+    void dropStoredIndexesFrom(Qt::Orientation orientation, int first_gone);
     // The raw lines that the model lines at..at+count-1 stand for, ascending,
     // within the stored lines.
     std::vector<int> rawLinesOfModelRange(Qt::Orientation orientation, int at, int count) const;

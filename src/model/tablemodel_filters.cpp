@@ -714,6 +714,17 @@ void TableModel::shiftStoredIndexesForRemove(Qt::Orientation orientation, std::v
     }
 }
 
+void TableModel::dropStoredIndexesFrom(Qt::Orientation orientation, int first_gone)
+{
+    auto const from = [first_gone](int line) { return line >= first_gone; };
+    bool const rows = orientation == Qt::Vertical;
+    std::erase_if(rows ? filtered_rows : filtered_cols, from);
+    for (FilterData& filter : filter_list) {
+        if (filter.range.type == filterKindConcealing(orientation))
+            std::erase_if(filter.violation_list, from);
+    }
+}
+
 std::vector<int> TableModel::rawLinesOfModelRange(Qt::Orientation orientation, int at, int count) const
 {
     std::vector<int> raws;

@@ -547,9 +547,9 @@ void TableView::restorePreviewedCells()
     if (rows <= 0 && cols <= 0)
         return;
     if (rows > 0)
-        table_model->removeRowsFromDataRaw(table_model->rowCountRaw() - rows, rows);
+        table_model->unstoreLinesAtEndRaw(Qt::Vertical, rows);
     if (cols > 0)
-        table_model->removeColumnsFromDataRaw(table_model->columnCountRaw() - cols, cols);
+        table_model->unstoreLinesAtEndRaw(Qt::Horizontal, cols);
     table_model->enforceTableSize();
     table_model->onTableSizeChanged();
 }

@@ -421,6 +421,15 @@ void TestUndoSequences::regressions_data()
     // for the selected cells only.
     QTest::newRow("random integers, a cell cut out")
         << QByteArray("a,b,c\n1,2,3\n4,5,6\n") << QStringLiteral("all; ac 1 1; x RandomIntegersInSelectedCells");
+    // A filter on an empty column after the data, then a text typed into
+    // a whole column further right (seeds 672, 673): rebuilt as rows, the
+    // step took the lines the typing had shown the text in out of the
+    // table first, and the filter of a line among them went with them (or
+    // moved left with the removal, when it lay further right).
+    QTest::newRow("filter past the data, type further right")
+        << QByteArray("h0,h1\na,1\nb,2\n") << QStringLiteral("ch 5; x FilterSelectedColumn; ch 8; t 1");
+    QTest::newRow("filter further right, type past the data")
+        << QByteArray("h0,h1\na,1\nb,2\n") << QStringLiteral("ch 12; x FilterSelectedColumn; ch 8; t 1");
 }
 
 void TestUndoSequences::regressions()
