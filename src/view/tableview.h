@@ -1180,8 +1180,10 @@ private:
     // cell excepted; a whole column or table is never walked.
     void previewEditedCells(QString const& text, bool skip_main_cell);
     // Puts the previewed cells' old texts back, and takes back the lines
-    // that showing the typed text appended to the stored table.
-    void restorePreviewedCells();
+    // that showing the typed text appended to the stored table. The display
+    // then fits the table, unless keep_display: a step that writes the edit
+    // into the displayed cells reads them as the user saw them.
+    void restorePreviewedCells(bool keep_display = false);
     void resetEditState();
     void fitEditedColumnsWhileTyping(QString const& text);
     void reopenEditorAfterScroll();

@@ -528,7 +528,7 @@ void TableView::previewEditedCells(QString const& text, bool skip_main_cell)
     typing_appended_cols += std::max(table_model->columnCountRaw() - raw_cols, 0);
 }
 
-void TableView::restorePreviewedCells()
+void TableView::restorePreviewedCells(bool keep_display)
 {
     if (!table_model)
         return;
@@ -550,7 +550,8 @@ void TableView::restorePreviewedCells()
         table_model->unstoreLinesAtEndRaw(Qt::Vertical, rows);
     if (cols > 0)
         table_model->unstoreLinesAtEndRaw(Qt::Horizontal, cols);
-    table_model->enforceTableSize();
+    if (!keep_display)
+        table_model->enforceTableSize();
     table_model->onTableSizeChanged();
 }
 
@@ -761,33 +762,21 @@ bool TableView::writeEditToManyCells(QString const& text)
 {
     // The typed text went into the cells on screen as it was typed: they
     // take their own texts back, and the lines that typing appended go, so
-    // that the step starts from the table as it was.
+    // that the step starts from the table as it was. The display stays as
+    // the user typed into it: the text goes into every selected cell it
+    // shows, in the empty lines after the data too, as cell by cell.
     const RangeVector cells = edited_cells;
-    int const rows_before = table_model->rowCountRaw();
-    int const cols_before = table_model->columnCountRaw();
-    int const shown_rows = table_model->rowCount();
-    int const shown_cols = table_model->columnCount();
-    restorePreviewedCells();
-    // Taking the appended lines back fits the display to the table and the
-    // selection, which may show fewer lines than the edit ended on (a whole
-    // column selected after a step that left the display long): the edit
-    // reaches the lines displayed as it ended, as it does cell by cell.
-    if (table_model->rowCount() < shown_rows || table_model->columnCount() < shown_cols) {
-        bool const was_view_only = table_model->resizingViewOnly;
-        table_model->resizingViewOnly = true;
-        table_model->showModelLinesUpTo(true, shown_rows - 1);
-        table_model->showModelLinesUpTo(false, shown_cols - 1);
-        table_model->resizingViewOnly = was_view_only;
-    }
+    restorePreviewedCells(true);
     // A text that every cell holds already is no step, as it is none cell
     // by cell: the steps undone stay there to be redone.
     if (!rewriteManyCells(cells, CellRewrite::oneText(text), StoredTextCells::Reach::Displayed, false,
                           RewriteStep::unlessUnchanged())) {
-        // Back to the cell-by-cell step, which writes the text anew.
-        if (table_model->rowCountRaw() != rows_before || table_model->columnCountRaw() != cols_before)
-            table_model->enforceTableSize();
+        // Back to the cell-by-cell step, which writes the text anew into
+        // the same display.
         return false;
     }
+    // A text the cells held already pushed no step to fit the display.
+    table_model->enforceTableSize();
     emit addContextSignal(Context::TABLE_FOCUSED);
     cell_editor = nullptr;
     resetEditState();

@@ -430,6 +430,13 @@ void TestUndoSequences::regressions_data()
         << QByteArray("h0,h1\na,1\nb,2\n") << QStringLiteral("ch 5; x FilterSelectedColumn; ch 8; t 1");
     QTest::newRow("filter further right, type past the data")
         << QByteArray("h0,h1\na,1\nb,2\n") << QStringLiteral("ch 12; x FilterSelectedColumn; ch 8; t 1");
+    // A block to column 48 changed, which leaves the display 51 columns
+    // wide (the block's and its buffer), then the whole table typed into
+    // (seed 156): rebuilt as rows, the step fitted the display to the table
+    // before it wrote, so the last column shown and selected stayed empty,
+    // which cell by cell took the text.
+    QTest::newRow("block changed, whole table typed into")
+        << QByteArray("h0,h1\na,1\nb,2\n") << QStringLiteral("sc 2 48; x TitleCase; all; t 1");
 }
 
 void TestUndoSequences::regressions()
