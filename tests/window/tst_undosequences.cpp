@@ -426,6 +426,11 @@ void TestUndoSequences::regressions_data()
     // step took the lines the typing had shown the text in out of the
     // table first, and the filter of a line among them went with them (or
     // moved left with the removal, when it lay further right).
+    // A filter on an empty column after the data, then a text typed into a
+    // whole column further right (seeds 402, 672, 673): rebuilt as rows, the
+    // step took the lines the typing had shown the text in out of the table
+    // first, and the filter of a line among them went with them (or moved
+    // left with the removal, when it lay further right).
     QTest::newRow("filter past the data, type further right")
         << QByteArray("h0,h1\na,1\nb,2\n") << QStringLiteral("ch 5; x FilterSelectedColumn; ch 8; t 1");
     QTest::newRow("filter further right, type past the data")
