@@ -647,26 +647,34 @@ void TableModel::unsortFilterColumns(std::vector<int>& order)
     }
 }
 
+// The hidden lines move with the sort and stay listed in ascending order,
+// which the look-ups of concealed lines rely on.
 void TableModel::sortHiddenRows(std::vector<int>& order)
 {
     mapThrough(hidden_rows, order);
+    std::sort(hidden_rows.begin(), hidden_rows.end());
 }
 
 void TableModel::sortHiddenCols(std::vector<int>& order)
 {
     mapThrough(hidden_cols, order);
+    std::sort(hidden_cols.begin(), hidden_cols.end());
 }
 
 void TableModel::unsortHiddenRows(std::vector<int>& order)
 {
-    if (!hidden_rows.empty())
-        mapThrough(hidden_rows, inverseOrder(order));
+    if (hidden_rows.empty())
+        return;
+    mapThrough(hidden_rows, inverseOrder(order));
+    std::sort(hidden_rows.begin(), hidden_rows.end());
 }
 
 void TableModel::unsortHiddenCols(std::vector<int>& order)
 {
-    if (!hidden_cols.empty())
-        mapThrough(hidden_cols, inverseOrder(order));
+    if (hidden_cols.empty())
+        return;
+    mapThrough(hidden_cols, inverseOrder(order));
+    std::sort(hidden_cols.begin(), hidden_cols.end());
 }
 
 // ---- Structural edits -------------------------------------------------------------

@@ -676,7 +676,8 @@ void TestFilters::reorderingCarriesIndexes()
     QCOMPARE(model.filter_list[0].range.row, 0);
     QCOMPARE(model.filter_list[1].range.col, 0);
     QCOMPARE(model.filter_list[1].violation_list, (std::vector<int> {0, 3}));
-    QCOMPARE(access(model).hidden_rows(), (std::vector<int> {2, 1, 9}));
+    // The hidden rows 0 and 3 move to 2 and 1 and stay listed in order.
+    QCOMPARE(access(model).hidden_rows(), (std::vector<int> {1, 2, 9}));
 
     model.unsortFilterRows(order);
     model.unsortHiddenRows(order);

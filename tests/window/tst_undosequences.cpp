@@ -365,6 +365,13 @@ void TestUndoSequences::regressions_data()
         << QByteArray("seed 1000071")
         << QStringLiteral("c 87 43; sc 30 35 > 11 4; t 4; c 31 12; x SortSelectedRowAscending; "
                           "x RemoveExtraneousRowsAndColumns");
+    // Filtered rows shown as hidden ones, then the column sorted (seeds
+    // 951, 1073): the hidden rows moved with the sort but stayed listed in
+    // their old order, out of order for the look-ups of concealed lines.
+    QTest::newRow("filtered rows hidden, sorted")
+        << QByteArray("seed 951")
+        << QStringLiteral("x FilterSelectedColumn; x ShowHiddenRowsInSelection; x SortSelectedColumnAscending");
+
     // A column (row) after the table moved to the left of column 2 (above
     // row 2), undone (seeds 76, 211, 245): the undo removed the columns the
     // move had appended from the display too, and left the display short of
