@@ -61,8 +61,9 @@ gridlark_undo_build() {
 }
 
 # gridlark_undo_run SECONDS PROCESSES [LOGS]: runs PROCESSES programs at once
-# for about SECONDS, each on seeds of its own from GRIDLARK_UNDO_FIRST_SEED
-# (or 100000) on, with a private home. A failing sequence is printed
+# for about SECONDS, with a private home each, on the seeds from
+# GRIDLARK_UNDO_FIRST_SEED (or 100000) on: program K takes every
+# PROCESSES-th seed from the first plus K. A failing sequence is printed
 # shortened, with its seed. With LOGS each program writes to
 # LOGS/undo_sequences-K.log and the run ends with one line: the sequences
 # that held, or the end of each failing log. The status is non-zero when any
@@ -82,7 +83,7 @@ gridlark_undo_run() {
         HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
           XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=offscreen TZ=UTC \
           LC_ALL=C.UTF-8 GRIDLARK_UNDO_SEQUENCES=1000000 GRIDLARK_UNDO_SECONDS="$seconds" \
-          GRIDLARK_UNDO_FIRST_SEED=$((base + k * 1000000)) \
+          GRIDLARK_UNDO_FIRST_SEED=$((base + k)) GRIDLARK_UNDO_SEED_STRIDE="$processes" \
           timeout --kill-after=10 $((seconds + 600)) "$GRIDLARK_ROOT/build/tests/tst_window_undosequences" \
           randomSequences
       }
@@ -106,7 +107,7 @@ gridlark_undo_run() {
       held=$((held + count))
     else
       status=1
-      echo "fuzz $GRIDLARK_UNDO_TARGET: FAILED from seed $((base + k * 1000000)); the end of $log:"
+      echo "fuzz $GRIDLARK_UNDO_TARGET: FAILED (seeds $((base + k)) on, every $processes); the end of $log:"
       tail -n 40 "$log" | sed 's/^/    /'
     fi
   done

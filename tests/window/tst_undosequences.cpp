@@ -19,7 +19,8 @@ using UndoSequences::Way;
 //
 // GRIDLARK_UNDO_SEQUENCES sets how many random sequences run (the long run
 // of scripts/fuzz asks for thousands), GRIDLARK_UNDO_FIRST_SEED the first
-// seed, GRIDLARK_UNDO_SECONDS a time after which no sequence starts.
+// seed, GRIDLARK_UNDO_SEED_STRIDE the step between seeds,
+// GRIDLARK_UNDO_SECONDS a time after which no sequence starts.
 class TestUndoSequences : public QObject {
     Q_OBJECT
 
@@ -479,6 +480,9 @@ void TestUndoSequences::randomSequences()
         QSKIP("random sequences run by the _random entries and scripts/fuzz (GRIDLARK_UNDO_SEQUENCES)");
     int const count = qEnvironmentVariableIntValue("GRIDLARK_UNDO_SEQUENCES");
     std::uint32_t const first = std::uint32_t(qEnvironmentVariableIntValue("GRIDLARK_UNDO_FIRST_SEED"));
+    // GRIDLARK_UNDO_SEED_STRIDE: the step between two seeds, so that
+    // processes run side by side share one range of seeds.
+    std::uint32_t const stride = std::uint32_t(std::max(1, qEnvironmentVariableIntValue("GRIDLARK_UNDO_SEED_STRIDE")));
     // GRIDLARK_UNDO_SECONDS ends a long run after that time, between two
     // sequences.
     int const seconds = qEnvironmentVariableIntValue("GRIDLARK_UNDO_SECONDS");
@@ -488,7 +492,7 @@ void TestUndoSequences::randomSequences()
     int ran = 0;
     QList<std::uint32_t> failed;
     for (int i = 0; i < count && (seconds <= 0 || clock.elapsed() < qint64(seconds) * 1000); ++i, ++ran) {
-        std::uint32_t const seed = first + std::uint32_t(i);
+        std::uint32_t const seed = first + std::uint32_t(i) * stride;
         QByteArray const table = UndoSequences::tableFor(seed);
         std::vector<Action> const actions = UndoSequences::sequenceFor(seed, kSteps);
         QString const found = failureOf(table, actions);
@@ -511,7 +515,7 @@ void TestUndoSequences::randomSequences()
     }
     if (!failed.isEmpty())
         QFAIL(qPrintable(QStringLiteral("%1 of %2 sequences failed").arg(failed.size()).arg(ran)));
-    qInfo("%d sequences of %d steps from seed %u held, each run three ways", ran, kSteps, first);
+    qInfo("%d sequences of %d steps from seed %u (every %u) held, each run three ways", ran, kSteps, first, stride);
 }
 
 QTEST_MAIN(TestUndoSequences)
