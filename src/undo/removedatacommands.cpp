@@ -154,6 +154,9 @@ void RemoveAllFilteredOutAndHiddenDataCommand::undo()
         RangeVector selection = undoSelection;
         model->setSelection(selection, true);
     }
+    // The selection of before may lie past the lines the filters left
+    // displayed.
+    model->enforceTableSize();
     model->enforceAutoFitColWidthsAll();
     model->enforceAutoFitRowHeightsAll();
     restoreRowSortDataToModel();

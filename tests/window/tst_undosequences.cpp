@@ -373,6 +373,13 @@ void TestUndoSequences::regressions_data()
         << QByteArray("seed 951")
         << QStringLiteral("x FilterSelectedColumn; x ShowHiddenRowsInSelection; x SortSelectedColumnAscending");
 
+    // Concealed data removed with a cell far down selected, the selection
+    // changed, both undone (seed 1122): the removal's undo selected the
+    // cell again past the display its filters had fitted.
+    QTest::newRow("concealed data removed, a cell far down selected")
+        << QByteArray("seed 1122")
+        << QStringLiteral("x InsertRowsBefore; c 76 16; x RemoveDuplicateRowsBasedOnSelectedColumnsOnly; "
+                          "x RemoveAllFilteredOutAndHiddenData; cc 54 18; sc 59 6 > 29 23");
     // A column (row) after the table moved to the left of column 2 (above
     // row 2), undone (seeds 76, 211, 245): the undo removed the columns the
     // move had appended from the display too, and left the display short of
