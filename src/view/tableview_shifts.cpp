@@ -1309,24 +1309,30 @@ MovedTo movedToByRewrite(TableView& view, TableModel& model, RangeVector const& 
         return MovedTo::CellByCell;
     if (!move && (top + d_row < 0 || left + d_col < 0))
         return MovedTo::CellByCell;
-    // On a table that conceals lines, a cell read or written past its data
-    // goes cell by cell: written there, it lands among the concealed lines
-    // as the display grows. Within the data, the stored rows of the lines
-    // shown are rewritten, the concealed ones left as they are.
-    if (conceals
+    // On a table that conceals lines, cells read or written past its data
+    // move as blocks (TableData::moveModelCells), which reads and writes the
+    // stored lines of the lines shown and leaves the concealed ones alone;
+    // within the data, the stored rows of the lines shown are rewritten. A
+    // table that conceals every row (column) of its data shows only its
+    // empty buffer lines: few cells, which go cell by cell, as the display
+    // then fits to the lines the write shows.
+    bool const past_data = conceals
         && (bottom >= model.rowCountModel() || right >= model.columnCountModel()
-            || bottom + d_row >= model.rowCountModel() || right + d_col >= model.columnCountModel()))
+            || bottom + d_row >= model.rowCountModel() || right + d_col >= model.columnCountModel());
+    if (past_data && (model.rowCountModel() == 0 || model.columnCountModel() == 0))
         return MovedTo::CellByCell;
     weighMovedToRewrite(model, ranges, d_row, d_col, move);
 
-    // A turned table stores the rows it shows as columns, and a place
-    // written past the lines shown shows the lines up to it: both take the
-    // cells as blocks moved in the stored rows (TableData::moveModelCells),
-    // which turns them as the table stores them and tells from what each
-    // place shows and writes, in the order of the cell-by-cell write, which
-    // lines become the table's own (past empty buffer lines a line is only
-    // shown until a text written past the data reaches it). A move empties
-    // its cells first, which shows nothing where they lie within the grid.
+    // A turned table stores the rows it shows as columns, a place written
+    // past the lines shown shows the lines up to it, and cells read or
+    // written past the data of a table that conceals lines reach stored
+    // lines after the concealed ones: all take the cells as blocks moved in
+    // the stored rows (TableData::moveModelCells), which turns them as the
+    // table stores them and tells from what each place shows and writes, in
+    // the order of the cell-by-cell write, which lines become the table's
+    // own (past empty buffer lines a line is only shown until a text written
+    // past the data reaches it). A move empties its cells first, which shows
+    // nothing where they lie within the grid.
     RangeVector const read = movedToRanges(model, ranges);
     if (move && !startsWithinGrid(model, read))
         return MovedTo::CellByCell;
@@ -1336,7 +1342,16 @@ MovedTo movedToByRewrite(TableView& view, TableModel& model, RangeVector const& 
     bool const shows_past = std::any_of(shows.begin(), shows.end(), [&](CellShow const& show) {
         return show.lastRow >= shown_rows || show.lastCol >= shown_cols;
     });
-    bool const as_blocks = shows_past || model.tableData.isTransposed();
+    bool const as_blocks = shows_past || past_data || model.tableData.isTransposed();
+    // The grid ends as the write of each place leaves it: showing the lines
+    // of every place (on a table that conceals lines, the display then fits
+    // to the lines it holds, as after the cell-by-cell write).
+    int shown_row = -1;
+    int shown_col = -1;
+    for (CellShow const& show : shows) {
+        shown_row = std::max(shown_row, show.lastRow);
+        shown_col = std::max(shown_col, show.lastCol);
+    }
 
     HeldRows rows;
     bool refused = false;
@@ -1470,6 +1485,7 @@ MovedTo movedToByRewrite(TableView& view, TableModel& model, RangeVector const& 
     TableView::makeFirstCellMainIfNoMain(sources);
     RewriteRowsCommand* command = RewriteRowsCommand::fromRows(&model, std::move(rows));
     command->setSelectionCells(targets, sources);
+    command->showLinesUpTo(shown_row, shown_col);
     view.pushUndoCommand(command);
     return MovedTo::Done;
 }

@@ -506,8 +506,9 @@ void TestCellShifts::rewriteMatchesCellByCell_data()
     QTest::addColumn<int>("buffer");
     // Rows whose first cell holds no "a" concealed by a filter.
     QTest::addColumn<bool>("filtered");
-    // Whether some rounds of a step to a place go as a rewrite: on a table
-    // that conceals lines, only those that read and write within the data.
+    // A row and a column in the table's middle hidden.
+    QTest::addColumn<bool>("hidden");
+    // Whether some rounds of a step to a place go as a rewrite.
     QTest::addColumn<bool>("rewrites");
     // The table turned (its rows shown as columns) before the selection.
     QTest::addColumn<bool>("turned");
@@ -515,25 +516,25 @@ void TestCellShifts::rewriteMatchesCellByCell_data()
         return op.startsWith(QLatin1String("moveTo")) || op.startsWith(QLatin1String("dupTo"))
             || op.startsWith(QLatin1String("drop"));
     };
-    QList<QLatin1String> const within_data {QLatin1String("moveTo:0.0"), QLatin1String("dupTo:1.2"),
-                                            QLatin1String("dupTo:0.0")};
     for (char const* op :
          {"removeLeft", "removeUp",  "insertRight",        "insertDown", "restOfRows", "restOfCols",  "move:0.1",
           "move:0.-1",  "move:1.0",  "move:-1.0",          "dupUp",      "dupDown",    "dupLeft",     "dupRight",
           "joinAcross", "joinDown",  "joinAcrossMoveLeft", "moveTo:2.1", "moveTo:0.0", "moveTo:-1.7", "moveTo:9.-1",
           "drop:3.3",   "dupTo:1.2", "dupTo:0.0",          "dupTo:8.-1", "dupTo:-1.6"}) {
         bool const placed = to_place(QLatin1String(op));
-        QTest::newRow(op) << QString::fromLatin1(op) << 0 << false << placed << false;
+        QTest::newRow(op) << QString::fromLatin1(op) << 0 << false << false << placed << false;
         QTest::newRow(qPrintable(QStringLiteral("%1, buffer lines").arg(QLatin1String(op))))
-            << QString::fromLatin1(op) << 2 << false << placed << false;
+            << QString::fromLatin1(op) << 2 << false << false << placed << false;
         QTest::newRow(qPrintable(QStringLiteral("%1, filtered").arg(QLatin1String(op))))
-            << QString::fromLatin1(op) << 1 << true << (placed && within_data.contains(QLatin1String(op))) << false;
+            << QString::fromLatin1(op) << 1 << true << false << placed << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, hidden lines").arg(QLatin1String(op))))
+            << QString::fromLatin1(op) << 2 << false << true << placed << false;
         if (!placed)
             continue;
         QTest::newRow(qPrintable(QStringLiteral("%1, turned").arg(QLatin1String(op))))
-            << QString::fromLatin1(op) << 0 << false << true << true;
+            << QString::fromLatin1(op) << 0 << false << false << true << true;
         QTest::newRow(qPrintable(QStringLiteral("%1, turned, buffer lines").arg(QLatin1String(op))))
-            << QString::fromLatin1(op) << 2 << false << true << true;
+            << QString::fromLatin1(op) << 2 << false << false << true << true;
     }
 }
 
@@ -590,15 +591,17 @@ bool cellsMayMeet(RangeVector const& ranges, int rows, int cols)
 // step left or what the cell-by-cell redo leaves. (A cell-by-cell duplicate
 // into the empty lines after the table grows it by a line less on a redo
 // than on the step, and a move's redo selects within the table as it is
-// shown then.) On a table that conceals no lines, turned or not and with
-// empty lines shown past its data or not, every step to a place whose cells
-// all land within the table goes as a rewrite, those that write past the
-// lines shown too, unless single cells of the selection may share a place.
+// shown then.) On a table that conceals lines or not, turned or not and
+// with empty lines shown past its data or not, every step to a place whose
+// cells all land within the table goes as a rewrite, those that read or
+// write past the data or the lines shown too, unless single cells of the
+// selection may share a place.
 void TestCellShifts::rewriteMatchesCellByCell()
 {
     QFETCH(QString, op);
     QFETCH(int, buffer);
     QFETCH(bool, filtered);
+    QFETCH(bool, hidden);
     QFETCH(bool, rewrites);
     QFETCH(bool, turned);
     std::mt19937 random(20261217);
@@ -616,6 +619,13 @@ void TestCellShifts::rewriteMatchesCellByCell()
             fx->view().setNumBufferCols(buffer);
             if (filtered)
                 fx->filterColumn(0, QStringLiteral("a"));
+            if (hidden) {
+                fx->select(QStringLiteral("r1.0*0"));
+                fx->view().hideSelectedRows();
+                fx->select(QStringLiteral("k0.1*0"));
+                fx->view().hideSelectedColumns();
+                fx->stack().clear();
+            }
             if (turned) {
                 fx->view().transposeTable();
                 fx->stack().clear();
@@ -633,7 +643,10 @@ void TestCellShifts::rewriteMatchesCellByCell()
             QStringLiteral("round %1: %2").arg(round).arg(QString::fromLatin1(csv.toPercentEncoding()));
         bool const to_place = op.startsWith(QLatin1String("moveTo")) || op.startsWith(QLatin1String("dupTo"))
             || op.startsWith(QLatin1String("drop"));
-        bool const must_rewrite = to_place && !filtered && !landsBeforeTable(by_rows.model(), op)
+        // A filter that conceals every row leaves only empty buffer lines:
+        // few cells, written cell by cell.
+        bool const shows_data = by_rows.model().rowCountModel() > 0 && by_rows.model().columnCountModel() > 0;
+        bool const must_rewrite = to_place && shows_data && !landsBeforeTable(by_rows.model(), op)
             && !cellsMayMeet(selection, by_rows.model().rowCount(), by_rows.model().columnCount());
         runShift(by_cells.view(), op);
         runShift(by_rows.view(), op);
@@ -665,10 +678,10 @@ void TestCellShifts::rewriteMatchesCellByCell()
         // A duplicate by one step on a table that conceals lines goes cell
         // by cell, and so does a duplicate to a place whose cells would land
         // before the table.
-        if (op.startsWith(QLatin1String("dup")) && !to_place && filtered)
+        if (op.startsWith(QLatin1String("dup")) && !to_place && (filtered || hidden))
             continue;
-        // So do the other steps to a place that went cell by cell: past the
-        // data of a table that conceals lines, or landing before the table.
+        // So do the other steps to a place that went cell by cell: landing
+        // before the table, or single cells that may share a place.
         if (to_place && !dynamic_cast<RewriteRowsCommand const*>(by_rows.stack().command(0)))
             continue;
         if (to_place)
