@@ -117,6 +117,9 @@ void DuplicateCellContentsCommand::redo()
     RangeVector selection = cells;
     model->setSelection(selection, true);
     extendSelection();
+    // A block grown past the display's last line (its copies went into
+    // empty cells there, which grow nothing) ends at the display's edge.
+    model->cutSelectionToDisplay();
     fitTouchedLines();
     clearModelRowSortData();
     clearModelColSortData();

@@ -380,6 +380,13 @@ void TestUndoSequences::regressions_data()
         << QByteArray("seed 1122")
         << QStringLiteral("x InsertRowsBefore; c 76 16; x RemoveDuplicateRowsBasedOnSelectedColumnsOnly; "
                           "x RemoveAllFilteredOutAndHiddenData; cc 54 18; sc 59 6 > 29 23");
+    // A block reaching the display's last column (row) duplicated right
+    // (down) into the empty cells past it (seeds 3100, 2179): the selection
+    // grew a block past the display.
+    QTest::newRow("a block at the display's edge duplicated right")
+        << QByteArray("a,b\n1,2\n") << QStringLiteral("sc 15 49 > 0 0; x DuplicateSelectedCellContentsRight");
+    QTest::newRow("a block at the display's edge duplicated down")
+        << QByteArray("a,b\n1,2\n") << QStringLiteral("sc 49 15 > 0 0; x DuplicateSelectedCellContentsDown");
     // A column (row) after the table moved to the left of column 2 (above
     // row 2), undone (seeds 76, 211, 245): the undo removed the columns the
     // move had appended from the display too, and left the display short of
