@@ -570,15 +570,18 @@ public:
     bool parsedFilterMatch(QString& text, FilterData::ParsedFilterData& piece);
     // Rewrites a number text as "+d.dddE+x"; leaves that form unchanged.
     void conditionNumberString(QString& text) const;
-    // Adds to each filter's exceptions the shown lines that now fail it, so
-    // that applying the list again keeps them shown. Returns an empty vector.
+    // Adds to each filter's exceptions the lines the filters do not conceal
+    // (shown, or hidden by the user only) that now fail it, so that applying
+    // the list again keeps them out of the filtered lines. Returns an empty
+    // vector.
     RangeVector updateFilterViolationList();
-    // The filter list with the shown data lines that now fail a filter (lines
-    // written since the filters were applied) added to its exceptions:
+    // The filter list with the data lines that now fail a filter although it
+    // does not conceal them (lines written or added since the filters were
+    // applied, shown or hidden by the user since) added to its exceptions:
     // applied again, even after the lines have moved with their exceptions,
-    // it conceals what is concealed now and no more. Header lines, which no
-    // filter conceals, are not added: a list whose filters every shown line
-    // passes comes back as it is.
+    // it conceals what the filters conceal now and no more. Header lines,
+    // which no filter conceals, are not added: a list whose filters every
+    // such line passes comes back as it is.
     std::vector<FilterData> filtersKeepingShownLines() const;
     // Carry the stored raw indexes through a reordering; order[i] is the new
     // raw index of line i. None of them re-applies the concealment.
@@ -1367,8 +1370,8 @@ private:
     void followRowsSortedByWorker(std::vector<int> const& moved, int last_sorted_col);
     // filterMatch with the filter prepared once for the cells of a line.
     bool filterMatch(FilterData& filter, FilterMatcher const& matcher, QString& text) const;
-    // Adds to the filters' exceptions the shown lines that fail them, from
-    // the first line on or from the first data line on.
+    // Adds to the filters' exceptions the lines they do not conceal that fail
+    // them, from the first line on or from the first data line on.
     void addShownFailures(std::vector<FilterData>& filters, bool data_lines_only) const;
     bool alternativeMatches(std::vector<std::vector<FilterData::ParsedFilterData>>& alternative, QString& text,
                             Qt::CaseSensitivity case_sensitivity) const;

@@ -529,15 +529,15 @@ std::vector<FilterData> TableModel::filtersKeepingShownLines() const
 
 void TableModel::addShownFailures(std::vector<FilterData>& filters, bool data_lines_only) const
 {
-    std::vector<int> concealed;
     for (FilterData& filter : filters) {
         bool const column_filter = filter.range.type == RangeType::COLUMN;
         if (!column_filter && filter.range.type != RangeType::ROW)
             continue;
-        if (column_filter)
-            tableData.getConcealedRowsRaw(concealed, false);
-        else
-            tableData.getConcealedColsRaw(concealed, false);
+        // A line hidden by the user that the filters did not conceal is
+        // shown as far as they go: once the hidden list no longer names it,
+        // it is shown again. Passed by as concealed, a list applied again
+        // would filter it out although its last application let it through.
+        std::vector<int> const& concealed = column_filter ? filtered_rows : filtered_cols;
         RawLineReader cells(tableData, column_filter ? Qt::Vertical : Qt::Horizontal,
                             column_filter ? filter.range.col : filter.range.row);
 

@@ -464,6 +464,34 @@ void TestUndoSequences::regressions_data()
     // which cell by cell took the text.
     QTest::newRow("block changed, whole table typed into")
         << QByteArray("h0,h1\na,1\nb,2\n") << QStringLiteral("sc 2 48; x TitleCase; all; t 1");
+    // A line written or added after a filter so that it fails it, shown,
+    // then hidden, then a filter step pushed (seeds 388, 240): the list the
+    // filter step's undo (or the removal's) applies again kept only the
+    // shown lines as exceptions, so it filtered the hidden line out; the
+    // hiding's undo left it concealed, and the write's undo (the added
+    // rows' removal) went to other cells.
+    QTest::newRow("filter, type, hide others, filter")
+        << QByteArray("h0,h1\na,1\nb,2\na,3\n")
+        << QStringLiteral("x FilterSelectedColumn; c 1 0; t 0; c 2 1; x HideAllButSelectedRows; "
+                          "x FilterSelectedColumnsWithSelectedCellContents");
+    QTest::newRow("filter, add rows, hide empty rows, filter")
+        << QByteArray("h0,h1\nb,1\nc,2\na,3\n")
+        << QStringLiteral("x FilterSelectedColumn; c 5 1; x MoveRowsUp; x HideEmptyRows; "
+                          "x FilterSelectedColumnsWithSelectedCellContents");
+    QTest::newRow("filter, type, hide, refresh the filter")
+        << QByteArray("h0,h1\na,1\nb,2\na,3\n")
+        << QStringLiteral(
+               "x FilterSelectedColumn; c 1 0; t 0; rh 1; x HideSelectedRows; c 1 1; x FilterSelectedColumn");
+    QTest::newRow("filter, type, hide, remove the filters")
+        << QByteArray("h0,h1\na,1\nb,2\na,3\n")
+        << QStringLiteral("x FilterSelectedColumn; c 1 0; t 0; rh 1; x HideSelectedRows; x RemoveAllFilters");
+    QTest::newRow("filter, type, hide, remove concealed data")
+        << QByteArray("h0,h1\na,1\nb,2\na,3\n")
+        << QStringLiteral("x FilterSelectedColumn; c 1 0; t 0; rh 1; x HideSelectedRows; "
+                          "x RemoveAllFilteredOutAndHiddenData");
+    QTest::newRow("filter, type, hide, remove the filtered column")
+        << QByteArray("h0,h1\na,1\nb,2\na,3\n")
+        << QStringLiteral("x FilterSelectedColumn; c 1 0; t 0; rh 1; x HideSelectedRows; ch 0; x RemoveColumns");
 }
 
 void TestUndoSequences::regressions()
