@@ -492,6 +492,11 @@ void TestUndoSequences::regressions_data()
     QTest::newRow("filter, type, hide, remove the filtered column")
         << QByteArray("h0,h1\na,1\nb,2\na,3\n")
         << QStringLiteral("x FilterSelectedColumn; c 1 0; t 0; rh 1; x HideSelectedRows; ch 0; x RemoveColumns");
+    // Two rows hidden, then the rows sorted so that they change places:
+    // the hidden list took each row's new place and was left out of order.
+    QTest::newRow("hide rows, sort")
+        << QByteArray("h0,h1\na,1\nb,2\nc,3\n")
+        << QStringLiteral("rh 1; x HideSelectedRows; rh 1; x HideSelectedRows; c 1 1; x SortSelectedColumnDescending");
 }
 
 void TestUndoSequences::regressions()
