@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QtCore/QScopeGuard>
+
 #include "tablemodel.h"
 
 TableUndoCommand::TableUndoCommand(TableModel* model, QUndoCommand* parent)
@@ -145,6 +147,11 @@ void TableUndoCommand::recordAppendedLines(int rows_before, int cols_before)
 
 void TableUndoCommand::removeAppendedLines()
 {
+    // A filter or hidden line on a line the redo appended was there before
+    // it, past the table, and stays.
+    bool const was_removing = model->removingAppendedLines;
+    model->removingAppendedLines = true;
+    auto const restore = qScopeGuard([&] { model->removingAppendedLines = was_removing; });
     if (appendedRows > 0)
         model->removeRows(model->rowCountModel() - appendedRows, appendedRows, QModelIndex());
     if (appendedCols > 0)

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>

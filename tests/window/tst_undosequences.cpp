@@ -497,6 +497,13 @@ void TestUndoSequences::regressions_data()
     QTest::newRow("hide rows, sort")
         << QByteArray("h0,h1\na,1\nb,2\nc,3\n")
         << QStringLiteral("rh 1; x HideSelectedRows; rh 1; x HideSelectedRows; c 1 1; x SortSelectedColumnDescending");
+    // A column after the table filtered, then a text typed into every cell
+    // (seeds 1126, 1081): the empty columns the typing's preview appended,
+    // taken out again, and those the undo took out, moved the filter's
+    // column back (the filter went with them when its own column was one of
+    // them), though it lay past the table before the typing grew it.
+    QTest::newRow("filter a column after the table, type into all")
+        << QByteArray("h0,h1\na,1\nb,2\n") << QStringLiteral("c 1 4; x FilterSelectedColumn; all; t 0");
 }
 
 void TestUndoSequences::regressions()
