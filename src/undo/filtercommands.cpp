@@ -38,6 +38,28 @@ int firstShownFrom(TableModel const& model, bool rows, int raw, int last)
     return last == INT_MAX || rawOf(next) <= last ? next : -1;
 }
 
+// A block, or the part of a row (column) that ends before the table's end:
+// cells that might as well be selected one by one. A whole line is not.
+bool isRunOfCells(Range const& raw)
+{
+    return raw.type == RangeType::TABLE || (raw.type == RangeType::ROW && raw.end_col != INT_MAX)
+        || (raw.type == RangeType::COLUMN && raw.end_row != INT_MAX);
+}
+
+// Whether a cell of the raw range is shown: one of its rows and one of its
+// columns are. A row runs along its row, a column down its column.
+bool anyCellShown(TableModel const& model, Range const& raw)
+{
+    TableData const& data = model.tableData;
+    bool const rows_run = raw.type == RangeType::TABLE || raw.type == RangeType::COLUMN;
+    bool const cols_run = raw.type == RangeType::TABLE || raw.type == RangeType::ROW;
+    bool const row_shown = rows_run ? firstShownFrom(model, true, raw.row, raw.end_row) >= 0
+                                    : data.getModelFromRawRow(raw.row, false, false) >= 0;
+    bool const col_shown = cols_run ? firstShownFrom(model, false, raw.col, raw.end_col) >= 0
+                                    : data.getModelFromRawCol(raw.col, false, false) >= 0;
+    return row_shown && col_shown;
+}
+
 // The raw cells as they are shown now. A range on a concealed line is
 // dropped, except the one holding the main cell, which moves to the nearest
 // shown line above it, so that the selection keeps a main cell near where it
@@ -53,6 +75,18 @@ RangeVector shownSelection(TableModel const& model, RangeVector const& raw_cells
     RangeVector out;
     out.reserve(raw_cells.size());
     for (Range const& raw : raw_cells) {
+        if (raw.has_main_cell && isRunOfCells(raw) && !anyCellShown(model, raw)) {
+            // A block (or part of a line) none of whose cells is shown keeps
+            // only its main cell, on the nearest shown cell, as the same
+            // cells selected one by one do: moved whole, it would select
+            // cells beside it that were never selected.
+            Range main = model.getModelFromRawRange(raw_main, true);
+            if (main.isValid() && main.row >= 0 && main.col >= 0) {
+                main.has_main_cell = true;
+                out.push_back(std::move(main));
+            }
+            continue;
+        }
         Range range = model.getModelFromRawRange(raw, raw.has_main_cell);
         if ((range.type == RangeType::ROW || range.type == RangeType::TABLE) && range.col < 0)
             range.col = firstShownFrom(model, false, raw.col, raw.end_col);

@@ -504,6 +504,24 @@ void TestUndoSequences::regressions_data()
     // them), though it lay past the table before the typing grew it.
     QTest::newRow("filter a column after the table, type into all")
         << QByteArray("h0,h1\na,1\nb,2\n") << QStringLiteral("c 1 4; x FilterSelectedColumn; all; t 0");
+    // A block's cells sorted, then its columns (rows) hidden (seeds 1176,
+    // 1129): rebuilt as rows, the sort left the block one range, which the
+    // hiding moved whole to the nearest shown column (row) and so selected
+    // cells never selected; cell by cell it left the cells one by one, and
+    // only the main cell stayed.
+    QTest::newRow("sort a block's cells, hide its columns")
+        << QByteArray("h0,h1\nb,1\na,2\n")
+        << QStringLiteral("sc 2 1; x SortSelectedCellsVerticallyDescending; x HideSelectedColumns");
+    QTest::newRow("sort a block's cells, hide its rows")
+        << QByteArray("h0,h1\nb,1\na,2\n")
+        << QStringLiteral("sc 2 1; x SortSelectedCellsHorizontallyAscending; x HideSelectedRows");
+    // The same with the cells' columns duplicated (seed 1176): rebuilt as
+    // rows, the step selected the copies as parts of columns, and the
+    // hiding moved the one holding the main cell whole.
+    QTest::newRow("sort a block's cells, duplicate its columns, hide them")
+        << QByteArray("h0,h1\nb,1\na,2\n")
+        << QStringLiteral("sc 2 1; x SortSelectedCellsVerticallyDescending; x DuplicateColumnsMultipleTimes; "
+                          "x HideSelectedColumns");
 }
 
 void TestUndoSequences::regressions()
