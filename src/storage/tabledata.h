@@ -262,9 +262,13 @@ public:
     // A rewrite of the model cells that bands reach (every data cell of the
     // model when null), walked band by band, row by row and left to right,
     // built without changing the table: the rows it changes, new, go into
-    // held with their places, for exchangeHeldRows to swap in. Unsupported
-    // (held empty) when the table is not stored row by row as the model
-    // shows it (read-only, transposed, still loading, no container);
+    // held with their places, for exchangeHeldRows to swap in. A turned
+    // table stores the model's columns as its rows: each stored row is built
+    // once, from the cells of every band that reaches its column, and a make
+    // that reads no cell is called in the walk's order first (a draw of
+    // random values comes out as a write of each cell in turn draws it).
+    // Unsupported (held empty) when the table cannot be rewritten so
+    // (read-only, still loading, no container);
     // OutOfMemory (held empty) when the new rows would not fit in the
     // memory the system has free (MemoryGuard::fits). Reads under the
     // table's read lock.

@@ -349,13 +349,15 @@ try {
     held.clear();
     QReadLocker lock(&m_tableLock);
     auto const* editable = dynamic_cast<EditableDataContainer const*>(m_dataContainer);
-    if (!editable || m_loading || m_transposed || isReadOnly())
+    if (!editable || m_loading || isReadOnly())
         return RewriteOutcome::Unsupported;
     held.loadGeneration = m_loadGeneration;
     if (editable->rowArena())
         held.arenas.push_back(editable->rowArena());
-    int const modelRows = m_numRawRows - int(m_concealedRawRows.size());
-    int const modelCols = m_numRawCols - int(m_concealedRawCols.size());
+    // The model's rows and columns as the view shows them: on a turned table
+    // its columns are the stored rows.
+    int const modelRows = numModelRowsLocked();
+    int const modelCols = numModelColsLocked();
     // Without bands, every data cell of the model.
     CellBands const whole {CellBand {0, modelRows - 1, {{0, modelCols - 1}}}};
     if (!bands)
@@ -419,7 +421,16 @@ try {
 
     // Room for a change of every row: growing the lists by doubling would
     // touch twice the memory.
-    std::size_t const reserved = std::size_t(std::min<std::int64_t>(rowCount, modelRows + 1024));
+    std::int64_t storedRowsReached = rowCount;
+    if (m_transposed) {
+        storedRowsReached = 0;
+        for (CellBand const& band : *bands) {
+            for (auto const& [from, to] : band.runs)
+                storedRowsReached += std::max<std::int64_t>(std::int64_t(to) - std::max(from, 0) + 1, 0);
+        }
+    }
+    std::size_t const reserved = std::size_t(
+        std::min<std::int64_t>(storedRowsReached, m_numRawRows - std::int64_t(m_concealedRawRows.size()) + 1024));
     held.rows.reserve(reserved);
     held.spans.reserve(reserved);
     held.shrunk.reserve(reserved);
@@ -476,9 +487,9 @@ try {
     auto const storedBytes = [this, editable, &none](int modelRow, int modelCol) {
         if (modelRow < 0 || modelCol < 0)
             return std::string_view();
-        int const r = rawFromModel(Dim::Row, modelRow);
+        auto const [r, c] = storedPlaceOfModel(modelRow, modelCol);
         CellRow const& row = r < editable->numStoredRows() ? editable->storedRow(r) : none;
-        return row.cellOrEmpty(rawFromModel(Dim::Col, modelCol));
+        return row.cellOrEmpty(c);
     };
     std::vector<int> modelColumns;
     CellRewrite::TextOfCell const textOf = [this, &storedBytes](int modelRow, int modelCol) {
@@ -487,196 +498,358 @@ try {
     };
     QString made;
 
-    std::int64_t k = 0;
-    bool reached = false;
-    for (std::size_t bandIndex = 0; bandIndex < bands->size(); ++bandIndex) {
-        CellBand const& band = (*bands)[bandIndex];
-        if (reached)
-            break;
-        // The band's storage columns, in the model's order (which keeps
-        // theirs).
-        columns.clear();
-        modelColumns.clear();
-        for (auto const& [from, to] : band.runs) {
-            for (int c = std::max(from, 0); c <= to; ++c) {
-                columns.push_back(rawFromModel(Dim::Col, c));
-                modelColumns.push_back(c);
+    // The new bytes of the cell at stored column c of the stored row old
+    // (model cell (modelRow, modelCol) of the band-th band, the cellK-th
+    // cell of the walk) go to fresh, the cell listed in changes, unless the
+    // cell keeps what it holds. Drawn, when given: the cell's text already
+    // made, encoded.
+    int count = 0;
+    auto const visitCell = [&](std::size_t bandIndex, int modelRow, int modelCol, std::int64_t cellK, int c,
+                               CellRow const& old, std::string_view const* drawnBytes) {
+        std::string_view const before = old.cellOrEmpty(c);
+        std::size_t const start = fresh.size();
+        if (fixed) {
+            if (before.empty() && fixed->empty())
+                return;
+            fresh.append(*fixed);
+        } else if (drawnBytes) {
+            // Made without reading the cell: an empty text leaves an empty
+            // cell as it is.
+            if (before.empty() && drawnBytes->empty())
+                return;
+            fresh.append(drawnBytes->data(), drawnBytes->size());
+        } else if (rewrite.sourceOf) {
+            auto const [fromRow, fromCol] = rewrite.sourceOf(bandIndex, modelRow, modelCol);
+            std::string_view const bytes = storedBytes(fromRow, fromCol);
+            if (bytes == before)
+                return;
+            fresh.append(bytes.data(), bytes.size());
+        } else if (rewrite.makeFromCells) {
+            made.clear();
+            std::pair<int, int> from {-1, -1};
+            CellRewrite::Made const kind = rewrite.makeFromCells(bandIndex, modelRow, modelCol, textOf, made, from);
+            if (kind == CellRewrite::Made::Kept)
+                return;
+            if (kind == CellRewrite::Made::Copied) {
+                std::string_view const bytes = storedBytes(from.first, from.second);
+                fresh.append(bytes.data(), bytes.size());
+            } else if (!made.isEmpty()) {
+                // A cell whose bytes read as the text keeps them, as a write
+                // of the text keeps them.
+                if (rewrite.keepsBytesReadingAsText && !before.empty()
+                    && Utilities::cellBytesToQString(before, m_encoding, m_codec) == made)
+                    return;
+                if (writesUtf8) {
+                    QByteArray const bytes = made.toUtf8();
+                    fresh.append(bytes.constData(), std::size_t(bytes.size()));
+                } else {
+                    std::vector<char> const bytes = encodeText(made, m_encoding, m_codec);
+                    fresh.append(bytes.data(), bytes.size());
+                }
+            }
+        } else if (rewrite.makeUtf8) {
+            QByteArrayView const utf8 = rewrite.makeUtf8(cellK);
+            if (writesUtf8) {
+                fresh.append(utf8.data(), std::size_t(utf8.size()));
+            } else {
+                std::vector<char> const bytes = encodeText(QString::fromUtf8(utf8), m_encoding, m_codec);
+                fresh.append(bytes.data(), bytes.size());
+            }
+            if (std::string_view(fresh).substr(start) != before && readsAsUtf8(before, utf8)) {
+                fresh.resize(start);
+                return;
+            }
+        } else if (bool const byBytes = rewrite.makeBytes && readsUtf8 && writesUtf8 && !before.empty()
+                       && rewrite.makeBytes(before, fresh);
+                   !byBytes && rewrite.make) {
+            // Whether text is what the cell holds, rather than a stand-in.
+            bool const read = rewrite.readsOldText || before.empty();
+            QString const text = rewrite.readsOldText && !before.empty()
+                ? Utilities::cellBytesToQString(before, m_encoding, m_codec)
+                : QString();
+            QString const after = rewrite.make(cellK, text);
+            // Most cells of most edits keep their text, and a cell whose
+            // text stays keeps its bytes: those its encoding cannot decode
+            // too. It need not be encoded again to be compared.
+            if (read && after == text)
+                return;
+            if (writesUtf8) {
+                QByteArray const bytes = after.toUtf8();
+                fresh.append(bytes.constData(), std::size_t(bytes.size()));
+            } else {
+                std::vector<char> const bytes = encodeText(after, m_encoding, m_codec);
+                fresh.append(bytes.data(), bytes.size());
             }
         }
-        if (columns.empty())
-            continue;
-        std::int64_t const width = std::int64_t(columns.size());
-        for (int modelRow = std::max(band.firstRow, 0); modelRow <= band.lastRow; ++modelRow) {
-            if (rewrite.limit >= 0 && k >= rewrite.limit) {
-                reached = true;
-                break;
-            }
-            if (rewrite.stop && rewrite.stop->load(std::memory_order_relaxed)) {
-                held.clear();
-                return RewriteOutcome::Stopped;
-            }
-            int const r = rawFromModel(Dim::Row, modelRow);
-            bool const inTable = r < m_numRawRows;
-            CellRow const& old = r < editable->numStoredRows() ? editable->storedRow(r) : none;
-            fresh.clear();
-            changes.clear();
-            int count = old.size();
-            int visited = 0;
-            int lastTableColumn = -1;
-            for (std::int64_t j = 0; j < width; ++j, ++visited) {
-                if (rewrite.limit >= 0 && k + j >= rewrite.limit)
-                    break;
-                int const c = columns[std::size_t(j)];
-                if (c < m_numRawCols)
-                    lastTableColumn = c;
-                std::string_view const before = old.cellOrEmpty(c);
-                std::size_t const start = fresh.size();
-                if (fixed) {
-                    if (before.empty() && fixed->empty())
-                        continue;
-                    fresh.append(*fixed);
-                } else if (rewrite.sourceOf) {
-                    auto const [fromRow, fromCol] = rewrite.sourceOf(bandIndex, modelRow, modelColumns[std::size_t(j)]);
-                    std::string_view const bytes = storedBytes(fromRow, fromCol);
-                    if (bytes == before)
-                        continue;
-                    fresh.append(bytes.data(), bytes.size());
-                } else if (rewrite.makeFromCells) {
-                    made.clear();
-                    std::pair<int, int> from {-1, -1};
-                    CellRewrite::Made const kind =
-                        rewrite.makeFromCells(bandIndex, modelRow, modelColumns[std::size_t(j)], textOf, made, from);
-                    if (kind == CellRewrite::Made::Kept)
-                        continue;
-                    if (kind == CellRewrite::Made::Copied) {
-                        std::string_view const bytes = storedBytes(from.first, from.second);
-                        fresh.append(bytes.data(), bytes.size());
-                    } else if (!made.isEmpty()) {
-                        // A cell whose bytes read as the text keeps them, as
-                        // a write of the text keeps them.
-                        if (rewrite.keepsBytesReadingAsText && !before.empty()
-                            && Utilities::cellBytesToQString(before, m_encoding, m_codec) == made)
-                            continue;
-                        if (writesUtf8) {
-                            QByteArray const bytes = made.toUtf8();
-                            fresh.append(bytes.constData(), std::size_t(bytes.size()));
-                        } else {
-                            std::vector<char> const bytes = encodeText(made, m_encoding, m_codec);
-                            fresh.append(bytes.data(), bytes.size());
-                        }
-                    }
-                } else if (rewrite.makeUtf8) {
-                    QByteArrayView const utf8 = rewrite.makeUtf8(k + j);
-                    if (writesUtf8) {
-                        fresh.append(utf8.data(), std::size_t(utf8.size()));
-                    } else {
-                        std::vector<char> const bytes = encodeText(QString::fromUtf8(utf8), m_encoding, m_codec);
-                        fresh.append(bytes.data(), bytes.size());
-                    }
-                    if (std::string_view(fresh).substr(start) != before && readsAsUtf8(before, utf8)) {
-                        fresh.resize(start);
-                        continue;
-                    }
-                } else if (bool const byBytes = rewrite.makeBytes && readsUtf8 && writesUtf8 && !before.empty()
-                               && rewrite.makeBytes(before, fresh);
-                           !byBytes && rewrite.make) {
-                    // Whether text is what the cell holds, rather than a stand-in.
-                    bool const read = rewrite.readsOldText || before.empty();
-                    QString const text = rewrite.readsOldText && !before.empty()
-                        ? Utilities::cellBytesToQString(before, m_encoding, m_codec)
-                        : QString();
-                    QString const after = rewrite.make(k + j, text);
-                    // Most cells of most edits keep their text, and a cell whose
-                    // text stays keeps its bytes: those its encoding cannot
-                    // decode too. It need not be encoded again to be compared.
-                    if (read && after == text)
-                        continue;
-                    if (writesUtf8) {
-                        QByteArray const bytes = after.toUtf8();
-                        fresh.append(bytes.constData(), std::size_t(bytes.size()));
-                    } else {
-                        std::vector<char> const bytes = encodeText(after, m_encoding, m_codec);
-                        fresh.append(bytes.data(), bytes.size());
-                    }
-                }
-                if (std::string_view(fresh).substr(start) == before) {
-                    fresh.resize(start);
-                    continue;
-                }
-                changes.emplace_back(c, start);
-                count = std::max(count, c + 1);
-            }
-            k += visited;
-            // A row of the table counts as reached, as a write of each of its
-            // cells leaves the container; an empty line after the table only
-            // where a text goes into it, as a write of an empty text there
-            // grows nothing.
-            if (inTable) {
-                held.rowsNeeded = std::max(held.rowsNeeded, r + 1);
-                held.columnsNeeded = std::max(held.columnsNeeded, lastTableColumn + 1);
-            }
-            if (changes.empty())
-                continue;
-            held.rowsNeeded = std::max(held.rowsNeeded, r + 1);
-            held.columnsNeeded = std::max(held.columnsNeeded, count);
-            if (!inTable)
-                held.tableRowsNeeded = std::max(held.tableRowsNeeded, r + 1);
-            if (count > m_numRawCols)
-                held.tableColumnsNeeded = std::max(held.tableColumnsNeeded, count);
+        if (std::string_view(fresh).substr(start) == before) {
+            fresh.resize(start);
+            return;
+        }
+        changes.emplace_back(c, start);
+        count = std::max(count, c + 1);
+    };
 
-            // The row anew: its old cells where nothing changed.
-            if (!packChangedRow(old, changes, fresh, count, packed, ends)) {
-                held.clear();
+    // Stored row r (old), its cells visited (the last of them within the
+    // table's columns at lastTableColumn, -1 for none), rebuilt from the
+    // changes and held in the cheapest form; Built to go on.
+    auto const holdRow = [&](int r, CellRow const& old, int visited, int lastTableColumn) {
+        // A row of the table counts as reached, as a write of each of its
+        // cells leaves the container; an empty line after the table only
+        // where a text goes into it, as a write of an empty text there
+        // grows nothing.
+        bool const inTable = r < m_numRawRows;
+        if (inTable && visited > 0) {
+            held.rowsNeeded = std::max(held.rowsNeeded, r + 1);
+            held.columnsNeeded = std::max(held.columnsNeeded, lastTableColumn + 1);
+        }
+        if (changes.empty())
+            return RewriteOutcome::Built;
+        held.rowsNeeded = std::max(held.rowsNeeded, r + 1);
+        held.columnsNeeded = std::max(held.columnsNeeded, count);
+        if (!inTable)
+            held.tableRowsNeeded = std::max(held.tableRowsNeeded, r + 1);
+        if (count > m_numRawCols)
+            held.tableColumnsNeeded = std::max(held.tableColumnsNeeded, count);
+
+        // The row anew: its old cells where nothing changed.
+        if (!packChangedRow(old, changes, fresh, count, packed, ends)) {
+            held.clear();
+            return RewriteOutcome::Unsupported;
+        }
+        if (sameLayout(old, ends)) {
+            // Only the bytes that differ, swapped in place.
+            std::string_view const now = old.bytes();
+            std::size_t first = 0;
+            while (packed[first] == now[first])
+                ++first;
+            std::size_t last = packed.size();
+            while (packed[last - 1] == now[last - 1])
+                --last;
+            held.spans.push_back({r, std::uint32_t(first), std::uint32_t(last - first)});
+            appendSpan(held, held.spanBlocks, held.spans.size() - 1, packed.data() + first, last - first, pages);
+            used += std::int64_t(sizeof(HeldRows::Span));
+        } else if (count == old.size() && packed.size() < old.bytes().size()
+                   && shrunkCost(old, changes.front().first) < wholeCost(count, packed.size())) {
+            // Shorter in all, and the old bytes from the first changed cell
+            // on take less than the new row: rewritten within the row's own
+            // block, only the end offsets and bytes from that cell on held
+            // (the new bytes made up to the old length with the old tail).
+            int const first = changes.front().first;
+            std::size_t const width = old.offsetBytes();
+            std::string_view const before = old.bytes();
+            std::uint32_t const start = first > 0 ? old.cellEnd(first - 1) : 0;
+            region.assign(std::size_t(count - first) * width, '\0');
+            for (int c = first; c < count; ++c)
+                CellRow::putOffset(region.data() + std::size_t(c - first) * width, width, ends[std::size_t(c)]);
+            region.append(packed, start, std::string::npos);
+            region.append(before.substr(packed.size()));
+            held.shrunk.push_back({r, std::uint32_t(first), HeldRows::Shrunk::packCells(count, width),
+                                   std::uint32_t(before.size()), std::uint32_t(packed.size()), start,
+                                   old.blockAddress()});
+            appendSpan(held, held.shrunkBlocks, held.shrunk.size() - 1, region.data(), region.size(), pages);
+            used += std::int64_t(sizeof(HeldRows::Shrunk));
+        } else {
+            // Held whole: the exchange leaves the step the old row, which
+            // costs nothing new (it mostly lies in the load's arena).
+            held.addWholeRow(r, CellRow::fromPacked(packed.data(), ends.data(), count));
+            // Its block as the heap hands it out (offsets of two bytes each
+            // once a row passes 255 bytes) and its place in the lists: a row
+            // emptied takes the heap's least block, not a row's worth of
+            // bytes.
+            used += std::int64_t(wholeCost(count, packed.size()));
+        }
+        if (!claim.fits(std::max(grown(0), expected), used + pages.bytes)) {
+            held.clear();
+            claim.update(0, 0);
+            return RewriteOutcome::OutOfMemory;
+        }
+        return RewriteOutcome::Built;
+    };
+    auto const stopped = [&rewrite] { return rewrite.stop && rewrite.stop->load(std::memory_order_relaxed); };
+
+    if (!m_transposed) {
+        std::int64_t k = 0;
+        bool reached = false;
+        for (std::size_t bandIndex = 0; bandIndex < bands->size(); ++bandIndex) {
+            CellBand const& band = (*bands)[bandIndex];
+            if (reached)
+                break;
+            // The band's storage columns, in the model's order (which keeps
+            // theirs).
+            columns.clear();
+            modelColumns.clear();
+            for (auto const& [from, to] : band.runs) {
+                for (int c = std::max(from, 0); c <= to; ++c) {
+                    columns.push_back(rawFromModel(Dim::Col, c));
+                    modelColumns.push_back(c);
+                }
+            }
+            if (columns.empty())
+                continue;
+            std::int64_t const width = std::int64_t(columns.size());
+            for (int modelRow = std::max(band.firstRow, 0); modelRow <= band.lastRow; ++modelRow) {
+                if (rewrite.limit >= 0 && k >= rewrite.limit) {
+                    reached = true;
+                    break;
+                }
+                if (stopped()) {
+                    held.clear();
+                    return RewriteOutcome::Stopped;
+                }
+                int const r = rawFromModel(Dim::Row, modelRow);
+                CellRow const& old = r < editable->numStoredRows() ? editable->storedRow(r) : none;
+                fresh.clear();
+                changes.clear();
+                count = old.size();
+                int visited = 0;
+                int lastTableColumn = -1;
+                for (std::int64_t j = 0; j < width; ++j, ++visited) {
+                    if (rewrite.limit >= 0 && k + j >= rewrite.limit)
+                        break;
+                    int const c = columns[std::size_t(j)];
+                    if (c < m_numRawCols)
+                        lastTableColumn = c;
+                    visitCell(bandIndex, modelRow, modelColumns[std::size_t(j)], k + j, c, old, nullptr);
+                }
+                k += visited;
+                if (RewriteOutcome const outcome = holdRow(r, old, visited, lastTableColumn);
+                    outcome != RewriteOutcome::Built)
+                    return outcome;
+            }
+        }
+    } else {
+        // A turned table stores each model column as a row, and each model
+        // row as a stored column: every stored row is built once, from the
+        // cells of every band that reaches its model column, bands in row
+        // order (stored columns ascending). The cells keep their places in
+        // the walk of the model (k, band by band, row by row, left to
+        // right).
+        struct Reach {
+            int from = 0;
+            int to = -1;
+            std::size_t band = 0;
+            // The place of column from among the band's columns.
+            std::int64_t along = 0;
+        };
+        std::vector<Reach> reaches;
+        std::vector<std::int64_t> bandStart(bands->size(), 0);
+        std::vector<std::int64_t> bandWidth(bands->size(), 0);
+        std::int64_t walked = 0;
+        int lastRowSeen = -1;
+        for (std::size_t b = 0; b < bands->size(); ++b) {
+            CellBand const& band = (*bands)[b];
+            int const firstRow = std::max(band.firstRow, 0);
+            std::int64_t width = 0;
+            for (auto const& [from, to] : band.runs) {
+                int const first = std::max(from, 0);
+                if (first > to)
+                    continue;
+                reaches.push_back({first, to, b, width});
+                width += std::int64_t(to) - first + 1;
+            }
+            std::int64_t const lines = std::max<std::int64_t>(std::int64_t(band.lastRow) - firstRow + 1, 0);
+            bandStart[b] = walked;
+            bandWidth[b] = width;
+            walked += lines * width;
+            if (lines == 0 || width == 0)
+                continue;
+            // Bands that share rows would write a stored row's cells twice.
+            if (firstRow <= lastRowSeen)
                 return RewriteOutcome::Unsupported;
+            lastRowSeen = band.lastRow;
+        }
+        std::stable_sort(reaches.begin(), reaches.end(),
+                         [](Reach const& a, Reach const& b) { return a.from < b.from; });
+
+        // A make that does not read the cells may draw its texts (random
+        // values): they are made first, in the walk's order, as a write of
+        // each cell in turn makes them.
+        std::string drawn;
+        std::vector<std::uint64_t> drawnEnds;
+        bool const draws = !fixed && rewrite.make && !rewrite.readsOldText && !rewrite.makeBytes && !rewrite.sourceOf
+            && !rewrite.makeFromCells && !rewrite.makeUtf8;
+        if (draws) {
+            std::int64_t const drawnCells = rewrite.limit >= 0 ? std::min(walked, rewrite.limit) : walked;
+            drawnEnds.reserve(std::size_t(drawnCells));
+            used += drawnCells * std::int64_t(sizeof(std::uint64_t));
+            for (std::int64_t cell = 0; cell < drawnCells; ++cell) {
+                if (cell % 4096 == 0) {
+                    if (stopped()) {
+                        held.clear();
+                        return RewriteOutcome::Stopped;
+                    }
+                    if (!claim.fits(std::max(grown(std::int64_t(drawn.capacity())), expected),
+                                    used + pages.bytes + std::int64_t(drawn.capacity()))) {
+                        held.clear();
+                        claim.update(0, 0);
+                        return RewriteOutcome::OutOfMemory;
+                    }
+                }
+                appendEncoded(rewrite.make(cell, QString()), drawn);
+                drawnEnds.push_back(drawn.size());
             }
-            if (sameLayout(old, ends)) {
-                // Only the bytes that differ, swapped in place.
-                std::string_view const now = old.bytes();
-                std::size_t first = 0;
-                while (packed[first] == now[first])
-                    ++first;
-                std::size_t last = packed.size();
-                while (packed[last - 1] == now[last - 1])
-                    --last;
-                held.spans.push_back({r, std::uint32_t(first), std::uint32_t(last - first)});
-                appendSpan(held, held.spanBlocks, held.spans.size() - 1, packed.data() + first, last - first, pages);
-                used += std::int64_t(sizeof(HeldRows::Span));
-            } else if (count == old.size() && packed.size() < old.bytes().size()
-                       && shrunkCost(old, changes.front().first) < wholeCost(count, packed.size())) {
-                // Shorter in all, and the old bytes from the first changed
-                // cell on take less than the new row: rewritten within the
-                // row's own block, only the end offsets and bytes from that
-                // cell on held (the new bytes made up to the old length with
-                // the old tail).
-                int const first = changes.front().first;
-                std::size_t const width = old.offsetBytes();
-                std::string_view const before = old.bytes();
-                std::uint32_t const start = first > 0 ? old.cellEnd(first - 1) : 0;
-                region.assign(std::size_t(count - first) * width, '\0');
-                for (int c = first; c < count; ++c)
-                    CellRow::putOffset(region.data() + std::size_t(c - first) * width, width, ends[std::size_t(c)]);
-                region.append(packed, start, std::string::npos);
-                region.append(before.substr(packed.size()));
-                held.shrunk.push_back({r, std::uint32_t(first), HeldRows::Shrunk::packCells(count, width),
-                                       std::uint32_t(before.size()), std::uint32_t(packed.size()), start,
-                                       old.blockAddress()});
-                appendSpan(held, held.shrunkBlocks, held.shrunk.size() - 1, region.data(), region.size(), pages);
-                used += std::int64_t(sizeof(HeldRows::Shrunk));
-            } else {
-                // Held whole: the exchange leaves the step the old row, which
-                // costs nothing new (it mostly lies in the load's arena).
-                held.addWholeRow(r, CellRow::fromPacked(packed.data(), ends.data(), count));
-                // Its block as the heap hands it out (offsets of two bytes
-                // each once a row passes 255 bytes) and its place in the
-                // lists: a row emptied takes the heap's least block, not a
-                // row's worth of bytes.
-                used += std::int64_t(wholeCost(count, packed.size()));
+            used += std::int64_t(drawn.capacity());
+        }
+
+        std::vector<Reach const*> active;
+        std::size_t next = 0;
+        std::int64_t col = reaches.empty() ? 0 : reaches.front().from;
+        while (true) {
+            if (active.empty()) {
+                if (next == reaches.size())
+                    break;
+                col = std::max<std::int64_t>(col, reaches[next].from);
             }
-            if (!claim.fits(std::max(grown(0), expected), used + pages.bytes)) {
-                held.clear();
-                claim.update(0, 0);
-                return RewriteOutcome::OutOfMemory;
+            while (next < reaches.size() && reaches[next].from <= col)
+                active.push_back(&reaches[next++]);
+            std::sort(active.begin(), active.end(), [](Reach const* a, Reach const* b) { return a->band < b->band; });
+            // The model columns from col on that the same reaches cover.
+            std::int64_t until = std::numeric_limits<int>::max();
+            for (Reach const* reach : active)
+                until = std::min<std::int64_t>(until, reach->to);
+            if (next < reaches.size())
+                until = std::min<std::int64_t>(until, std::int64_t(reaches[next].from) - 1);
+            for (std::int64_t modelCol = col; modelCol <= until; ++modelCol) {
+                if (stopped()) {
+                    held.clear();
+                    return RewriteOutcome::Stopped;
+                }
+                int const r = rawFromModel(Dim::Row, int(modelCol));
+                CellRow const& old = r < editable->numStoredRows() ? editable->storedRow(r) : none;
+                fresh.clear();
+                changes.clear();
+                count = old.size();
+                int visited = 0;
+                int lastTableColumn = -1;
+                for (Reach const* reach : active) {
+                    CellBand const& band = (*bands)[reach->band];
+                    int const firstRow = std::max(band.firstRow, 0);
+                    std::int64_t const across = reach->along + (modelCol - reach->from);
+                    for (int modelRow = firstRow; modelRow <= band.lastRow; ++modelRow) {
+                        std::int64_t const cellK = bandStart[reach->band]
+                            + std::int64_t(modelRow - firstRow) * bandWidth[reach->band] + across;
+                        if (rewrite.limit >= 0 && cellK >= rewrite.limit)
+                            break;
+                        int const c = rawFromModel(Dim::Col, modelRow);
+                        if (c < m_numRawCols)
+                            lastTableColumn = c;
+                        ++visited;
+                        std::string_view drawnBytes;
+                        if (draws) {
+                            std::size_t const begin = cellK > 0 ? drawnEnds[std::size_t(cellK - 1)] : 0;
+                            drawnBytes = std::string_view(drawn).substr(begin, drawnEnds[std::size_t(cellK)] - begin);
+                        }
+                        visitCell(reach->band, modelRow, int(modelCol), cellK, c, old, draws ? &drawnBytes : nullptr);
+                    }
+                }
+                if (RewriteOutcome const outcome = holdRow(r, old, visited, lastTableColumn);
+                    outcome != RewriteOutcome::Built)
+                    return outcome;
             }
+            std::erase_if(active, [until](Reach const* reach) { return reach->to <= until; });
+            if (until >= std::numeric_limits<int>::max())
+                break;
+            col = until + 1;
         }
     }
     // A list given back its spare room is copied first: for a moment both

@@ -180,6 +180,42 @@ gid_t otherGroupForFiles()
     return gid_t(-1);
 }
 
+// Bands written as "rows:runs" separated by ";", each line range and run
+// "first-last" or one index ("0-1:0,2-3;3:1-4").
+CellBands bandsOf(QString const& text)
+{
+    auto range = [](QString const& part) {
+        QStringList const ends = part.split(QLatin1Char('-'));
+        return std::pair {ends.front().toInt(), ends.back().toInt()};
+    };
+    CellBands bands;
+    for (QString const& band : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        QStringList const halves = band.split(QLatin1Char(':'));
+        auto const [first, last] = range(halves.front());
+        CellBand& added = bands.emplace_back(CellBand {first, last, {}});
+        for (QString const& run : halves.back().split(QLatin1Char(',')))
+            added.runs.push_back(range(run));
+    }
+    return bands;
+}
+
+// The table's counts as the view sees them, then the stored bytes of each
+// cell that holds any (concealed lines too), as "row,col=bytes".
+QList<QByteArray> storedCells(TableData const& table)
+{
+    QList<QByteArray> out;
+    out << QByteArray::number(table.numRawRows(false)) + 'x' + QByteArray::number(table.numRawCols(false));
+    out << QByteArray::number(table.numModelRows(false)) + 'x' + QByteArray::number(table.numModelCols(false));
+    for (int r = 0; r < table.numRawRows(false); ++r) {
+        for (int c = 0; c < table.numRawCols(false); ++c) {
+            QByteArray const bytes = StorageTest::toBytes(table.getValueRawCharVec(r, c, true));
+            if (!bytes.isEmpty())
+                out << QByteArray::number(r) + ',' + QByteArray::number(c) + '=' + bytes;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 class TestTableData : public QObject {
@@ -231,6 +267,8 @@ private slots:
     void reencode_data();
     void reencode();
     void readOnlyRefusesReencode();
+    void rewriteOfATurnedTable_data();
+    void rewriteOfATurnedTable();
     void rewriteRefusedOnlyWhenItCannotFit_data();
     void rewriteRefusedOnlyWhenItCannotFit();
     void outsideChangeRefusesSave_data();
@@ -1127,6 +1165,184 @@ void TestTableData::readOnlyRefusesReencode()
     QVERIFY(!table.getLastEncodingError().isEmpty());
     QCOMPARE(table.getEncoding(), EncodingType::UTF_8);
     QCOMPARE(table.getValueRaw(0, 0).toString(), QStringLiteral("caf") + QChar(0xE9));
+}
+
+void TestTableData::rewriteOfATurnedTable_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("bands");
+    QTest::addColumn<bool>("concealed");
+    struct Case {
+        char const* edit;
+        char const* bands;
+    };
+    // Bands left empty reach every data cell of the model. The turned table
+    // shows 4 rows (5 with nothing concealed) and 6 columns.
+    const Case cases[] = {
+        {"one text", ""},
+        {"one text", "0-1:0,2-3;3:1-4"},
+        {"emptied", "0-2:1-5"},
+        {"upper case", ""},
+        {"drawn in order", ""},
+        {"drawn in order", "0:2-4;1-3:0,3;5-6:1-7"},
+        {"by place, up to a limit", "0-3:0-5"},
+        {"pasted", "1-2:0-1,4-8"},
+        {"one text past the table", "2-7:3-9"},
+        {"empty text past the table", "1-7:2-9"},
+        {"moved along", "0-3:0-4"},
+        {"made from cells", "0-3:0-5"},
+        {"made from cells", "1;3:0-1,3"},
+    };
+    for (bool const concealed : {false, true}) {
+        for (Case const& c : cases) {
+            QTest::addRow("%s, %s%s", c.edit, *c.bands ? c.bands : "every cell", concealed ? ", concealed lines" : "")
+                << QString::fromLatin1(c.edit) << QString::fromLatin1(c.bands) << concealed;
+        }
+    }
+}
+
+void TestTableData::rewriteOfATurnedTable()
+{
+    // A turned table stores the columns it shows as rows: a rewrite of its
+    // model cells builds the stored rows of the model columns it reaches
+    // and, swapped in, leaves every cell, count and byte as a write of each
+    // cell in the rewrite's order leaves them; swapped out, the table as it
+    // was.
+    QFETCH(QString, edit);
+    QFETCH(QString, bands);
+    QFETCH(bool, concealed);
+    QString const path = m_dir.filePath(QStringLiteral("turned.csv"));
+    QVERIFY(StorageTest::writeFile(path,
+                                   "id,name,note\n"
+                                   "1,\"Ann, B\",\"two\nlines\"\n"
+                                   "2,bo\n"
+                                   "3,,x,extra\n"
+                                   "4,\xff\xfe,\"q\"\"t\"\n"
+                                   ",,\n"));
+    TableData table;
+    TableData cellByCell;
+    for (TableData* each : {&table, &cellByCell}) {
+        loadEditable(*each, path);
+        if (concealed) {
+            each->concealRawRows({2}, true);
+            each->concealRawCols({1}, true);
+        }
+        each->toggleTranspose();
+    }
+    QList<QByteArray> const before = storedCells(table);
+
+    // A draw as a random writer makes it: each text the next.
+    int drawn = 0;
+    QList<QByteArray> const pasted {"p", "", "\xc3\xa9t\xc3\xa9"};
+    CellRewrite rewrite;
+    if (edit == QLatin1String("one text") || edit == QLatin1String("one text past the table")) {
+        rewrite = CellRewrite::oneText(QStringLiteral("z"));
+    } else if (edit == QLatin1String("empty text past the table")) {
+        rewrite = CellRewrite::oneText(QString());
+    } else if (edit == QLatin1String("upper case")) {
+        rewrite.make = [](std::int64_t, QString const& text) { return text.toUpper(); };
+    } else if (edit == QLatin1String("drawn in order")) {
+        rewrite.make = [&drawn](std::int64_t, QString const&) { return QString::number(drawn++); };
+        rewrite.readsOldText = false;
+    } else if (edit == QLatin1String("by place, up to a limit")) {
+        rewrite.make = [](std::int64_t k, QString const& text) { return text + QString::number(k); };
+        rewrite.limit = 9;
+    } else if (edit == QLatin1String("pasted")) {
+        rewrite.makeUtf8 = [&pasted](std::int64_t k) { return QByteArrayView(pasted[k % pasted.size()]); };
+    } else if (edit == QLatin1String("moved along")) {
+        // Each cell takes the bytes of the one two columns on; every
+        // second row's last two take nothing.
+        rewrite.sourceOf = [](std::size_t, int row, int col) {
+            return row % 2 == 1 && col >= 3 ? std::pair {-1, -1} : std::pair {row, col + 2};
+        };
+    } else if (edit == QLatin1String("made from cells")) {
+        rewrite.makeFromCells = [](std::size_t band, int row, int col, CellRewrite::TextOfCell const& text,
+                                   QString& out, std::pair<int, int>& from) {
+            if (col == 0) {
+                out = text(row, 0) + QLatin1Char(';') + text(row + 1, 2) + QString::number(band);
+                return CellRewrite::Made::Text;
+            }
+            if (row % 2 == 0) {
+                from = {row + 1, col - 1};
+                return CellRewrite::Made::Copied;
+            }
+            return CellRewrite::Made::Kept;
+        };
+    }
+
+    // The same rewrite, a cell at a time in its order: band by band, row by
+    // row, left to right; moved bytes read from the table as it was.
+    drawn = 0;
+    CellBands const listed = bands.isEmpty()
+        ? CellBands {CellBand {0, table.numModelRows(false) - 1, {{0, table.numModelCols(false) - 1}}}}
+        : bandsOf(bands);
+    TableData original;
+    loadEditable(original, path);
+    if (concealed) {
+        original.concealRawRows({2}, true);
+        original.concealRawCols({1}, true);
+    }
+    original.toggleTranspose();
+    auto bytesAt = [&original](int row, int col) {
+        if (row < 0 || col < 0)
+            return QByteArray();
+        int const raw_row = original.getRawFromModelRow(row, false);
+        int const raw_col = original.getRawFromModelCol(col, false);
+        return StorageTest::toBytes(original.getValueRawCharVec(raw_row, raw_col, true));
+    };
+    CellRewrite::TextOfCell const textOf = [&original](int row, int col) {
+        return row < original.numModelRows(false) && col < original.numModelCols(false)
+            ? original.getValueModel(row, col).toString()
+            : QString();
+    };
+    std::int64_t k = 0;
+    for (std::size_t b = 0; b < listed.size(); ++b) {
+        for (int row = listed[b].firstRow; row <= listed[b].lastRow; ++row) {
+            for (auto const& [from, to] : listed[b].runs) {
+                for (int col = from; col <= to; ++col, ++k) {
+                    if (rewrite.limit >= 0 && k >= rewrite.limit)
+                        continue;
+                    QString const old = textOf(row, col);
+                    if (rewrite.make) {
+                        cellByCell.setValueModel(row, col, rewrite.make(k, old));
+                    } else if (rewrite.makeUtf8) {
+                        cellByCell.setValueModel(row, col, QString::fromUtf8(rewrite.makeUtf8(k)));
+                    } else if (rewrite.sourceOf) {
+                        auto const [source_row, source_col] = rewrite.sourceOf(b, row, col);
+                        QByteArray const moved = bytesAt(source_row, source_col);
+                        cellByCell.setBytesModel(row, col, std::string_view(moved.constData(), moved.size()));
+                    } else if (rewrite.makeFromCells) {
+                        QString made;
+                        std::pair<int, int> source {-1, -1};
+                        CellRewrite::Made const kind = rewrite.makeFromCells(b, row, col, textOf, made, source);
+                        if (kind == CellRewrite::Made::Text) {
+                            cellByCell.setValueModel(row, col, made);
+                        } else if (kind == CellRewrite::Made::Copied) {
+                            QByteArray const moved = bytesAt(source.first, source.second);
+                            cellByCell.setBytesModel(row, col, std::string_view(moved.constData(), moved.size()));
+                        }
+                    } else {
+                        cellByCell.setValueModel(row, col, QString());
+                    }
+                }
+            }
+        }
+    }
+    QList<QByteArray> const expected = storedCells(cellByCell);
+    QVERIFY(expected != before);
+
+    drawn = 0;
+    HeldRows held;
+    QCOMPARE(table.rewriteModelCells(rewrite, bands.isEmpty() ? nullptr : &listed, held), RewriteOutcome::Built);
+    QCOMPARE(storedCells(table), before);
+    QVERIFY(table.exchangeHeldRows(held));
+    QCOMPARE(storedCells(table), expected);
+    // Swapped out and in again (an undo takes away the lines the table grew
+    // by itself): the cells as they were, and again as written.
+    QVERIFY(table.exchangeHeldRows(held));
+    QCOMPARE(storedCells(table).mid(2), before.mid(2));
+    QVERIFY(table.exchangeHeldRows(held));
+    QCOMPARE(storedCells(table), expected);
 }
 
 void TestTableData::rewriteRefusedOnlyWhenItCannotFit_data()
