@@ -83,8 +83,9 @@ RewriteRowsCommand::~RewriteRowsCommand()
 
 bool RewriteRowsCommand::changesNothing() const
 {
-    return held.empty() && held.tableRowsNeeded <= model->rowCountRaw()
-        && held.tableColumnsNeeded <= model->columnCountRaw();
+    // The rows held count the table's stored lines, turned or not.
+    return held.empty() && held.tableRowsNeeded <= model->tableData.numRawRows(true)
+        && held.tableColumnsNeeded <= model->tableData.numRawCols(true);
 }
 
 void RewriteRowsCommand::exchange(bool apply)

@@ -1004,7 +1004,9 @@ bool duplicateByRewrite(TableView& view, TableModel& model, Direction direction)
         throw std::bad_alloc();
     if (outcome != RewriteOutcome::Built)
         return outcome == RewriteOutcome::Stopped;
-    if (by_rows) {
+    // The rows held count stored lines: a turned table stores the columns it
+    // shows as rows.
+    if (by_rows != model.tableData.isTransposed()) {
         rows.tableColumnsNeeded = std::max(rows.tableColumnsNeeded, lines_needed);
         rows.columnsNeeded = std::max(rows.columnsNeeded, lines_needed);
     } else {

@@ -529,12 +529,10 @@ void TestCellShifts::rewriteMatchesCellByCell_data()
             << QString::fromLatin1(op) << 1 << true << false << placed << false;
         QTest::newRow(qPrintable(QStringLiteral("%1, hidden lines").arg(QLatin1String(op))))
             << QString::fromLatin1(op) << 2 << false << true << placed << false;
-        if (!placed)
-            continue;
         QTest::newRow(qPrintable(QStringLiteral("%1, turned").arg(QLatin1String(op))))
-            << QString::fromLatin1(op) << 0 << false << false << true << true;
+            << QString::fromLatin1(op) << 0 << false << false << placed << true;
         QTest::newRow(qPrintable(QStringLiteral("%1, turned, buffer lines").arg(QLatin1String(op))))
-            << QString::fromLatin1(op) << 2 << false << false << true << true;
+            << QString::fromLatin1(op) << 2 << false << false << placed << true;
     }
 }
 
