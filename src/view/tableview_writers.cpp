@@ -79,6 +79,14 @@ bool wholeTableSelected(RangeVector const& selection)
         && range.col == 0 && !isBoundedBlock(range) && range.excluded_rows.empty() && range.excluded_cols.empty();
 }
 
+// Whether a rewrite asks for the cells in the model's row order, as the
+// placed draws need them: a turned table's rows are built stored row by
+// stored row, a model column at a time, so its fills go cell by cell.
+bool drawsInRowOrder(TableModel const& model)
+{
+    return !model.tableData.isTransposed();
+}
+
 // A rewrite that gives each cell its placed draw, and leaves the cells a
 // range cuts out as they are.
 CellRewrite placedRewrite(PlacedDraws& placed)
@@ -468,7 +476,8 @@ void TableView::placeRandomValuesInt(std::vector<std::pair<int, int>> ranges, st
                            });
         CellRewrite rewrite = placedRewrite(placed);
         rewrite.bytesPerCell = RandomValues::longestInteger(ranges, values);
-        if (rewriteManyCells(table_model->selection, rewrite, StoredTextCells::Reach::Displayed))
+        if (drawsInRowOrder(*table_model)
+            && rewriteManyCells(table_model->selection, rewrite, StoredTextCells::Reach::Displayed))
             return;
         weighCellStep(table_model->numSelectedCells(), kCellByCellEditBytes + rewrite.bytesPerCell * 2);
         RangeVector targets = selectionWithOldValues(*table_model);
@@ -491,7 +500,8 @@ void TableView::placeRandomValuesDouble(std::vector<std::pair<double, double>> r
                                return RandomValues::decimalDraw(ranges, values, from);
                            });
         CellRewrite rewrite = placedRewrite(placed);
-        if (rewriteManyCells(table_model->selection, rewrite, StoredTextCells::Reach::Displayed))
+        if (drawsInRowOrder(*table_model)
+            && rewriteManyCells(table_model->selection, rewrite, StoredTextCells::Reach::Displayed))
             return;
         weighCellStep(table_model->numSelectedCells(), kCellByCellEditBytes);
         RangeVector targets = selectionWithOldValues(*table_model);

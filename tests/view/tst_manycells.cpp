@@ -278,6 +278,11 @@ void TestManyCells::bothWaysAgree_data()
             // selected whole writes a column less than the paste did.
             if (op == QLatin1String("paste one value") && setup == QLatin1String("turned whole table"))
                 continue;
+            // Left out: random fills on a turned table go cell by cell, as
+            // their draws follow the model's row order, which a turned
+            // table's rows are not built in.
+            if (op.startsWith(QLatin1String("random")) && setup.startsWith(QLatin1String("turned")))
+                continue;
             QTest::newRow(qPrintable(op + QStringLiteral(", ") + setup)) << op << setup;
         }
     }
