@@ -102,10 +102,14 @@ void RewriteRowsCommand::exchange(bool apply)
 
 void RewriteRowsCommand::fitLines()
 {
-    if (fitsEveryLine)
+    if (fitsEveryLine) {
         model->enforceAutoFit();
-    else
+    } else if (fitsListedLines) {
+        model->enforceAutoFitRowHeights(fittedRows);
+        model->enforceAutoFitColWidths(fittedCols);
+    } else {
         model->enforceAutoFitOnModel(redoSelection);
+    }
 }
 
 void RewriteRowsCommand::showLines()

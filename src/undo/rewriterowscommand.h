@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <vector>
 
 #include "heldrows.h"
 #include "tableundocommand.h"
@@ -52,6 +53,15 @@ public:
     // only the selection's: for an edit that reaches cells outside the
     // selection (a pasted block is laid from the main cell).
     void fitEveryLine() { fitsEveryLine = true; }
+    // Fits only the heights of the rows and the widths of the columns listed
+    // (model indexes) after redo and undo: for an edit that the cell-by-cell
+    // way writes as single cells, which fits their lines and no other.
+    void fitListedLines(std::vector<int> rows, std::vector<int> cols)
+    {
+        fitsListedLines = true;
+        fittedRows = std::move(rows);
+        fittedCols = std::move(cols);
+    }
     // Leaves the selection as redo and undo find it, as a write of cells
     // that selects nothing does.
     void leaveSelection() { select = false; }
@@ -85,6 +95,9 @@ private:
     // Whether the table holds the edit's rows.
     bool applied = false;
     bool fitsEveryLine = false;
+    bool fitsListedLines = false;
+    std::vector<int> fittedRows;
+    std::vector<int> fittedCols;
     int shownRow = -1;
     int shownCol = -1;
 };

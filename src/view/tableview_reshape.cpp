@@ -197,13 +197,23 @@ std::int64_t readingIndexOf(CellBands const& bands, int line, int along)
     return -1;
 }
 
+// The lines a step fits once written: every row and column, or only those
+// listed (model indexes), as the cell-by-cell step fits the lines of the
+// single cells it writes.
+struct FittedLines {
+    bool every = true;
+    std::vector<int> rows;
+    std::vector<int> cols;
+};
+
 // Runs the step as rows built anew (beside the window for a large table,
 // with progress and a stop that changes nothing) and swapped in by its undo
 // step, whose selections are new_places after it and start before it; cells
-// is how many cells it moves. False when the table cannot take it that way
-// (the step then writes cell by cell).
+// is how many cells it moves, fitted the lines its redo and undo fit. False
+// when the table cannot take it that way (the step then writes cell by
+// cell).
 bool movedAsRows(TableView& view, CellMoves const& moves, RangeVector const& new_places, RangeVector const& start,
-                 std::int64_t cells)
+                 std::int64_t cells, FittedLines fitted = {})
 {
     TableModel& model = *view.getModel();
     if (model.isWorkerJobRunning())
@@ -242,7 +252,10 @@ bool movedAsRows(TableView& view, CellMoves const& moves, RangeVector const& new
     }
     RewriteRowsCommand* command = RewriteRowsCommand::fromRows(&model, std::move(held));
     command->setSelectionCells(new_places, start);
-    command->fitEveryLine();
+    if (fitted.every)
+        command->fitEveryLine();
+    else
+        command->fitListedLines(std::move(fitted.rows), std::move(fitted.cols));
     // The grid ends as the write of each place leaves it: showing the lines
     // of every place.
     int shown_row = -1;
@@ -727,7 +740,32 @@ bool transposedAsRows(TableView& view)
     }
     endRun();
     addEmptiedShow(moves, emptiedShowOfTransposition(start), rows, cols);
-    return movedAsRows(view, moves, new_places, start, cells);
+    // Written cell by cell, a selection of single cells (and of ranges that
+    // cut cells out, which go a cell at a time) fits the rows and columns of
+    // its cells' old and new places only; a whole line or block fits every
+    // line.
+    FittedLines fitted;
+    fitted.every = std::any_of(start.begin(), start.end(), [](Range const& range) {
+        return range.type != RangeType::INVALID && range.type != RangeType::CELL && range.excluded_rows.empty()
+            && range.excluded_cols.empty();
+    });
+    if (!fitted.every) {
+        auto addLines = [&](CellBlock const& block) {
+            for (int r = block.firstRow; r <= block.lastRow; ++r)
+                fitted.rows.push_back(r);
+            for (int c = block.firstCol; c <= block.lastCol; ++c)
+                fitted.cols.push_back(c);
+        };
+        for (CellBlock const& block : moves.turned) {
+            addLines(block);
+            addLines(landed(block));
+        }
+        for (std::vector<int>* lines : {&fitted.rows, &fitted.cols}) {
+            std::sort(lines->begin(), lines->end());
+            lines->erase(std::unique(lines->begin(), lines->end()), lines->end());
+        }
+    }
+    return movedAsRows(view, moves, new_places, start, cells, std::move(fitted));
 }
 
 } // namespace

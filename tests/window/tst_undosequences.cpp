@@ -522,6 +522,14 @@ void TestUndoSequences::regressions_data()
         << QByteArray("h0,h1\nb,1\na,2\n")
         << QStringLiteral("sc 2 1; x SortSelectedCellsVerticallyDescending; x DuplicateColumnsMultipleTimes; "
                           "x HideSelectedColumns");
+    // A row filtered by its cell, which leaves the columns shown after it
+    // the widths of those it conceals, then that cell transposed and the
+    // selection extended by a click (seed 968): rebuilt as rows, the
+    // transposition fitted every column's width, where cell by cell it fits
+    // the lines of its cells only, and the click met another column.
+    QTest::newRow("filter a row, transpose, extend")
+        << QByteArray("seed 968")
+        << QStringLiteral("x FilterSelectedRowsWithSelectedCellContents; x TransposeSelectedCells; sc 111 2 > 101 6");
 }
 
 void TestUndoSequences::regressions()
