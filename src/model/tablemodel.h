@@ -1235,12 +1235,6 @@ public:
     // insertRows and insertColumns skip the layout change that follows them
     // while it is set.
     bool suppressLayoutSignals = false; // the document conversions set it
-    // While set, the lines removed are the last ones of the table, which a
-    // step appended empty (typing, or an undo taking its growth back): the
-    // raw indexes kept beside the storage (hidden lines, filters and their
-    // exceptions) stay as they are, as the appending left them, since a line
-    // past the table keeps its index. Only the filtered lines drop them.
-    bool removingAppendedLines = false; // the undo commands and typing set it around the removal
 
     // ---- Reading private state ----
     int getNumHeaderRows() const { return numHeaderRows; }

@@ -703,12 +703,6 @@ void TableModel::shiftStoredIndexesForRemove(Qt::Orientation orientation, std::v
     if (removed_raw.empty())
         return;
     bool const rows = orientation == Qt::Vertical;
-    if (removingAppendedLines) {
-        // Nothing lies after the lines removed but lines past the table,
-        // whose indexes stay; no filter conceals a line that is gone.
-        shiftForRemove(rows ? filtered_rows : filtered_cols, removed_raw);
-        return;
-    }
     shiftForRemove(rows ? hidden_rows : hidden_cols, removed_raw);
     shiftForRemove(rows ? filtered_rows : filtered_cols, removed_raw);
     const RangeType on_line = rows ? RangeType::ROW : RangeType::COLUMN;

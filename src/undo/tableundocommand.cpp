@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <QtCore/QScopeGuard>
-
 #include "tablemodel.h"
 
 TableUndoCommand::TableUndoCommand(TableModel* model, QUndoCommand* parent)
@@ -147,15 +145,17 @@ void TableUndoCommand::recordAppendedLines(int rows_before, int cols_before)
 
 void TableUndoCommand::removeAppendedLines()
 {
-    // A filter or hidden line on a line the redo appended was there before
-    // it, past the table, and stays.
-    bool const was_removing = model->removingAppendedLines;
-    model->removingAppendedLines = true;
-    auto const restore = qScopeGuard([&] { model->removingAppendedLines = was_removing; });
+    if (appendedRows <= 0 && appendedCols <= 0)
+        return;
+    // The appended lines are the last stored ones, and empty again: they
+    // stop being stored and are shown as the empty lines after the table
+    // they were. Removed as lines of the table, they would take a filter or
+    // a hidden line among them along, and move those after them back.
     if (appendedRows > 0)
-        model->removeRows(model->rowCountModel() - appendedRows, appendedRows, QModelIndex());
+        model->unstoreLinesAtEndRaw(Qt::Vertical, appendedRows);
     if (appendedCols > 0)
-        model->removeColumns(model->columnCountModel() - appendedCols, appendedCols, QModelIndex());
+        model->unstoreLinesAtEndRaw(Qt::Horizontal, appendedCols);
+    model->onTableSizeChanged();
 }
 
 void TableUndoCommand::endTakeBack(bool undoing, int rows_before, int cols_before)

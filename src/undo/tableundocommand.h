@@ -58,7 +58,9 @@ protected:
     void finishRedo(bool enforce_table_size);
     void finishUndo(bool enforce_table_size);
     // Lines a redo appended past the stored table (raw counts before it),
-    // and their removal from the end of the table after the undo emptied them.
+    // and their removal from the end of the stored table after the undo
+    // emptied them: the filters and hidden lines of the lines from there on
+    // stay where they are.
     void recordAppendedLines(int rows_before, int cols_before);
     void removeAppendedLines();
     // The end of taking back a redo or an undo that stopped part of the way

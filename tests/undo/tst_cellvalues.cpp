@@ -120,6 +120,8 @@ private slots:
     void twoVectors();
     void emptyUndoSelectionUsesRedoSelection();
     void liveWriteGrowthIsUndone();
+    void growthUndoneKeepsLinesAfterTheData_data();
+    void growthUndoneKeepsLinesAfterTheData();
     void paste_data();
     void paste();
     void pasteKeepsTextsOfEveryEncoding_data();
@@ -260,6 +262,68 @@ void TestCellValues::liveWriteGrowthIsUndone()
     stack.redo();
     QCOMPARE(UndoTest::snapshot(*model), after_push);
     compareCells(*model, QStringLiteral("9.6=typed"));
+}
+
+// A filter or a hidden line on an empty line after the data stays where it
+// is when an edit writes past it and is undone, or writes short of it: the
+// lines the edit appended only stop being stored, they are not removed as
+// lines of the table (which dropped a filter among them and moved one after
+// them back).
+void TestCellValues::growthUndoneKeepsLinesAfterTheData_data()
+{
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<QString>("lineOf");
+    QTest::addColumn<int>("line");
+    // The snapshot's line that must stay as it was before the edit.
+    QTest::addColumn<QString>("kept");
+
+    QString const passing = QStringLiteral("='#^(?!zz)' except[]");
+    QTest::newRow("column filter among the appended columns")
+        << "c1.8*=z"
+        << "column filter" << 6 << QStringLiteral("filters k6") + passing;
+    QTest::newRow("column filter after the appended columns")
+        << "c1.8*=z"
+        << "column filter" << 12 << QStringLiteral("filters k12") + passing;
+    QTest::newRow("row filter among the appended rows")
+        << "c12.1*=z"
+        << "row filter" << 10 << QStringLiteral("filters r10") + passing;
+    QTest::newRow("hidden column among the appended columns")
+        << "c1.8*=z"
+        << "hidden column" << 6 << QStringLiteral("hidden cols 6");
+    QTest::newRow("hidden row after the appended rows") << "c12.1*=z"
+                                                        << "hidden row" << 15 << QStringLiteral("hidden rows 15");
+}
+
+void TestCellValues::growthUndoneKeepsLinesAfterTheData()
+{
+    QFETCH(QString, cells);
+    QFETCH(QString, lineOf);
+    QFETCH(int, line);
+    QFETCH(QString, kept);
+
+    const QString cell_ranges = QString(cells).remove(QRegularExpression(QStringLiteral("=\\S*")));
+    auto model = fixture(-1, cell_ranges);
+    // A filter that every text passes: it conceals nothing, so the cells
+    // stay where the edit writes them.
+    if (lineOf.endsWith(QLatin1String("filter"))) {
+        RangeType const type = lineOf.startsWith(QLatin1String("row")) ? RangeType::ROW : RangeType::COLUMN;
+        model->setAndApplyFilterList({UndoTest::filter(type, line, QStringLiteral("#^(?!zz)"))});
+    } else if (lineOf == QLatin1String("hidden row")) {
+        model->setAndApplyHiddenRowsList({line});
+    } else {
+        model->setAndApplyHiddenColsList({line});
+    }
+    model->enforceTableSize();
+    QVERIFY(UndoTest::snapshot(*model).contains(kept));
+
+    // Undo gives the snapshot from before the edit back, redo the one after.
+    QUndoStack stack;
+    QStringList after;
+    pushUndoRedo(stack, *model, new SetModelDataCommand(model.get(), rangesWithValues(cells), true, true), &after);
+    if (QTest::currentTestFailed())
+        return;
+    compareCells(*model, cells.mid(1).replace(QLatin1Char('*'), QString()));
+    QVERIFY(after.contains(kept));
 }
 
 void TestCellValues::paste_data()
