@@ -233,30 +233,45 @@ bool selectsDataOnly(TableModel const& model, Range const& range)
 
 // The sorted cells as a selection of few ranges, the same cells that a
 // range per cell selects: the selection's own ranges where they select data
-// cells only, the main cell among them, else a block per band and run of
-// columns of the cells. The main cell stays where it is one of the cells;
-// else the first cell takes it.
+// cells only and the main cell is one of its single cells, else a block per
+// band and run of columns of the cells. The main cell stays where it is one
+// of the cells, else the first cell takes it; either way it is a range of
+// its own, as the cells one by one leave it: a range holding the main cell
+// moves whole onto a shown line when its own are concealed, which must not
+// take the other cells along.
 RangeVector sortedCellsSelection(TableModel const& model, StoredTextCells const& cells)
 {
-    Range const& main_cell = model.mainCell;
-    if (model.isCellSelected(main_cell.row, main_cell.col)
+    auto const main_range = std::find_if(model.selection.begin(), model.selection.end(),
+                                         [](Range const& range) { return range.has_main_cell; });
+    if (main_range != model.selection.end() && main_range->type == RangeType::CELL
+        && model.isCellSelected(model.mainCell.row, model.mainCell.col)
         && std::all_of(model.selection.begin(), model.selection.end(),
                        [&model](Range const& range) { return selectsDataOnly(model, range); }))
         return model.selection;
-    // The cells past the data come from selected single cells, and stay
-    // single: a block there would end where the table ends as it is selected.
-    int const rows = model.rowCountModel();
-    int const cols = model.columnCountModel();
     CellBands const bands = cells.cellBands();
+    if (bands.empty() || bands.front().runs.empty())
+        return {};
+    auto holds = [](CellBand const& band, std::pair<int, int> const& run, int row, int col) {
+        return row >= band.firstRow && row <= band.lastRow && col >= run.first && col <= run.second;
+    };
+    int main_row = bands.front().firstRow;
+    int main_col = bands.front().runs.front().first;
+    for (CellBand const& band : bands) {
+        for (auto const& run : band.runs) {
+            if (holds(band, run, model.mainCell.row, model.mainCell.col)) {
+                main_row = model.mainCell.row;
+                main_col = model.mainCell.col;
+            }
+        }
+    }
     RangeVector selection;
-    selection.reserve(std::size_t(runsIn(bands)));
-    auto add = [&](int first_row, int last_row, int first_col, int last_col) {
+    selection.reserve(std::size_t(runsIn(bands)) + 4);
+    // Rows first_row..last_row of columns first_col..last_col, unmarked.
+    auto addBlock = [&](int first_row, int last_row, int first_col, int last_col) {
         if (first_row > last_row || first_col > last_col)
             return;
-        bool const main = main_cell.row >= first_row && main_cell.row <= last_row && main_cell.col >= first_col
-            && main_cell.col <= last_col;
         if (first_row == last_row && first_col == last_col) {
-            selection.emplace_back(first_row, first_col, RangeIndexType::MODEL).has_main_cell = main;
+            selection.emplace_back(first_row, first_col, RangeIndexType::MODEL);
             return;
         }
         Range& block = selection.emplace_back(RangeType::TABLE, RangeIndexType::MODEL);
@@ -264,36 +279,42 @@ RangeVector sortedCellsSelection(TableModel const& model, StoredTextCells const&
         block.col = first_col;
         block.end_row = last_row;
         block.end_col = last_col;
-        if (main) {
-            block.has_main_cell = true;
-            block.main_cell_row = main_cell.row - first_row;
-            block.main_cell_col = main_cell.col - first_col;
-        }
     };
     for (CellBand const& band : bands) {
-        for (auto const& [first_col, last_col] : band.runs) {
-            add(band.firstRow, std::min(band.lastRow, rows - 1), first_col, std::min(last_col, cols - 1));
-            for (int row = band.firstRow; last_col >= cols && row <= std::min(band.lastRow, rows - 1); ++row) {
-                for (int col = std::max(first_col, cols); col <= last_col; ++col)
-                    add(row, row, col, col);
+        for (auto const& run : band.runs) {
+            auto const [first_col, last_col] = run;
+            if (!holds(band, run, main_row, main_col)) {
+                addBlock(band.firstRow, band.lastRow, first_col, last_col);
+                continue;
             }
-            for (int row = std::max(band.firstRow, rows); row <= band.lastRow; ++row) {
-                for (int col = first_col; col <= last_col; ++col)
-                    add(row, row, col, col);
-            }
+            addBlock(band.firstRow, main_row - 1, first_col, last_col);
+            addBlock(main_row, main_row, first_col, main_col - 1);
+            selection.emplace_back(main_row, main_col, RangeIndexType::MODEL).has_main_cell = true;
+            addBlock(main_row, main_row, main_col + 1, last_col);
+            addBlock(main_row + 1, band.lastRow, first_col, last_col);
         }
     }
-    TableView::makeFirstCellMainIfNoMain(selection);
     return selection;
 }
 
-// Whether bands reach a cell past the first rows x cols model cells.
-bool reachesPastData(CellBands const& bands, int rows, int cols)
+// The ranges whose cells a sort of selected cells sorts: the selection less
+// its single cells past the data. Lines and blocks reach the data cells
+// only; an empty cell past the data sorted in among them would move a data
+// text out past the table's end and grow it, so a single cell there is left
+// alone too.
+RangeVector sortedRanges(TableModel const& model)
 {
-    return std::any_of(bands.begin(), bands.end(), [rows, cols](CellBand const& band) {
-        return band.lastRow >= rows
-            || std::any_of(band.runs.begin(), band.runs.end(), [cols](auto const& run) { return run.second >= cols; });
-    });
+    int const rows = model.rowCountModel();
+    int const cols = model.columnCountModel();
+    auto past = [rows, cols](Range const& range) {
+        return range.type == RangeType::CELL && (range.row >= rows || range.col >= cols);
+    };
+    RangeVector const& selection = model.selection;
+    if (std::none_of(selection.begin(), selection.end(), past))
+        return selection;
+    RangeVector kept = selection;
+    kept.erase(std::remove_if(kept.begin(), kept.end(), past), kept.end());
+    return kept;
 }
 
 } // namespace
@@ -320,12 +341,11 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
         // (rows[k], cols[k]) and stores texts[k]. Stored texts, never display
         // texts: a long cell is displayed cut short and a replace preview shows
         // another text, and what is written back must be what the cells hold.
-        const StoredTextCells cells(*table_model, table_model->selection);
+        const StoredTextCells cells(*table_model, sortedRanges(*table_model));
         auto const n = std::size_t(cells.count());
         bool const many = std::int64_t(n) > most_selected_singly;
         // Whether the cells can go as one rewrite of their rows (see below).
-        bool const rows_rewritten = many && !table_model->tableData.isTransposed()
-            && !reachesPastData(cells.cellBands(), table_model->rowCountModel(), table_model->columnCountModel());
+        bool const rows_rewritten = many && !table_model->tableData.isTransposed();
         std::int64_t const available = MemoryGuard::availableBytes();
         int const table_cols = table_model->columnCountModel();
         std::vector<int> rows;
@@ -401,9 +421,7 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
             return;
 
         // Many cells are rewritten row by row, beside the window, and undo and
-        // redo swap rows; a table that cannot take that goes cell by cell, and
-        // so does a selection of cells past the stored data, which the cell
-        // by cell step writes (growing the table) even when they stay empty.
+        // redo swap rows; a table that cannot take that goes cell by cell.
         if (rows_rewritten) {
             rows = {};
             cols = {};

@@ -36,6 +36,8 @@ private slots:
     void selectionSortAgreesWithNaturalOrder_data();
     void selectionSortAgreesWithNaturalOrder();
     void selectionSortUndoKeepsCellsSelectedSingly();
+    void selectionSortLeavesCellsPastTheData_data();
+    void selectionSortLeavesCellsPastTheData();
     void largeSelectionSortKeepsItsRanges();
     void refusedSortBuildsNothing_data();
     void refusedSortBuildsNothing();
@@ -333,8 +335,71 @@ void TestSorting::selectionSortUndoKeepsCellsSelectedSingly()
     QCOMPARE(fx.selection(), singly);
 }
 
-// Beyond a hundred thousand cells the selection keeps its own ranges (the
-// same cells) instead of one range per cell.
+void TestSorting::selectionSortLeavesCellsPastTheData_data()
+{
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<int>("axis");
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<bool>("compact");
+
+    for (bool const compact : {false, true}) {
+        QString const way = compact ? QStringLiteral(", rows rebuilt") : QString();
+        QTest::newRow(qPrintable(QStringLiteral("a column's cells and the cell below them") + way))
+            << QStringLiteral("t0.0-1.0*0.0 c2.0") << int(Axis::VERTICAL) << QStringList {"d|c", "b|a"}
+            << QStringLiteral("c0.0* c1.0") << compact;
+        QTest::newRow(qPrintable(QStringLiteral("a row's cells and the cell after them") + way))
+            << QStringLiteral("t0.0-0.1*0.0 c0.2") << int(Axis::HORIZONTAL) << QStringList {"c|b", "d|a"}
+            << QStringLiteral("c0.0* c0.1") << compact;
+        // The main cell past the data: the first sorted cell takes it.
+        QTest::newRow(qPrintable(QStringLiteral("the main cell below the data") + way))
+            << QStringLiteral("c2.0* t0.0-1.0") << int(Axis::VERTICAL) << QStringList {"d|c", "b|a"}
+            << QStringLiteral("c0.0* c1.0") << compact;
+    }
+}
+
+// A single cell selected in the empty lines shown after the data is left
+// out of a sort of selected cells, as the parts of lines and blocks there
+// are: its empty text sorted in among the data's (first, descending) would
+// move a data text out past the table's end and grow the table. The table keeps its size and
+// that cell stays empty, the sorted cells rebuilt as rows or one by one.
+void TestSorting::selectionSortLeavesCellsPastTheData()
+{
+    QFETCH(QString, selection);
+    QFETCH(int, axis);
+    QFETCH(QStringList, cells);
+    QFETCH(QString, selected);
+    QFETCH(bool, compact);
+    TableOpsFixture fx;
+    QVERIFY(fx.load("b,c\nd,a\n"));
+    if (compact)
+        ViewTestAccess::setManyCellsThreshold(fx.view(), 0);
+    fx.view().setNumBufferRows(2);
+    fx.view().setNumBufferCols(1);
+    fx.model().enforceTableSize();
+    fx.select(selection);
+    QStringList const before = fx.cells();
+    int const steps = fx.stack().count();
+    fx.view().sortSelectedCells(Axis(axis), SortType::DESCENDING);
+    QCOMPARE(fx.stack().count(), steps + 1);
+    QCOMPARE(fx.cells(), cells);
+    QCOMPARE(fx.model().rowCountRaw(), 2);
+    QCOMPARE(fx.model().columnCountRaw(), 2);
+    QCOMPARE(fx.selection(), selected);
+    fx.view().undo();
+    QCOMPARE(fx.cells(), before);
+    QCOMPARE(fx.model().rowCountRaw(), 2);
+    QCOMPARE(fx.model().columnCountRaw(), 2);
+    fx.view().redo();
+    QCOMPARE(fx.cells(), cells);
+    QCOMPARE(fx.model().rowCountRaw(), 2);
+    QCOMPARE(fx.selection(), selected);
+}
+
+// Beyond a hundred thousand cells the selection takes the same cells in a
+// few ranges instead of one range per cell: the column's cells before and
+// after the main cell as blocks, and the main cell as a range of its own,
+// as the cells one by one leave it.
 void TestSorting::largeSelectionSortKeepsItsRanges()
 {
     constexpr int rows = 100'001;
@@ -345,17 +410,19 @@ void TestSorting::largeSelectionSortKeepsItsRanges()
     QVERIFY(fx.load(csv));
     QCOMPARE(fx.model().rowCountModel(), rows);
     fx.select(QStringLiteral("k0.0*3"));
-    const QString selection = fx.selection();
+    QStringList const selected = selectedCells(fx);
+    QString const split = QStringLiteral("t0.0-2.0 c3.0* t4.0-%1.0").arg(rows - 1);
     fx.view().sortSelectedCells(Axis::VERTICAL, SortType::ASCENDING);
     QCOMPARE(fx.cell(0, 0), QStringLiteral("1"));
     QCOMPARE(fx.cell(rows - 1, 0), QString::number(rows));
-    QCOMPARE(fx.selection(), selection);
+    QCOMPARE(fx.selection(), split);
+    QCOMPARE(selectedCells(fx), selected);
     fx.view().undo();
     QCOMPARE(fx.cell(0, 0), QString::number(rows));
-    QCOMPARE(fx.selection(), selection);
+    QCOMPARE(fx.selection(), split);
     fx.view().redo();
     QCOMPARE(fx.cell(rows - 1, 0), QString::number(rows));
-    QCOMPARE(fx.selection(), selection);
+    QCOMPARE(fx.selection(), split);
 }
 
 // A sort that the memory it can be given does not fit is refused before it
@@ -621,7 +688,8 @@ void TestSorting::largeSelectionSortBesideTheWindow()
     TableOpsFixture fx;
     QVERIFY(fx.load(csv));
     fx.select(QStringLiteral("k0.1*3"));
-    QString const selection = fx.selection();
+    QStringList const selected = selectedCells(fx);
+    QString const selection = QStringLiteral("t0.1-2.1 c3.1* t4.1-%1.1").arg(rows - 1);
     QStringList const before = columnTexts(fx, 1);
 
     StepTurn const seen =
@@ -638,6 +706,7 @@ void TestSorting::largeSelectionSortBesideTheWindow()
     QCOMPARE(columnTexts(fx, 1), sorted);
     QCOMPARE(fx.cell(5, 0), QStringLiteral("w%1").arg((rows - 5) % 977));
     QCOMPARE(fx.selection(), selection);
+    QCOMPARE(selectedCells(fx), selected);
     fx.view().undo();
     QCOMPARE(columnTexts(fx, 1), before);
     QCOMPARE(fx.selection(), selection);

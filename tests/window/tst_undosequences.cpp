@@ -530,6 +530,25 @@ void TestUndoSequences::regressions_data()
     QTest::newRow("filter a row, transpose, extend")
         << QByteArray("seed 968")
         << QStringLiteral("x FilterSelectedRowsWithSelectedCellContents; x TransposeSelectedCells; sc 111 2 > 101 6");
+    // A block's cells sorted, then its rows (columns) hidden (seeds 1129,
+    // 1176): rebuilt as rows, the sort selected the cells as a block holding
+    // the main cell, which the hiding moved whole to the shown line beside,
+    // where the sorted cells one by one leave the main cell alone.
+    QTest::newRow("sort a block's cells, hide its rows")
+        << QByteArray("h0,h1,h2\nc,b,a\nf,e,d\ni,h,g\n")
+        << QStringLiteral("c 3 1; sc 1 0; x SortSelectedCellsHorizontallyAscending; x HideSelectedRows");
+    QTest::newRow("sort a block's cells, hide its columns")
+        << QByteArray("h0,h1,h2\nc,b,a\nf,e,d\ni,h,g\n")
+        << QStringLiteral("sc 3 1; x SortSelectedCellsVerticallyDescending; x HideSelectedColumns");
+    // A block of every row's cells sorted, typed into, which moves the
+    // selection a row down, then sorted again (seed 626): the single cells
+    // the first sort selected reached the empty row after the data, whose
+    // cells the second sort wrote and so grew the table, where the block
+    // of the sort rebuilt as rows reaches the data only.
+    QTest::newRow("sort cells, type, sort a row past the data")
+        << QByteArray("h0,h1\nb,a\nd,c\n")
+        << QStringLiteral("sc 2 1; x SortSelectedCellsHorizontallyAscending; t 4; "
+                          "x SortSelectedCellsVerticallyDescending");
 }
 
 void TestUndoSequences::regressions()
