@@ -534,10 +534,10 @@ void TestUndoSequences::regressions_data()
     // 1176): rebuilt as rows, the sort selected the cells as a block holding
     // the main cell, which the hiding moved whole to the shown line beside,
     // where the sorted cells one by one leave the main cell alone.
-    QTest::newRow("sort a block's cells, hide its rows")
+    QTest::newRow("sort a block's cells, the main cell inside, hide its rows")
         << QByteArray("h0,h1,h2\nc,b,a\nf,e,d\ni,h,g\n")
         << QStringLiteral("c 3 1; sc 1 0; x SortSelectedCellsHorizontallyAscending; x HideSelectedRows");
-    QTest::newRow("sort a block's cells, hide its columns")
+    QTest::newRow("sort a block's cells, the main cell inside, hide its columns")
         << QByteArray("h0,h1,h2\nc,b,a\nf,e,d\ni,h,g\n")
         << QStringLiteral("sc 3 1; x SortSelectedCellsVerticallyDescending; x HideSelectedColumns");
     // A block of every row's cells sorted, typed into, which moves the
