@@ -84,6 +84,7 @@ gridlark_undo_run() {
           XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=offscreen TZ=UTC \
           LC_ALL=C.UTF-8 GRIDLARK_UNDO_SEQUENCES=1000000 GRIDLARK_UNDO_SECONDS="$seconds" \
           GRIDLARK_UNDO_FIRST_SEED=$((base + k)) GRIDLARK_UNDO_SEED_STRIDE="$processes" \
+          QTEST_FUNCTION_TIMEOUT=$(((seconds + 600) * 1000)) \
           timeout --kill-after=10 $((seconds + 600)) "$GRIDLARK_ROOT/build/tests/tst_window_undosequences" \
           randomSequences
       }
