@@ -25,7 +25,9 @@ void TransposeTableCommand::redo()
     RangeVector selection = transposedSelection;
     model->setSelection(selection, true);
     refreshWholeView();
-    finishRedo(false);
+    // The display turned with the table before the selection came: it is
+    // fitted to the selection too, which may lie past the turned data.
+    finishRedo(true);
 }
 
 void TransposeTableCommand::undo()
@@ -34,5 +36,5 @@ void TransposeTableCommand::undo()
     RangeVector selection = cells;
     model->setSelection(selection, true);
     refreshWholeView();
-    finishUndo(false);
+    finishUndo(true);
 }
