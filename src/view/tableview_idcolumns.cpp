@@ -91,7 +91,9 @@ bool updateManyIds(TableView& view, int col, int first, int data_rows)
         return idText(largest, 1 + qint64(rank));
     };
     CellBands const bands {CellBand {first, first + data_rows - 1, {{col, col}}}};
-    return view.rewriteCellBands(bands, rewrite, QStringLiteral("change this column"));
+    // The selection stays as it is, on the first run and on every redo.
+    return view.rewriteCellBands(bands, rewrite, QStringLiteral("change this column"), false,
+                                 RewriteStep::selectingNothing());
 }
 
 // What numbering the empty cells of a column (col, data rows from first)
