@@ -28,7 +28,9 @@ void InsertColsCommand::redo()
 {
     insertion.insertBlocks();
     if (select) {
-        model->installSelection(insertion.selectionAfterInsert(redoSelection, 0), true);
+        // A selection to restore that is not the inserted lines' own
+        // cells keeps its blocks whole, the lines no block goes among too.
+        model->installSelection(insertion.selectionAfterInsert(redoSelection, 0, !(redoSelection == cells)), true);
     }
     model->enforceAutoFitColWidthsAll();
     finishRedo(true);

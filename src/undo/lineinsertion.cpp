@@ -1,6 +1,7 @@
 #include "lineinsertion.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 #include "tablemodel.h"
@@ -177,7 +178,7 @@ std::size_t LineInsertion::linesWithin(Range const& range, int line_count) const
                        - std::lower_bound(selectedLines.begin(), selectedLines.end(), first));
 }
 
-RangeVector LineInsertion::walkSelection(RangeVector list) const
+RangeVector LineInsertion::walkSelection(RangeVector list, bool keep_block_runs) const
 {
     if (list.empty()) {
         Range cell(0, 0, RangeIndexType::MODEL);
@@ -197,13 +198,14 @@ RangeVector LineInsertion::walkSelection(RangeVector list) const
     std::size_t splits = 0;
     for (Range const& range : list) {
         if (range.type == RangeType::TABLE || range.type == across_type)
-            splits += linesWithin(range, line_count);
+            splits += 2 * linesWithin(range, line_count) + 1;
     }
     list.reserve(list.size() + splits);
     // The split ranges leave the list in one pass at the end: taking each
     // out where it stands would move every range after it.
     std::vector<std::size_t> split_places;
     bool main_placed = false;
+    std::size_t const walked = list.size();
     std::size_t i = 0;
     while (i < list.size()) {
         // The main cell's offsets from the split range's start: along this
@@ -211,7 +213,7 @@ RangeVector LineInsertion::walkSelection(RangeVector list) const
         int ref_along = 0;
         int ref_across = 0;
         bool kept_main = false;
-        if (list[i].type == RangeType::TABLE || list[i].type == across_type) {
+        if (i < walked && (list[i].type == RangeType::TABLE || list[i].type == across_type)) {
             const Range range = std::move(list[i]);
             if (range.has_main_cell) {
                 if (range.type == RangeType::TABLE) {
@@ -226,9 +228,35 @@ RangeVector LineInsertion::walkSelection(RangeVector list) const
             int const first = rows() ? range.row : range.col;
             // A set end keeps the pieces inside the range along this axis.
             int const last = std::min(rows() ? range.end_row : range.end_col, line_count - 1);
+            // A block whose end is set along this axis also keeps its lines
+            // between the selected ones, as blocks of their runs: its cells
+            // stay selected as they would one by one, where the selection to
+            // restore is not the command's own cells. The runs are walked
+            // no further.
+            bool const keeps_runs = keep_block_runs && range.type == RangeType::TABLE
+                && (rows() ? range.end_row : range.end_col) != INT_MAX;
+            int next_run = first;
+            auto keepRun = [&](int run_last) {
+                if (!keeps_runs || next_run > run_last)
+                    return;
+                Range& block = list.emplace_back(RangeType::TABLE, RangeIndexType::MODEL);
+                block.row = rows() ? next_run : range.row;
+                block.end_row = rows() ? run_last : range.end_row;
+                block.col = rows() ? range.col : next_run;
+                block.end_col = rows() ? range.end_col : run_last;
+                int const main_along = first + ref_along;
+                if (range.has_main_cell && main_along >= next_run && main_along <= run_last) {
+                    block.has_main_cell = true;
+                    block.main_cell_row = rows() ? main_along - next_run : ref_across;
+                    block.main_cell_col = rows() ? ref_across : main_along - next_run;
+                    main_placed = true;
+                }
+            };
             auto const from = std::lower_bound(selectedLines.begin(), selectedLines.end(), std::max(first, 0));
             for (auto it = from; it != selectedLines.end() && *it <= last; ++it) {
                 int const line = *it;
+                keepRun(line - 1);
+                next_run = line + 1;
                 // Each piece made in its place: a range is dear to copy.
                 if (range.type == RangeType::TABLE) {
                     // The line starts and ends where the block did across it.
@@ -253,6 +281,7 @@ RangeVector LineInsertion::walkSelection(RangeVector list) const
                     main_placed = true;
                 }
             }
+            keepRun(last);
         } else {
             kept_main = list[i].has_main_cell;
             ++i;
@@ -296,16 +325,23 @@ TableModel::PreparedSelection LineInsertion::builtBeside(std::function<RangeVect
     return prepared;
 }
 
-TableModel::PreparedSelection LineInsertion::selectionAfterInsert(RangeVector const& source, int before_offset) const
+TableModel::PreparedSelection LineInsertion::selectionAfterInsert(RangeVector const& source, int before_offset,
+                                                                  bool keep_block_runs) const
 {
     if (source.empty())
         return model->prepareSelection(walkSelection(source), model->mainCell);
     int const offset = before ? before_offset : count;
     return builtBeside([&] {
-        RangeVector list = walkSelection(source);
+        RangeVector list = walkSelection(source, keep_block_runs);
         for (Range& range : list) {
             int& line = lineOf(range);
             line = computeNew(line, offset);
+            // A block left of a run of lines between the selected ones
+            // moves whole: no insertion point lies inside it.
+            if (range.type == RangeType::TABLE) {
+                int& end_line = rows() ? range.end_row : range.end_col;
+                end_line = computeNew(end_line, offset);
+            }
         }
         return list;
     });

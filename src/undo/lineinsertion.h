@@ -56,13 +56,18 @@ public:
     // The source with whole-table ranges (and whole columns for row
     // commands, whole rows for column commands) split into one range per
     // selected line, and one range marked as holding the main cell. An empty
-    // source gives cell (0, 0).
-    RangeVector walkSelection(RangeVector source) const;
+    // source gives cell (0, 0). With keep_block_runs, a block with a set end
+    // along the axis also keeps its lines between the selected ones, as one
+    // block per run: a source that is not the command's cells may hold
+    // blocks of lines that no insertion touches.
+    RangeVector walkSelection(RangeVector source, bool keep_block_runs = false) const;
     // The walked selection after an insert: each range moved to its line's
     // new index plus before_offset when the blocks went before, or onto the
     // last line of its block when they went after. Prepared for the model
-    // to install, normalised and sized as setSelection would.
-    TableModel::PreparedSelection selectionAfterInsert(RangeVector const& source, int before_offset) const;
+    // to install, normalised and sized as setSelection would. A block kept
+    // for a run of lines moves whole (keep_block_runs, as walkSelection).
+    TableModel::PreparedSelection selectionAfterInsert(RangeVector const& source, int before_offset,
+                                                       bool keep_block_runs = false) const;
     // The walked selection after a duplicate: each range on the copy next to
     // the original (the first copy with before set, the last without).
     TableModel::PreparedSelection selectionAfterDuplicate(RangeVector const& source) const;

@@ -556,6 +556,18 @@ void TestUndoSequences::regressions_data()
         << QByteArray("h0,h1\nb,a\nd,c\n")
         << QStringLiteral("sc 2 1; x SortSelectedCellsHorizontallyAscending; t 4; "
                           "x SortSelectedCellsVerticallyDescending");
+    // A row's cells sorted, then an ID column added (seed 103381): rebuilt
+    // as rows, the sort selected the cells after the main cell as a block,
+    // which the inserted column's selection dropped for holding none of the
+    // inserted column's lines, where the cells one by one stay selected.
+    QTest::newRow("sort a row's cells, add an ID column")
+        << QByteArray("h0,h1,h2\nc,b,a\nf,e,d\n")
+        << QStringLiteral("rh 1; x SortSelectedCellsHorizontallyAscending; x AddOrUpdateIdColumn");
+    // An ID column's empty cells numbered, undone, another cell clicked,
+    // redone (seed 103361): rebuilt as rows, the redo selected the cells of
+    // the moment it was made, where the numbering leaves the selection be.
+    QTest::newRow("update an ID column, undo, click, redo")
+        << QByteArray("id,a\n1,x\n,y\n") << QStringLiteral("x AddOrUpdateIdColumn; z; c 2 1; y");
 }
 
 void TestUndoSequences::regressions()
