@@ -18,6 +18,7 @@
 #include "rewriterowscommand.h"
 #include "series.h"
 #include "setmodeldatacommand.h"
+#include "storedcell.h"
 #include "storedtextcells.h"
 #include "tablemodel.h"
 #include "uuids.h"
@@ -262,17 +263,27 @@ void TableView::copyMainCellContentsToAllSelectedCells()
     if (!table_model)
         return;
     runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
-        const QString main_text =
-            StoredTextCells::storedText(*table_model, table_model->mainCell.row, table_model->mainCell.col);
+        int const main_row = table_model->mainCell.row;
+        int const main_col = table_model->mainCell.col;
+        // The copy carries the main cell's stored bytes, those its encoding
+        // cannot decode too, not its decoded text's.
+        const QVariant main_value = table_model->tableData.getStoredValueModel(main_row, main_col);
+        const QString main_text = main_value.toString();
+        CellRewrite rewrite = CellRewrite::oneText(main_text);
+        if (StoredCells::bytesOf(main_value)) {
+            rewrite.make = {};
+            rewrite.sameForEveryCell = false;
+            rewrite.bytesPerCell = StoredCells::bytesOf(main_value)->size();
+            rewrite.sourceOf = [main_row, main_col](std::size_t, int, int) { return std::pair(main_row, main_col); };
+        }
         // Its undo and redo leave the selection as they find it.
-        if (rewriteManyCells(table_model->selection, CellRewrite::oneText(main_text), StoredTextCells::Reach::Displayed,
-                             false, RewriteStep::selectingNothing())
+        if (rewriteManyCells(table_model->selection, rewrite, StoredTextCells::Reach::Displayed, false,
+                             RewriteStep::selectingNothing())
             || refusedForMemory(*this, table_model->numSelectedCells(), main_text))
             return;
         RangeVector cells = selectionWithOldValues(*table_model);
-        const QVariant text(main_text);
         for (Range& range : cells)
-            RangeStores::fillFirstStore(range, text);
+            RangeStores::fillFirstStore(range, main_value);
         pushUndoCommand(new SetModelDataCommand(table_model, std::move(cells), false, false));
     });
 }

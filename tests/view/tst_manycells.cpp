@@ -32,6 +32,8 @@ private slots:
     void cleanup();
     void bothWaysAgree_data();
     void bothWaysAgree();
+    void copyMainCarriesItsBytes_data();
+    void copyMainCarriesItsBytes();
     void selectionAfterUndoAndRedoAgrees_data();
     void selectionAfterUndoAndRedoAgrees();
     void typingIntoManyCells_data();
@@ -229,6 +231,45 @@ void TestManyCells::cleanup()
 {
     MsgBox::setAnswerer({});
     MemoryGuard::setAvailableBytesForTesting(-1);
+}
+
+// The main cell's copy carries its stored bytes, those UTF-8 cannot decode
+// too, into every selected cell, itself left as it is, and its undo gives
+// back every cell's own bytes: cell by cell and row by row alike.
+void TestManyCells::copyMainCarriesItsBytes_data()
+{
+    QTest::addColumn<std::int64_t>("threshold");
+    QTest::newRow("cell by cell") << std::numeric_limits<std::int64_t>::max();
+    QTest::newRow("row by row") << std::int64_t(1);
+}
+
+void TestManyCells::copyMainCarriesItsBytes()
+{
+    QFETCH(std::int64_t, threshold);
+    QByteArray const file("a,b\nx,b\xff\xfe"
+                          "0\ny,z\n");
+    TableOpsFixture fx;
+    QVERIFY(fx.load(file));
+    ViewTestAccess::setManyCellsThreshold(fx.view(), threshold);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString const path = dir.filePath(QStringLiteral("t.csv"));
+
+    // Only the main cell selected: its copy onto itself changes nothing.
+    fx.select(QStringLiteral("c1.1*"));
+    fx.view().copyMainCellContentsToAllSelectedCells();
+    QCOMPARE(ViewTestUtil::savedBytes(fx.model(), path), file);
+
+    // Its column: each cell of it takes the main cell's bytes.
+    fx.select(QStringLiteral("t0.1-2.1*1.0"));
+    fx.view().copyMainCellContentsToAllSelectedCells();
+    QCOMPARE(ViewTestUtil::savedBytes(fx.model(), path),
+             QByteArray("a,b\xff\xfe"
+                        "0\nx,b\xff\xfe"
+                        "0\ny,b\xff\xfe"
+                        "0\n"));
+    fx.stack().undo();
+    QCOMPARE(ViewTestUtil::savedBytes(fx.model(), path), file);
 }
 
 void TestManyCells::bothWaysAgree_data()

@@ -170,6 +170,12 @@ void TestUndoSequences::regressions_data()
     // row 28 from there: the cells that land before the table land on its
     // first row, which went cell by cell on the window's thread however
     // many cells; the many-cells way must leave the same table.
+    // The main cell, holding bytes UTF-8 cannot decode, copied onto itself:
+    // the rows rebuilt wrote its decoded text's bytes in place of its own.
+    QTest::newRow("undecodable main cell copied onto itself")
+        << QByteArray("h0,h1\nq,b\xff\xfe"
+                      "0\n")
+        << QStringLiteral("t 2; x RemoveColumns; x CopyMainCellContentsToAllSelectedCells");
     QTest::newRow("typed below, duplicated up")
         << QByteArray("seed 5") << QStringLiteral("c 45 12; t 0; all; x DuplicateCellContentsTo");
     // A block filtered by its own texts, reshaped, then its column sorted:
