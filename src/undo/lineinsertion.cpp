@@ -259,19 +259,41 @@ RangeVector LineInsertion::walkSelection(RangeVector list, bool keep_block_runs)
                 next_run = line + 1;
                 // Each piece made in its place: a range is dear to copy.
                 if (range.type == RangeType::TABLE) {
+                    // The cells the block cuts out of this line stay cut out
+                    // of its piece; a line cut out whole gives none.
+                    std::vector<int> cut;
+                    bool whole_line_cut = false;
+                    std::size_t const n = std::min(range.excluded_rows.size(), range.excluded_cols.size());
+                    for (std::size_t k = 0; k < n; ++k) {
+                        int const cut_along = rows() ? range.excluded_rows[k] : range.excluded_cols[k];
+                        int const cut_across = rows() ? range.excluded_cols[k] : range.excluded_rows[k];
+                        if (cut_along == line && cut_across == -1)
+                            whole_line_cut = true;
+                        else if ((cut_along == line || cut_along == -1) && cut_across != -1)
+                            cut.push_back(cut_across);
+                    }
+                    if (whole_line_cut)
+                        continue;
                     // The line starts and ends where the block did across it.
                     Range& piece = list.emplace_back(line, line_type, RangeIndexType::MODEL);
                     if (rows()) {
                         piece.col = range.col;
                         piece.end_col = range.end_col;
+                        piece.excluded_cols = std::move(cut);
                     } else {
                         piece.row = range.row;
                         piece.end_row = range.end_row;
+                        piece.excluded_rows = std::move(cut);
                     }
-                } else if (rows()) {
-                    list.emplace_back(line, range.col, RangeIndexType::MODEL);
                 } else {
-                    list.emplace_back(range.row, line, RangeIndexType::MODEL);
+                    // A line cut out of a whole column (row) gives no cell.
+                    std::vector<int> const& cut = rows() ? range.excluded_rows : range.excluded_cols;
+                    if (std::find(cut.begin(), cut.end(), line) != cut.end())
+                        continue;
+                    if (rows())
+                        list.emplace_back(line, range.col, RangeIndexType::MODEL);
+                    else
+                        list.emplace_back(range.row, line, RangeIndexType::MODEL);
                 }
                 if (line - first == ref_along) {
                     Range& piece = list.back();

@@ -55,7 +55,8 @@ public:
 
     // The source with whole-table ranges (and whole columns for row
     // commands, whole rows for column commands) split into one range per
-    // selected line, and one range marked as holding the main cell. An empty
+    // selected line, and one range marked as holding the main cell. The
+    // cells a split range cuts out stay cut out of its pieces. An empty
     // source gives cell (0, 0). With keep_block_runs, a block with a set end
     // along the axis also keeps its lines between the selected ones, as one
     // block per run: a source that is not the command's cells may hold

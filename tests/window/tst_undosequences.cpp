@@ -574,6 +574,15 @@ void TestUndoSequences::regressions_data()
     // the moment it was made, where the numbering leaves the selection be.
     QTest::newRow("update an ID column, undo, click, redo")
         << QByteArray("id,a\n1,x\n,y\n") << QStringLiteral("x AddOrUpdateIdColumn; z; c 2 1; y");
+    // A table with a cell cut out dragged one column on, then its rows
+    // (columns) duplicated (seed 100257): rebuilt as rows, the drag left one
+    // block cutting the cell out, which the duplicate split into whole lines
+    // and so selected the cut-out cell's copy; cell by cell it stays out.
+    QTest::newRow("a cell cut out, dragged, rows duplicated")
+        << QByteArray("h0,h1,h2\n1,2,3\n4,5,6\n")
+        << QStringLiteral("all; ac 1 1; sc 0 0 > 0 1; x DuplicateRowsMultipleTimes");
+    QTest::newRow("a cell cut out, dragged, columns duplicated")
+        << QByteArray("h0,h1,h2\n1,2,3\n4,5,6\n") << QStringLiteral("all; ac 1 1; sc 0 0 > 0 1; x DuplicateColumns");
 }
 
 void TestUndoSequences::regressions()
