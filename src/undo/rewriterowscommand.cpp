@@ -107,6 +107,8 @@ void RewriteRowsCommand::fitLines()
     } else if (fitsListedLines) {
         model->enforceAutoFitRowHeights(fittedRows);
         model->enforceAutoFitColWidths(fittedCols);
+    } else if (fitsWrittenPlaces) {
+        model->enforceAutoFitOnModel(fittedPlaces);
     } else {
         model->enforceAutoFitOnModel(redoSelection);
     }

@@ -62,6 +62,15 @@ public:
         fittedRows = std::move(rows);
         fittedCols = std::move(cols);
     }
+    // Fits the lines that a write of places fits
+    // (TableModel::enforceAutoFitOnModel) after redo and undo: for an edit
+    // that the cell-by-cell way writes at those places. Their values are not
+    // needed.
+    void fitWrittenPlaces(RangeVector places)
+    {
+        fitsWrittenPlaces = true;
+        fittedPlaces = std::move(places);
+    }
     // Leaves the selection as redo and undo find it, as a write of cells
     // that selects nothing does.
     void leaveSelection() { select = false; }
@@ -98,6 +107,8 @@ private:
     bool fitsListedLines = false;
     std::vector<int> fittedRows;
     std::vector<int> fittedCols;
+    bool fitsWrittenPlaces = false;
+    RangeVector fittedPlaces;
     int shownRow = -1;
     int shownCol = -1;
 };

@@ -199,11 +199,13 @@ std::int64_t readingIndexOf(CellBands const& bands, int line, int along)
 
 // The lines a step fits once written: every row and column, or only those
 // listed (model indexes), as the cell-by-cell step fits the lines of the
-// single cells it writes.
+// single cells it writes, or those that a write of the places fits.
 struct FittedLines {
     bool every = true;
     std::vector<int> rows;
     std::vector<int> cols;
+    bool byPlaces = false;
+    RangeVector places;
 };
 
 // Runs the step as rows built anew (beside the window for a large table,
@@ -252,7 +254,9 @@ bool movedAsRows(TableView& view, CellMoves const& moves, RangeVector const& new
     }
     RewriteRowsCommand* command = RewriteRowsCommand::fromRows(&model, std::move(held));
     command->setSelectionCells(new_places, start);
-    if (fitted.every)
+    if (fitted.byPlaces)
+        command->fitWrittenPlaces(std::move(fitted.places));
+    else if (fitted.every)
         command->fitEveryLine();
     else
         command->fitListedLines(std::move(fitted.rows), std::move(fitted.cols));
@@ -380,7 +384,34 @@ bool reshapedAsRows(TableView& view, int n, bool row_wise)
             markMainCell(new_places, top + int(row_wise ? major : minor), left + int(row_wise ? minor : major));
         }
     }
-    return movedAsRows(view, moves, new_places, start, count);
+    // Cell by cell the step writes the new places and empties the old ones,
+    // and fits the lines that write fits: every line for a block, else the
+    // lines of its cells and runs (a run of one cell is a cell, a longer one
+    // a line along its row or column).
+    FittedLines fitted;
+    if (std::none_of(new_places.begin(), new_places.end(),
+                     [](Range const& place) { return place.type == RangeType::TABLE; })) {
+        fitted.byPlaces = true;
+        fitted.places = new_places;
+        for (CellBand const& band : moves.read) {
+            for (int line = band.firstRow; line <= band.lastRow; ++line) {
+                for (auto const& [first, last] : band.runs) {
+                    int const row = row_wise ? line : first;
+                    int const col = row_wise ? first : line;
+                    if (first == last) {
+                        fitted.places.emplace_back(row, col, RangeIndexType::MODEL);
+                        continue;
+                    }
+                    Range& run = fitted.places.emplace_back(line, row_wise ? RangeType::ROW : RangeType::COLUMN,
+                                                            RangeIndexType::MODEL);
+                    run.row = row;
+                    run.col = col;
+                    (row_wise ? run.end_col : run.end_row) = last;
+                }
+            }
+        }
+    }
+    return movedAsRows(view, moves, new_places, start, count, std::move(fitted));
 }
 
 void reshape(TableView& view, int n, bool row_wise)

@@ -583,6 +583,14 @@ void TestUndoSequences::regressions_data()
         << QStringLiteral("all; ac 1 1; sc 0 0 > 0 1; x DuplicateRowsMultipleTimes");
     QTest::newRow("a cell cut out, dragged, columns duplicated")
         << QByteArray("h0,h1,h2\n1,2,3\n4,5,6\n") << QStringLiteral("all; ac 1 1; sc 0 0 > 0 1; x DuplicateColumns");
+    // A single cell far right reshaped, then the selection extended by a
+    // click in the first column (seed 100595): rebuilt as rows, the reshape
+    // fitted every column's width, where cell by cell it fits the lines of
+    // the cells it writes and empties only, and the click met another
+    // column.
+    QTest::newRow("reshape a cell, extend")
+        << QByteArray("seed 100595")
+        << QStringLiteral("x InsertRowsAfter; c 143 44; x ReshapeSelectedCellsColumnWise; sc 53 0 > 87 48");
 }
 
 void TestUndoSequences::regressions()
