@@ -25,9 +25,7 @@ void TransposeTableCommand::redo()
     RangeVector selection = transposedSelection;
     model->setSelection(selection, true);
     refreshWholeView();
-    // The display turned with the table before the selection came: it is
-    // fitted to the selection too, which may lie past the turned data.
-    finishRedo(true);
+    finishRedo(false);
 }
 
 void TransposeTableCommand::undo()
@@ -36,5 +34,5 @@ void TransposeTableCommand::undo()
     RangeVector selection = cells;
     model->setSelection(selection, true);
     refreshWholeView();
-    finishUndo(true);
+    finishUndo(false);
 }

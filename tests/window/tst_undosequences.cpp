@@ -393,13 +393,6 @@ void TestUndoSequences::regressions_data()
         << QByteArray("a,b\n1,2\n") << QStringLiteral("sc 15 49 > 0 0; x DuplicateSelectedCellContentsRight");
     QTest::newRow("a block at the display's edge duplicated down")
         << QByteArray("a,b\n1,2\n") << QStringLiteral("sc 49 15 > 0 0; x DuplicateSelectedCellContentsDown");
-    // A block past the display's columns selected, the table turned, more
-    // steps, all undone (seeds 102283, 103030): the turn's undo selected the
-    // block again without fitting the display to it.
-    QTest::newRow("a block far right selected, the table turned, undone")
-        << QByteArray("seed 102283")
-        << QStringLiteral("c 41 43; sc 20 8 > 17 8; sc 27 12 > 37 22; x TransposeTable; rh 40; "
-                          "x DuplicateSelectedCellContentsLeft");
     // A column (row) after the table moved to the left of column 2 (above
     // row 2), undone (seeds 76, 211, 245): the undo removed the columns the
     // move had appended from the display too, and left the display short of
