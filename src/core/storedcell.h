@@ -10,11 +10,20 @@
 // encoding writes as another sequence): the stored bytes and the text they
 // read as. It travels in a QVariant like a cell's text, and toString() gives
 // the text, so that what reads the value as text reads what the table shows;
-// a write of the value puts back the bytes. Any other cell travels as its
+// a write of the value puts back the bytes. It also keeps a cell that lay
+// past the end of its stored row (a short row of a ragged file): empty, with
+// the row and the length it had, so that a write of it back into that row
+// gives the row that length again once no cell past it holds a byte, and the
+// row is saved with as many cells as before (a row saved without trailing
+// delimiters keeps its length in UTF-16). Any other cell travels as its
 // plain text. A plain value; any thread.
 struct StoredCell {
     QString text;
     QByteArray bytes;
+    // For a cell past the end of its row: the stored row it lay in and the
+    // count of cells that row held; -1 for any other cell.
+    int row = -1;
+    int row_length = -1;
 
     friend bool operator==(StoredCell const& a, StoredCell const& b) = default;
 };
@@ -25,8 +34,17 @@ namespace StoredCells {
 
 // A value holding the cell's bytes and the text they read as.
 QVariant keep(QString text, QByteArray bytes);
-// The bytes a value made by keep holds; null for any other value.
+// An empty cell past the end of stored row `row`, which holds row_length
+// cells.
+QVariant pastRowEnd(int row, int row_length);
+// The bytes a value made by keep or pastRowEnd holds; null for any other
+// value.
 QByteArray const* bytesOf(QVariant const& value);
+// Whether a value was made by pastRowEnd.
+bool isPastRowEnd(QVariant const& value);
+// The length a value made by pastRowEnd gives back to its stored row, when
+// written into that row (`row`); -1 for any other value or row.
+int rowLengthOf(QVariant const& value, int row);
 // Whether two values stand for the same text, whether or not either holds
 // bytes. Values of other types compare as QVariant does.
 bool sameText(QVariant const& a, QVariant const& b);

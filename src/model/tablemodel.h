@@ -986,6 +986,16 @@ public:
     void populateModel(RangeVector& ranges, bool second, Range skip, bool through_set_data);
     // Writes cell ranges only, never growing the display.
     void populateExistingCells(RangeVector& cells, bool second);
+    // A model cell past the end of its stored row, as an edit that writes
+    // there reads it first (StoredCells::pastRowEnd): written back once the
+    // edit is undone, it gives the row the length it had, so that a row a
+    // write grew is saved with as many cells as before. An edit whose undo
+    // does not write back what it read keeps these.
+    struct PastRowEnd {
+        int row = 0;
+        int col = 0;
+        QVariant value;
+    };
     // A pasted block placed with its cell (0, 0) at the model cell (row,
     // col), as a paste writes it and takes it back. readPastedCells reads
     // what the block's places hold now (places outside the table read
@@ -994,9 +1004,18 @@ public:
     // and column; restorePastedCells writes the bytes read before back into
     // the places inside the stored table, never growing it. Places before
     // the table are left alone.
-    void readPastedCells(PastedCells const& block, int row, int col, CellTexts& out) const;
+    // The places past the end of their stored rows go into past_ends as
+    // well, and restorePastedCells gives those rows their lengths back.
+    void readPastedCells(PastedCells const& block, int row, int col, CellTexts& out,
+                         std::vector<PastRowEnd>& past_ends) const;
     void writePastedCells(PastedCells const& block, int row, int col);
-    void restorePastedCells(PastedCells const& block, CellTexts const& previous, int row, int col);
+    void restorePastedCells(PastedCells const& block, CellTexts const& previous,
+                            std::vector<PastRowEnd> const& past_ends, int row, int col);
+    // Adds the cell to out when it lies past the end of its stored row.
+    void keepPastRowEnd(int row, int col, std::vector<PastRowEnd>& out) const;
+    // Writes the kept cells back: each is empty again, and its row as long
+    // as it was where no cell past that holds a byte.
+    void restorePastRowEnds(std::vector<PastRowEnd> const& past_ends);
     // Reads the current values into the chosen value sets: model ranges up to
     // the displayed size, raw ranges up to the stored size.
     void populateCellDataValues(Range& range, bool fill_first, bool fill_second);

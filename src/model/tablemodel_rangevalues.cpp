@@ -6,6 +6,7 @@
 #include "blockexclusions.h"
 #include "indexlist.h"
 #include "pastedcells.h"
+#include "storedcell.h"
 
 #include <algorithm>
 #include <climits>
@@ -456,9 +457,11 @@ template <typename Visit> void forEachPastedCell(PastedCells const& block, int r
 
 } // namespace
 
-void TableModel::readPastedCells(PastedCells const& block, int row, int col, CellTexts& out) const
+void TableModel::readPastedCells(PastedCells const& block, int row, int col, CellTexts& out,
+                                 std::vector<PastRowEnd>& past_ends) const
 {
     out.clear();
+    past_ends.clear();
     // Mostly a paste replaces texts of about its own size.
     out.reserve(block.size(), block.texts().byteSize());
     std::string scratch;
@@ -472,8 +475,26 @@ void TableModel::readPastedCells(PastedCells const& block, int row, int col, Cel
         } else {
             const std::string_view bytes = tableData.getBytesModelLocked(at_row, at_col, scratch);
             out.append(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+            if (bytes.empty()) {
+                QVariant value = tableData.getStoredValueModelLocked(at_row, at_col);
+                if (StoredCells::isPastRowEnd(value))
+                    past_ends.push_back({at_row, at_col, std::move(value)});
+            }
         }
     });
+}
+
+void TableModel::keepPastRowEnd(int row, int col, std::vector<PastRowEnd>& out) const
+{
+    QVariant value = tableData.getStoredValueModel(row, col);
+    if (StoredCells::isPastRowEnd(value))
+        out.push_back({row, col, std::move(value)});
+}
+
+void TableModel::restorePastRowEnds(std::vector<PastRowEnd> const& past_ends)
+{
+    for (PastRowEnd const& cell : past_ends)
+        tableData.setStoredValueModel(cell.row, cell.col, cell.value);
 }
 
 void TableModel::writePastedCells(PastedCells const& block, int row, int col)
@@ -492,7 +513,8 @@ void TableModel::writePastedCells(PastedCells const& block, int row, int col)
     });
 }
 
-void TableModel::restorePastedCells(PastedCells const& block, CellTexts const& previous, int row, int col)
+void TableModel::restorePastedCells(PastedCells const& block, CellTexts const& previous,
+                                    std::vector<PastRowEnd> const& past_ends, int row, int col)
 {
     if (isWorkerJobRunning() || previous.size() != block.size())
         return;
@@ -504,6 +526,7 @@ void TableModel::restorePastedCells(PastedCells const& block, CellTexts const& p
             tableData.setBytesModel(at_row, at_col, std::string_view(bytes.data(), std::size_t(bytes.size())));
         }
     });
+    restorePastRowEnds(past_ends);
 }
 
 void TableModel::populateCellDataValues(Range& range, bool fill_first, bool fill_second)

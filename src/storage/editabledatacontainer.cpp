@@ -245,6 +245,16 @@ bool EditableDataContainer::setValue(int const& row, int const& col, std::vector
     return true;
 }
 
+void EditableDataContainer::restoreRowLength(int row, int length)
+{
+    if (!isStoredRow(row) || length < 0)
+        return;
+    CellRow& stored = m_rows[row];
+    if (stored.size() <= length || stored.lengthWithoutTrailingEmpty() > length)
+        return;
+    stored.resize(length);
+}
+
 void EditableDataContainer::setValuesInRow(int row, std::vector<std::pair<int, std::string_view>> const& cells)
 {
     if (row < 0 || cells.empty() || cells.front().first < 0)

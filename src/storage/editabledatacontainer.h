@@ -108,6 +108,12 @@ public:
     void getColCSVStringMultiByte(std::vector<char>& out, int col, GetRowColMaskType mask,
                                   std::vector<int> const& rows) const override;
 
+    // The cells a stored row holds, empty ones at its end included: a row
+    // of a ragged file keeps the length it was read with.
+    int storedCellCount(int row) const { return isStoredRow(row) ? m_rows[row].size() : 0; }
+    // Cuts a row back to `length` cells when none of the cells past them
+    // holds a byte: the length an edit that wrote past the row's end found.
+    void restoreRowLength(int row, int length);
     // The bytes of a cell where they are stored, valid until the table
     // changes; empty for a cell that is not stored.
     std::string_view cellView(int row, int col) const

@@ -939,9 +939,17 @@ QVariant TableData::storedValueRawLocked(int row, int col) const
         return valueRawLocked(row, col);
     if (m_transposed)
         std::swap(row, col);
-    std::string_view const bytes = static_cast<EditableDataContainer const*>(m_dataContainer)->cellView(row, col);
-    if (bytes.empty())
+    auto const* const editable = static_cast<EditableDataContainer const*>(m_dataContainer);
+    std::string_view const bytes = editable->cellView(row, col);
+    if (bytes.empty()) {
+        // A cell past the end of a row of the table: a write of it back
+        // into the row gives the row its length back, so that an edit that
+        // wrote there and grew the row is undone to the row's own length.
+        int const held = editable->storedCellCount(row);
+        if (col >= held && row < editable->numRows())
+            return StoredCells::pastRowEnd(row, held);
         return QVariant(QString());
+    }
     QString text = Utilities::cellBytesToQString(bytes, m_encoding, m_codec);
     if (textGivesBack(text, bytes))
         return QVariant(std::move(text));
@@ -1183,8 +1191,11 @@ bool TableData::setStoredValueRaw(int row, int col, QVariant const& value, bool 
     if (!bytes)
         return setValueRaw(row, col, value.toString(), ignoreTranspose);
     std::string_view const view(bytes->constData(), std::size_t(bytes->size()));
-    return writeRawCell(row, col, ignoreTranspose,
-                        [&](int r, int c, bool& grew) { return setBytesStorage(r, c, view, grew); });
+    return writeRawCell(row, col, ignoreTranspose, [&](int r, int c, bool& grew) {
+        bool const changed = setBytesStorage(r, c, view, grew);
+        restoreRowLength(r, StoredCells::rowLengthOf(value, r));
+        return changed;
+    });
 }
 
 bool TableData::setStoredValueModel(int row, int col, QVariant const& value)
@@ -1192,7 +1203,18 @@ bool TableData::setStoredValueModel(int row, int col, QVariant const& value)
     QByteArray const* bytes = StoredCells::bytesOf(value);
     if (!bytes)
         return setValueModel(row, col, value.toString());
-    return setBytesModel(row, col, std::string_view(bytes->constData(), std::size_t(bytes->size())));
+    std::string_view const view(bytes->constData(), std::size_t(bytes->size()));
+    return writeModelCell(row, col, [&](int r, int c, bool& grew) {
+        bool const changed = setBytesStorage(r, c, view, grew);
+        restoreRowLength(r, StoredCells::rowLengthOf(value, r));
+        return changed;
+    });
+}
+
+void TableData::restoreRowLength(int row, int length)
+{
+    if (length >= 0 && !m_loading && m_dataContainerType != DataContainerType::READ_ONLY && m_dataContainer)
+        static_cast<EditableDataContainer*>(m_dataContainer)->restoreRowLength(row, length);
 }
 
 bool TableData::setBytesModel(int row, int col, std::string_view bytes)
@@ -1304,6 +1326,16 @@ void TableData::setStoredValuesModel(std::vector<StoredWrite> const& writes)
                 cells.emplace_back(place.col, std::string_view(bytes, place.size));
             }
             container->setValuesInRow(row, cells);
+        }
+        // Cells that lay past the end of their rows give the rows their
+        // lengths back once every write is in.
+        for (StoredWrite const& write : writes) {
+            if (!StoredCells::bytesOf(*write.value))
+                continue;
+            int row = 0;
+            int col = 0;
+            storagePlaceOfModel(write.row, write.col, row, col);
+            container->restoreRowLength(row, StoredCells::rowLengthOf(*write.value, row));
         }
     }
     if (grew)

@@ -801,6 +801,10 @@ private:
     bool prepareCellWrite(int row, int col, bool empty, bool& grew);
     bool setValueStorage(int row, int col, QString const& text, bool& grew);
     bool setBytesStorage(int row, int col, std::string_view bytes, bool& grew);
+    // Gives a stored row the length a cell past its end was read with
+    // (StoredCells::rowLengthOf), when none of the cells past it holds a
+    // byte; nothing for a length of -1.
+    void restoreRowLength(int row, int length);
     // The storage place of a model cell.
     void storagePlaceOfModel(int row, int col, int& rawRow, int& rawCol) const;
     // Runs write(storage row, storage column, grew) under the write lock,

@@ -33,9 +33,10 @@ void writeText(TableModel* model, int row, int col, QVariant const& text)
 // read before anything was written. The cells in the span that are not in
 // the block keep their order in the places the block leaves. Each displaced
 // cell is read just before its place is written: in this order none is
-// overwritten before it is read.
+// overwritten before it is read. The places written that lay past the end
+// of their rows go into past_ends first, when given.
 void rotateLine(TableModel* model, bool along_rows, int line, std::vector<int> const& positions,
-                std::vector<QVariant> const& values, int offset)
+                std::vector<QVariant> const& values, int offset, std::vector<TableModel::PastRowEnd>* past_ends)
 {
     auto read = [&](int at) { return along_rows ? storedText(model, line, at) : storedText(model, at, line); };
     auto write = [&](int at, QVariant const& text) {
@@ -73,6 +74,18 @@ void rotateLine(TableModel* model, bool along_rows, int line, std::vector<int> c
             vacated.push_back(last - k);
         for (auto it = gaps.rbegin(); it != gaps.rend(); ++it)
             vacated.push_back(*it - n);
+    }
+    if (past_ends) {
+        auto keep = [&](int at) {
+            if (along_rows)
+                model->keepPastRowEnd(line, at, *past_ends);
+            else
+                model->keepPastRowEnd(at, line, *past_ends);
+        };
+        for (int at : vacated)
+            keep(at);
+        for (int at : positions)
+            keep(at + offset);
     }
     for (std::size_t k = 0; k < displaced.size(); ++k)
         write(vacated[k], read(displaced[k]));
@@ -180,7 +193,8 @@ void MoveCellContentsCommand::useRows(HeldRows rows)
     swap = std::make_unique<HeldRowsSwap>(std::move(rows));
 }
 
-void MoveCellContentsCommand::moveCellContents(RangeVector& cells, int colOffset, int rowOffset, TableModel* model)
+void MoveCellContentsCommand::moveCellContents(RangeVector& cells, int colOffset, int rowOffset, TableModel* model,
+                                               std::vector<TableModel::PastRowEnd>* past_ends)
 {
     if (cells.empty())
         return;
@@ -209,7 +223,7 @@ void MoveCellContentsCommand::moveCellContents(RangeVector& cells, int colOffset
             for (Range const& cell : groups[g])
                 positions.push_back(along_rows ? cell.col : cell.row);
             int const line = along_rows ? groups[g].front().row : groups[g].front().col;
-            rotateLine(model, along_rows, line, positions, values[g], offset);
+            rotateLine(model, along_rows, line, positions, values[g], offset, past_ends);
         }
     }
 }
@@ -272,7 +286,8 @@ void MoveCellContentsCommand::redo()
         }
     } else {
         RangeVector block = cells;
-        moveCellContents(block, colOffset, rowOffset, model);
+        pastEnds.clear();
+        moveCellContents(block, colOffset, rowOffset, model, &pastEnds);
     }
     if (rowOffset != 0)
         model->moveSelectionVertically(cells, rowOffset);
@@ -308,6 +323,10 @@ void MoveCellContentsCommand::undo()
     } else {
         RangeVector block = movedCells(cells, rowOffset, colOffset, modelRowsAtRedo, modelColsAtRedo);
         moveCellContents(block, -colOffset, -rowOffset, model);
+        // The move back leaves the cells as they were, but a row the move
+        // grew keeps its new cells: the places that lay past its end give
+        // it its length back.
+        model->restorePastRowEnds(pastEnds);
     }
     RangeVector selection = cells;
     model->setSelection(selection, true);

@@ -5,6 +5,7 @@
 
 #include "filterdata.h"
 #include "rewriterowscommand.h"
+#include "tablemodel.h"
 #include "tableundocommand.h"
 
 // Moves the contents of the selected cells by a number of rows or of columns
@@ -34,8 +35,11 @@ public:
 
     // Rotates the contents of the cells' span by colOffset columns or, when
     // that is 0, by rowOffset rows. Every value is read in full before the
-    // place it comes from is written, so no copy of the span is kept.
-    static void moveCellContents(RangeVector& cells, int colOffset, int rowOffset, TableModel* model);
+    // place it comes from is written, so no copy of the span is kept. The
+    // places written that lay past the end of their stored rows go into
+    // past_ends, when given.
+    static void moveCellContents(RangeVector& cells, int colOffset, int rowOffset, TableModel* model,
+                                 std::vector<TableModel::PastRowEnd>* past_ends = nullptr);
     void populateFilterLists();
 
 private:
@@ -51,4 +55,6 @@ private:
     int modelRowsAtRedo = 0;
     int modelColsAtRedo = 0;
     std::unique_ptr<HeldRowsSwap> swap;
+    // The places the last redo wrote that lay past the end of their rows.
+    std::vector<TableModel::PastRowEnd> pastEnds;
 };

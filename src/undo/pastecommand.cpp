@@ -77,7 +77,7 @@ void PasteCommand::placeBlock(PastedCells pasted)
     block = std::move(pasted);
     blockRow = model->mainCell.row;
     blockCol = model->mainCell.col;
-    model->readPastedCells(block, blockRow, blockCol, blockBefore);
+    model->readPastedCells(block, blockRow, blockCol, blockBefore, blockPastEnds);
 }
 
 void PasteCommand::writeCells(bool old_texts)
@@ -85,7 +85,7 @@ void PasteCommand::writeCells(bool old_texts)
     if (block.isEmpty())
         model->populateModel(targetCells, old_texts, Range(RangeType::INVALID), false);
     else if (old_texts)
-        model->restorePastedCells(block, blockBefore, blockRow, blockCol);
+        model->restorePastedCells(block, blockBefore, blockPastEnds, blockRow, blockCol);
     else
         model->writePastedCells(block, blockRow, blockCol);
 }

@@ -2,6 +2,7 @@
 
 #include "celltexts.h"
 #include "pastedcells.h"
+#include "tablemodel.h"
 #include "tableundocommand.h"
 
 // Pastes cells: a block of two or more cells is written whole with its top
@@ -44,10 +45,11 @@ private:
     // value sets) over what stood there (second).
     RangeVector targetCells;
     // A block: its texts, the model cell its (0, 0) goes to and the texts
-    // its places held, one per pasted cell. Nothing per cell beyond the two
-    // texts is kept.
+    // its places held, one per pasted cell, and the places that lay past
+    // the end of their rows. Nothing else per cell is kept.
     PastedCells block;
     CellTexts blockBefore;
+    std::vector<TableModel::PastRowEnd> blockPastEnds;
     int blockRow = 0;
     int blockCol = 0;
 };

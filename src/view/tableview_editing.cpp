@@ -490,19 +490,18 @@ void TableView::previewEditedCells(QString const& text, bool skip_main_cell)
     int const raw_rows = table_model->rowCountRaw();
     int const raw_cols = table_model->columnCountRaw();
 
+    // The cells are gathered first, and what each held before the edit is
+    // read before any is written: a cell past the end of its row is kept
+    // with the length the row had, not the length the writes of the cells
+    // before it in the row gave it.
+    std::vector<std::pair<int, int>> cells;
     auto write = [&](Range const& range, int row, int col) {
         if (skip_main_cell && row == edit_main_cell.row && col == edit_main_cell.col)
             return;
         if (isExcluded(range, row, col))
             return;
-        const QModelIndex cell = table_model->index(row, col);
-        if (!cell.isValid())
-            return;
-        // The first write keeps what the cell held before the edit, with its
-        // bytes where its text would not give them back.
-        if (!previewed_cells.contains(cellKey(row, col)))
-            previewed_cells.emplace(cellKey(row, col), table_model->tableData.getStoredValueModel(row, col));
-        table_model->setData(cell, value, Qt::EditRole);
+        if (table_model->index(row, col).isValid())
+            cells.emplace_back(row, col);
     };
 
     for (Range const& range : edited_cells) {
@@ -525,6 +524,14 @@ void TableView::previewEditedCells(QString const& text, bool skip_main_cell)
                 write(range, *row, *col);
         }
     }
+    // The first write keeps what the cell held before the edit, with its
+    // bytes where its text would not give them back.
+    for (auto const& [row, col] : cells) {
+        if (!previewed_cells.contains(cellKey(row, col)))
+            previewed_cells.emplace(cellKey(row, col), table_model->tableData.getStoredValueModel(row, col));
+    }
+    for (auto const& [row, col] : cells)
+        table_model->setData(table_model->index(row, col), value, Qt::EditRole);
     typing_appended_rows += std::max(table_model->rowCountRaw() - raw_rows, 0);
     typing_appended_cols += std::max(table_model->columnCountRaw() - raw_cols, 0);
 }
@@ -537,6 +544,13 @@ void TableView::restorePreviewedCells(bool keep_display)
         const QModelIndex cell = table_model->index(int(key >> 32), int(key & 0xffffffffu));
         if (cell.isValid())
             table_model->setData(cell, old_value, Qt::EditRole);
+    }
+    // In whatever order the cells were written back, a cell that lay past
+    // the end of its row gives the row its length again once all are.
+    for (auto const& [key, old_value] : previewed_cells) {
+        const QModelIndex cell = table_model->index(int(key >> 32), int(key & 0xffffffffu));
+        if (cell.isValid() && StoredCells::isPastRowEnd(old_value))
+            table_model->tableData.setStoredValueModel(cell.row(), cell.column(), old_value);
     }
     previewed_cells.clear();
     // The appended lines are empty again unless something else wrote there

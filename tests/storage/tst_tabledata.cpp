@@ -248,6 +248,8 @@ private slots:
     void writeGrowsTable();
     void wholeRowWrites_data();
     void wholeRowWrites();
+    void cellPastRowEndWrittenBack_data();
+    void cellPastRowEndWrittenBack();
     void transposedWrites_data();
     void transposedWrites();
     void populatedAndKeyStrings();
@@ -682,6 +684,74 @@ void TestTableData::writeGrowsTable()
 
 // A whole row written at once reads back like cells written one by one, and
 // a table that maps or converts its cells refuses it without writing.
+void TestTableData::cellPastRowEndWrittenBack_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("transposed");
+    QTest::newRow("model cell") << QStringLiteral("model") << false;
+    QTest::newRow("raw cell") << QStringLiteral("raw") << false;
+    QTest::newRow("cells at once") << QStringLiteral("batch") << false;
+    QTest::newRow("model cell, transposed") << QStringLiteral("model") << true;
+    QTest::newRow("cells at once, transposed") << QStringLiteral("batch") << true;
+}
+
+// A cell past the end of a short row, read as an edit keeps it, written,
+// then written back as the edit's undo writes it: the row has its own
+// length again (saved without trailing delimiters, a UTF-16 row keeps its
+// stored cells). Written into another row, the value leaves that row's
+// length alone.
+void TestTableData::cellPastRowEndWrittenBack()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, transposed);
+
+    TableData table;
+    // Stored rows: [h0,h1,h2], [a], [b,,] (an empty cell written at its end).
+    table.setValueRaw(0, 0, QStringLiteral("h0"), true);
+    table.setValueRaw(0, 1, QStringLiteral("h1"), true);
+    table.setValueRaw(0, 2, QStringLiteral("h2"), true);
+    table.setValueRaw(1, 0, QStringLiteral("a"), true);
+    table.setValueRaw(2, 0, QStringLiteral("b"), true);
+    table.setValueRaw(2, 2, QStringLiteral("x"), true);
+    table.setValueRaw(2, 2, QString(), true);
+    if (transposed)
+        table.toggleTranspose();
+    auto const* container = static_cast<EditableDataContainer const*>(table.getDataContainer());
+    auto length = [&](int row) { return container->storedRows()[std::size_t(row)].size(); };
+    QCOMPARE(length(1), 1);
+    QCOMPARE(length(2), 3);
+
+    // The model place of storage cell (row, col).
+    auto at = [&](int row, int col) { return transposed ? std::pair {col, row} : std::pair {row, col}; };
+    auto write = [&](int row, int col, QVariant const& value) {
+        auto const [r, c] = at(row, col);
+        if (way == QStringLiteral("model")) {
+            table.setStoredValueModel(r, c, value);
+        } else if (way == QStringLiteral("raw")) {
+            table.setStoredValueRaw(r, c, value, false);
+        } else {
+            // With a cell of the row's own beside it, as a run of cells.
+            QVariant const own = table.getStoredValueModel(at(row, 0).first, at(row, 0).second);
+            auto const [r0, c0] = at(row, 0);
+            table.setStoredValuesModel({{r0, c0, &own}, {r, c, &value}});
+        }
+    };
+    auto const [r, c] = at(1, 2);
+    QVariant const old = table.getStoredValueModel(r, c);
+    QCOMPARE(old.toString(), QString());
+    write(1, 2, QStringLiteral("typed"));
+    QCOMPARE(length(1), 3);
+    write(1, 2, old);
+    QCOMPARE(table.getValueModel(r, c).toString(), QString());
+    QCOMPARE(length(1), 1);
+
+    // The same value in another row: an empty cell, the row as it was.
+    write(2, 2, old);
+    QCOMPARE(length(2), 3);
+    write(2, 1, old);
+    QCOMPARE(length(2), 3);
+}
+
 void TestTableData::wholeRowWrites_data()
 {
     QTest::addColumn<QString>("kind");

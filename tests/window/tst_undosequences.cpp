@@ -21,6 +21,8 @@ using UndoSequences::Way;
 // of scripts/fuzz asks for thousands), GRIDLARK_UNDO_FIRST_SEED the first
 // seed, GRIDLARK_UNDO_SEED_STRIDE the step between seeds,
 // GRIDLARK_UNDO_SECONDS a time after which no sequence starts.
+// GRIDLARK_UNDO_UNTRAILED runs one seed in four with the table saved without
+// trailing delimiters (UndoSequences::untrailedSeed).
 class TestUndoSequences : public QObject {
     Q_OBJECT
 
@@ -31,14 +33,19 @@ private slots:
     void notationReadsBack();
     void regressions_data();
     void regressions();
+    void untrailedRegressions_data();
+    void untrailedRegressions();
     void randomSequences();
 
 private:
-    // What fails when actions run on the table: both ways, compared. Empty
-    // when all holds.
-    QString failureOf(QByteArray const& table, std::vector<Action> const& actions, std::vector<Action>* ran = nullptr);
+    // What fails when actions run on the table, saved with trailing
+    // delimiters or without: both ways, compared. Empty when all holds.
+    QString failureOf(QByteArray const& table, std::vector<Action> const& actions, bool trailing,
+                      std::vector<Action>* ran = nullptr);
     // The shortest sequence found by dropping steps that still fails.
-    std::vector<Action> shortened(QByteArray const& table, std::vector<Action> actions);
+    std::vector<Action> shortened(QByteArray const& table, std::vector<Action> actions, bool trailing);
+    // A row of a regressions table, run with trailing delimiters or without.
+    void regression(bool trailing);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MainWindow> m_window;
@@ -67,10 +74,10 @@ void TestUndoSequences::cleanupTestCase()
     m_dir.reset();
 }
 
-QString TestUndoSequences::failureOf(QByteArray const& table, std::vector<Action> const& actions,
+QString TestUndoSequences::failureOf(QByteArray const& table, std::vector<Action> const& actions, bool trailing,
                                      std::vector<Action>* ran)
 {
-    UndoSequences::Outcome const small = m_runner->run(table, actions, Way::SMALL);
+    UndoSequences::Outcome const small = m_runner->run(table, actions, Way::SMALL, trailing);
     if (ran)
         *ran = small.ran;
     auto told = [](UndoSequences::Outcome const& outcome, char const* way) {
@@ -84,7 +91,7 @@ QString TestUndoSequences::failureOf(QByteArray const& table, std::vector<Action
         return told(small, "small");
     for (Way const way : {Way::LARGE, Way::MIXED}) {
         char const* const name = way == Way::LARGE ? "large" : "mixed";
-        UndoSequences::Outcome const other = m_runner->run(table, actions, way);
+        UndoSequences::Outcome const other = m_runner->run(table, actions, way, trailing);
         if (!other.failure.isEmpty())
             return told(other, name);
         for (qsizetype i = 0; i < small.states.size() && i < other.states.size(); ++i) {
@@ -102,7 +109,7 @@ QString TestUndoSequences::failureOf(QByteArray const& table, std::vector<Action
     return {};
 }
 
-std::vector<Action> TestUndoSequences::shortened(QByteArray const& table, std::vector<Action> actions)
+std::vector<Action> TestUndoSequences::shortened(QByteArray const& table, std::vector<Action> actions, bool trailing)
 {
     // Drops chunks of steps, halving the chunk whenever no chunk of its size
     // can go, within a bounded number of runs.
@@ -116,7 +123,7 @@ std::vector<Action> TestUndoSequences::shortened(QByteArray const& table, std::v
                 fewer.erase(fewer.begin() + qsizetype(start),
                             fewer.begin() + qsizetype(std::min(actions.size(), start + chunk)));
                 ++runs;
-                if (!failureOf(table, fewer).isEmpty()) {
+                if (!failureOf(table, fewer, trailing).isEmpty()) {
                     actions = std::move(fewer);
                     dropped = true;
                     break;
@@ -588,21 +595,69 @@ void TestUndoSequences::regressions_data()
 
 void TestUndoSequences::regressions()
 {
+    regression(true);
+}
+
+void TestUndoSequences::regression(bool trailing)
+{
     QFETCH(QByteArray, table);
     QFETCH(QString, steps);
-    // "seed N": the generated table of that seed.
-    if (table.startsWith("seed "))
-        table = UndoSequences::tableFor(table.mid(5).toUInt());
+    // "seed N": the generated table of that seed, as its random sequence
+    // opens it when run the same way.
+    if (table.startsWith("seed ")) {
+        std::uint32_t const seed = table.mid(5).toUInt();
+        table = trailing ? UndoSequences::tableFor(seed) : UndoSequences::fileFor(seed);
+    }
 
     std::vector<Action> const actions = UndoSequences::parse(steps);
     QVERIFY(!actions.empty());
-    QString const failure = failureOf(table, actions);
+    QString const failure = failureOf(table, actions, trailing);
     if (!failure.isEmpty() && qEnvironmentVariableIsSet("GRIDLARK_UNDO_SHRINK_REGRESSION")) {
         std::vector<Action> ran;
-        QString const why = failureOf(table, shortened(table, actions), &ran);
+        QString const why = failureOf(table, shortened(table, actions, trailing), trailing, &ran);
         qWarning("shortest: %s\n%s", qPrintable(UndoSequences::format(ran)), qPrintable(why));
     }
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+// Sequences on tables saved without trailing delimiters throughout, where a
+// UTF-16 row keeps the length it was read with: "seed N" is the file the
+// random sequence of seed N opens (UTF-16 where N % 8 is 7).
+void TestUndoSequences::untrailedRegressions_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QString>("steps");
+    using UndoSequences::utf16;
+
+    // A cell past the end of a short row written, undone: the row kept the
+    // empty cells the write gave it, and the file saved them. Typed, typed
+    // past the table's columns, the main cell copied over cells of the
+    // row, a block pasted over the row (its
+    // old cells kept as bytes), a cell moved up into the row or dragged
+    // there (their undo moves the cells back rather than writing what was
+    // there).
+    QByteArray const ragged = utf16("h0,h1,h2\na\nb,c,d\n");
+    QTest::newRow("type past a short row's end") << ragged << QStringLiteral("c 1 2; t 0");
+    QTest::newRow("type past the table's columns") << ragged << QStringLiteral("c 1 5; t 0");
+    QTest::newRow("copy the main cell past a short row's end")
+        << ragged << QStringLiteral("c 2 0; sc 1 2; x CopyMainCellContentsToAllSelectedCells");
+    QTest::newRow("paste a block over a short row")
+        << ragged << QStringLiteral("c 2 0; sc 2 2; x CopyCells; c 1 0; x PasteCells");
+    QTest::newRow("move a cell up past a short row's end") << ragged << QStringLiteral("c 2 2; x MoveCellContentsUp");
+    QTest::newRow("drag a cell past a short row's end") << ragged << QStringLiteral("c 2 2; sc 2 2 > 1 2");
+    // A block past the table's columns typed into, the main cell on a
+    // short row, rebuilt as rows (seed 31): the typed preview read each
+    // cell's old value after writing the cells before it in the row, so
+    // that the cells past the row's end held the lengths the preview had
+    // grown it to, and taking the preview back left the row longer; the
+    // rows then held for the undo were the longer ones.
+    QTest::newRow("block typed past the table, preview taken back")
+        << QByteArray("seed 31") << QStringLiteral("c 99 39; sc 61 14 > 37 32; t 0");
+}
+
+void TestUndoSequences::untrailedRegressions()
+{
+    regression(false);
 }
 
 void TestUndoSequences::randomSequences()
@@ -625,11 +680,13 @@ void TestUndoSequences::randomSequences()
     constexpr int kSteps = 24;
     int ran = 0;
     QList<std::uint32_t> failed;
+    bool const untrailed = qEnvironmentVariableIsSet("GRIDLARK_UNDO_UNTRAILED");
     for (int i = 0; i < count && (seconds <= 0 || clock.elapsed() < qint64(seconds) * 1000); ++i, ++ran) {
         std::uint32_t const seed = first + std::uint32_t(i) * stride;
-        QByteArray const table = UndoSequences::tableFor(seed);
+        bool const trailing = !(untrailed && UndoSequences::untrailedSeed(seed));
+        QByteArray const table = trailing ? UndoSequences::tableFor(seed) : UndoSequences::fileFor(seed);
         std::vector<Action> const actions = UndoSequences::sequenceFor(seed, kSteps);
-        QString const found = failureOf(table, actions);
+        QString const found = failureOf(table, actions, trailing);
         if (found.isEmpty())
             continue;
         // GRIDLARK_UNDO_NO_SHRINK: the failure as found, and the run goes
@@ -639,11 +696,12 @@ void TestUndoSequences::randomSequences()
             failed << seed;
             continue;
         }
-        std::vector<Action> const shortest = shortened(table, actions);
+        std::vector<Action> const shortest = shortened(table, actions, trailing);
         std::vector<Action> ran;
-        QString const failure = failureOf(table, shortest, &ran);
-        QString const report = QStringLiteral("seed %1 fails; shortest sequence found:\n  %2\n%3")
+        QString const failure = failureOf(table, shortest, trailing, &ran);
+        QString const report = QStringLiteral("seed %1 fails%2; shortest sequence found:\n  %3\n%4")
                                    .arg(seed)
+                                   .arg(trailing ? QString() : QStringLiteral(" (saved without trailing delimiters)"))
                                    .arg(UndoSequences::format(ran), failure);
         QFAIL(qPrintable(report));
     }

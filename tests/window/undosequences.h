@@ -268,6 +268,34 @@ inline QByteArray tableFor(std::uint32_t seed)
     return bytes;
 }
 
+// Whether the random sequence of a seed runs with its table saved without
+// trailing delimiters (one seed in four), where a row keeps its own length
+// on save.
+inline bool untrailedSeed(std::uint32_t seed)
+{
+    return seed % 4 == 3;
+}
+
+// The same text in UTF-16LE with its byte-order mark; bytes UTF-8 cannot
+// decode read as replacement characters.
+inline QByteArray utf16(QByteArray const& utf8)
+{
+    QString const text = QString::fromUtf8(utf8);
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<char const*>(text.utf16()), text.size() * 2);
+    return bytes;
+}
+
+// The file the random sequence of a seed opens: the seed's table, in
+// UTF-16 for half the seeds run without trailing delimiters. A UTF-16 row
+// keeps its stored empty cells on such a save, so that a row's length shows
+// in its bytes; a single-byte row drops its empty cells at the end.
+inline QByteArray fileFor(std::uint32_t seed)
+{
+    QByteArray const table = tableFor(seed);
+    return untrailedSeed(seed) && seed % 8 == 7 ? utf16(table) : table;
+}
+
 // A sequence of `steps` steps for a seed: about half of them selections, a
 // third commands, the rest typing, undo and redo.
 inline std::vector<Action> sequenceFor(std::uint32_t seed, int steps)
@@ -449,6 +477,8 @@ public:
     }
     ~Runner()
     {
+        setTrailing(true);
+        setEncoding(EncodingType::UTF_8);
         MsgBox::setAnswerer({});
         FileDialogHelper::setAnswerer({});
         AbstractTableView::setCellDragRunner({});
@@ -457,13 +487,18 @@ public:
     Runner(Runner const&) = delete;
     Runner& operator=(Runner const&) = delete;
 
-    Outcome run(QByteArray const& file_bytes, std::vector<Action> const& actions, Way way)
+    // Trailing false: the table is saved without trailing delimiters
+    // throughout. A file that starts with the UTF-16LE byte-order mark opens
+    // in that encoding.
+    Outcome run(QByteArray const& file_bytes, std::vector<Action> const& actions, Way way, bool trailing = true)
     {
         Outcome outcome;
         m_messages.clear();
         m_step = -1;
         QString const path = QDir(m_folder).filePath(QStringLiteral("table.csv"));
         writeFile(path, file_bytes);
+        setTrailing(trailing);
+        setEncoding(file_bytes.startsWith(QByteArray("\xFF\xFE", 2)) ? EncodingType::UTF_16LE : EncodingType::UTF_8);
         writeFile(QDir(m_folder).filePath(QStringLiteral("other.csv")), "k,v\n1,2\n");
         QGuiApplication::clipboard()->clear();
         if (!m_window.openFiles({path})) {
@@ -485,7 +520,10 @@ public:
         };
         // A file is saved as its table holds it: rows shorter than the
         // table are filled with delimiters, so a ragged file comes back with
-        // them from a save of the table as loaded.
+        // them from a save of the table as loaded. Without trailing
+        // delimiters a UTF-16 row is saved with the cells it was read with
+        // (less the empty ones at its end, which a load does not store), a
+        // single-byte row up to its last cell that holds a byte.
         QByteArray start_reference;
         if (!save(table, path, start_reference))
             return fail(-1, QStringLiteral("the save of the loaded table failed"));
@@ -727,8 +765,15 @@ public:
     // The first line where two texts differ, with its neighbours.
     static QString difference(QByteArray const& expected, QByteArray const& actual)
     {
-        QList<QByteArray> const a = expected.split('\n');
-        QList<QByteArray> const b = actual.split('\n');
+        // UTF-16 files shown as the text they hold.
+        auto readable = [](QByteArray const& bytes) {
+            if (!bytes.startsWith(QByteArray("\xFF\xFE", 2)))
+                return bytes;
+            return QString::fromUtf16(reinterpret_cast<char16_t const*>(bytes.constData() + 2), (bytes.size() - 2) / 2)
+                .toUtf8();
+        };
+        QList<QByteArray> const a = readable(expected).split('\n');
+        QList<QByteArray> const b = readable(actual).split('\n');
         qsizetype line = 0;
         while (line < a.size() && line < b.size() && a[line] == b[line])
             ++line;
@@ -744,6 +789,20 @@ public:
     }
 
 private:
+    // Save With Trailing Delimiters, as the window's command toggles it; a
+    // table opened after takes it.
+    void setTrailing(bool trailing)
+    {
+        if (m_window.settings.getValueBool(SettingType::SAVE_WITH_TRAILING_DELIMITERS) != trailing)
+            m_window.commandToggleSaveWithTrailingDelimiters();
+    }
+    // The encoding the csv files open in.
+    void setEncoding(EncodingType encoding)
+    {
+        for (ExtensionData& extension : access(m_window).user_extensions())
+            extension.encoding = encoding;
+    }
+
     static void writeFile(QString const& path, QByteArray const& bytes)
     {
         QFile file(path);
