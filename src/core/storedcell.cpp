@@ -14,31 +14,33 @@ QVariant keep(QString text, QByteArray bytes)
 
 QVariant pastRowEnd(int row, int row_length)
 {
-    QVariant value = keep(QString(), QByteArray());
-    auto* const cell = static_cast<StoredCell*>(value.data());
-    cell->row = row;
-    cell->row_length = row_length;
-    return value;
+    static bool const registered =
+        QMetaType::registerConverter<PastRowEndCell, QString>([](PastRowEndCell const&) { return QString(); });
+    Q_UNUSED(registered)
+    return QVariant::fromValue(PastRowEndCell {row, row_length});
 }
 
 QByteArray const* bytesOf(QVariant const& value)
 {
-    if (value.metaType() != QMetaType::fromType<StoredCell>())
-        return nullptr;
-    return &static_cast<StoredCell const*>(value.constData())->bytes;
+    if (value.metaType() == QMetaType::fromType<StoredCell>())
+        return &static_cast<StoredCell const*>(value.constData())->bytes;
+    if (value.metaType() == QMetaType::fromType<PastRowEndCell>()) {
+        static QByteArray const none;
+        return &none;
+    }
+    return nullptr;
 }
 
 bool isPastRowEnd(QVariant const& value)
 {
-    return value.metaType() == QMetaType::fromType<StoredCell>()
-        && static_cast<StoredCell const*>(value.constData())->row_length >= 0;
+    return value.metaType() == QMetaType::fromType<PastRowEndCell>();
 }
 
 int rowLengthOf(QVariant const& value, int row)
 {
-    if (value.metaType() != QMetaType::fromType<StoredCell>())
+    if (value.metaType() != QMetaType::fromType<PastRowEndCell>())
         return -1;
-    auto const* const cell = static_cast<StoredCell const*>(value.constData());
+    auto const* const cell = static_cast<PastRowEndCell const*>(value.constData());
     return cell->row == row ? cell->row_length : -1;
 }
 

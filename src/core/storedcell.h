@@ -10,25 +10,36 @@
 // encoding writes as another sequence): the stored bytes and the text they
 // read as. It travels in a QVariant like a cell's text, and toString() gives
 // the text, so that what reads the value as text reads what the table shows;
-// a write of the value puts back the bytes. It also keeps a cell that lay
-// past the end of its stored row (a short row of a ragged file): empty, with
-// the row and the length it had, so that a write of it back into that row
-// gives the row that length again once no cell past it holds a byte, and the
-// row is saved with as many cells as before (a row saved without trailing
-// delimiters keeps its length in UTF-16). Any other cell travels as its
-// plain text. A plain value; any thread.
+// a write of the value puts back the bytes. Any other cell travels as its
+// plain text, or, past the end of its stored row, as a PastRowEndCell. A plain
+// value; any thread.
 struct StoredCell {
     QString text;
     QByteArray bytes;
-    // For a cell past the end of its row: the stored row it lay in and the
-    // count of cells that row held; -1 for any other cell.
-    int row = -1;
-    int row_length = -1;
 
     friend bool operator==(StoredCell const& a, StoredCell const& b) = default;
 };
 
 Q_DECLARE_METATYPE(StoredCell)
+
+// An empty cell that lay past the end of its stored row (a short row of a
+// ragged file), with the row and the count of cells that row held: a write
+// of it back into that row gives the row that length again once no cell past
+// it holds a byte, so that the row is saved with as many cells as before (a
+// row saved without trailing delimiters keeps its length in UTF-16). Reads
+// as the empty text and as empty bytes. Two ints, held inside the QVariant
+// with no block of its own, as cheap as an empty text: an edit of a block
+// reaching past the ends of many rows keeps one for each such cell.
+struct PastRowEndCell {
+    int row = -1;
+    int row_length = -1;
+
+    friend bool operator==(PastRowEndCell const& a, PastRowEndCell const& b) = default;
+};
+
+Q_DECLARE_TYPEINFO(PastRowEndCell, Q_PRIMITIVE_TYPE);
+Q_DECLARE_METATYPE(PastRowEndCell)
+static_assert(QVariant::Private::CanUseInternalSpace<PastRowEndCell>);
 
 namespace StoredCells {
 
@@ -37,8 +48,8 @@ QVariant keep(QString text, QByteArray bytes);
 // An empty cell past the end of stored row `row`, which holds row_length
 // cells.
 QVariant pastRowEnd(int row, int row_length);
-// The bytes a value made by keep or pastRowEnd holds; null for any other
-// value.
+// The bytes a value made by keep or pastRowEnd holds (none for the latter);
+// null for any other value.
 QByteArray const* bytesOf(QVariant const& value);
 // Whether a value was made by pastRowEnd.
 bool isPastRowEnd(QVariant const& value);

@@ -228,9 +228,11 @@ public:
     bool setValueModel(int row, int col, QString text);
     // The cell as an edit keeps it to write back later: its text, or, when
     // the text would not give back the stored bytes, a StoredCell holding
-    // both (storedcell.h). The set forms write such a value's bytes as they
-    // are, and any other value as setValueRaw and setValueModel write its
-    // text. True when the stored bytes changed.
+    // both, or, past the end of its stored row, a PastRowEndCell
+    // (storedcell.h). The set forms write such a value's bytes as they are
+    // (the latter giving the row its length back), and any other value as
+    // setValueRaw and setValueModel write its text. True when the stored
+    // bytes changed.
     QVariant getStoredValueRaw(int row, int col) const;
     QVariant getStoredValueModel(int row, int col) const;
     bool setStoredValueRaw(int row, int col, QVariant const& value, bool ignoreTranspose);

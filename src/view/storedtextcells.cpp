@@ -204,7 +204,12 @@ RangeVector StoredTextCells::writes(MakeText const& make, std::int64_t limit, st
             return model.tableData.getStoredValueModel(row, col);
         if (kept && next_kept < kept->size() && (*kept)[next_kept].first == k)
             return (*kept)[next_kept++].second;
-        return (*stored_texts)[std::size_t(k)];
+        QString const& text = (*stored_texts)[std::size_t(k)];
+        // An empty cell is read again: past the end of its row it comes back
+        // with the row's length, which the undo gives the row back.
+        if (text.isEmpty())
+            return model.tableData.getStoredValueModel(row, col);
+        return text;
     };
     for (Band const& band : bands) {
         if (reached())

@@ -90,7 +90,10 @@ public:
     // of them when negative); the cells after that are not written. A caller
     // that has read the stored texts already passes them in walk order as
     // `stored_texts`, with the cells storedTexts listed as `kept`, which then
-    // stand for the cells' values (shared, not read and decoded again).
+    // stand for the cells' values (shared, not read and decoded again);
+    // only an empty cell is read again, for the length of its row when it
+    // lies past the row's end (StoredCells::pastRowEnd). The model does not
+    // change between storedTexts and writes.
     RangeVector writes(MakeText const& make, std::int64_t limit = -1,
                        std::vector<QString> const* stored_texts = nullptr, KeptCells const* kept = nullptr) const;
 
