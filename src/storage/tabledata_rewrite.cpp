@@ -539,13 +539,7 @@ try {
                 if (rewrite.keepsBytesReadingAsText && !before.empty()
                     && Utilities::cellBytesToQString(before, m_encoding, m_codec) == made)
                     return;
-                if (writesUtf8) {
-                    QByteArray const bytes = made.toUtf8();
-                    fresh.append(bytes.constData(), std::size_t(bytes.size()));
-                } else {
-                    std::vector<char> const bytes = encodeText(made, m_encoding, m_codec);
-                    fresh.append(bytes.data(), bytes.size());
-                }
+                appendEncoded(made, fresh);
             }
         } else if (rewrite.makeUtf8) {
             QByteArrayView const utf8 = rewrite.makeUtf8(cellK);
@@ -573,13 +567,7 @@ try {
             // too. It need not be encoded again to be compared.
             if (read && after == text)
                 return;
-            if (writesUtf8) {
-                QByteArray const bytes = after.toUtf8();
-                fresh.append(bytes.constData(), std::size_t(bytes.size()));
-            } else {
-                std::vector<char> const bytes = encodeText(after, m_encoding, m_codec);
-                fresh.append(bytes.data(), bytes.size());
-            }
+            appendEncoded(after, fresh);
         }
         if (std::string_view(fresh).substr(start) == before) {
             fresh.resize(start);
