@@ -786,10 +786,12 @@ void TestManyCells::compactWayWeighsItsPeak()
         return true;
     };
     // The step's fixed part beside its rows (its command, the exchange's
-    // helper threads) is not weighed: under half a mebibyte.
+    // helper threads) is not weighed: under half a mebibyte. One reading in
+    // twenty on busy cores is a mebibyte over the others: the least of three
+    // stands for the step.
     CHECK_WEIGHED_NEAR_THE_PEAK(
         prepare, [&](TableView& view) { runManyCellsEdit(view, op); },
-        (WeighedStep::Bounds {std::int64_t(1) << 20, 512 << 10, over}));
+        (WeighedStep::Bounds {std::int64_t(1) << 20, 512 << 10, over, 3}));
 }
 
 void TestManyCells::cellByCellStepsWeighThemselves_data()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -38,35 +39,46 @@ struct Measured {
 // How a measured peak is read: it must be over `least` bytes (a smaller one
 // would not tell the step from the heap's noise), and the step takes up to
 // `unweighed` bytes beside what it weighs (its command, helper threads). With
-// room for `over` times its peak the step goes through.
+// room for `over` times its peak the step goes through. The peak is the
+// least of `runs` measures, where the heap gives each run's memory back
+// before the next (one heap for all threads): what else the process does
+// meanwhile (a thread's stack, the system's load) only ever adds to a
+// reading.
 struct Bounds {
     std::int64_t least = 0;
     std::int64_t unweighed = 0;
     double over = 2;
+    int runs = 1;
 };
 
 using Prepare = std::function<bool(TableOpsFixture&)>;
 using Step = std::function<void(TableView&)>;
 
-// Runs step once over a table made by prepare and measures what it takes:
-// one undo step, its peak growth over `least`. Reports a failure at the
+// Runs step over tables made by prepare and measures what it takes: one
+// undo step, its peak growth over `least`. Reports a failure at the
 // caller's file and line and answers false.
 inline bool measure(Prepare const& prepare, Step const& step, Bounds bounds, Measured& measured, char const* file,
                     int line)
 {
-    TableOpsFixture fx;
-    if (!QTest::qVerify(prepare(fx), "prepare(fx)", "the table could not be made", file, line))
-        return false;
-    MemoryGuard::keepWeighingsForTesting(true);
-    {
-        PeakResident watch;
-        step(fx.view());
-        measured.peak = watch.grownBytes();
+    measured.peak = -1;
+    for (int run = 0; run < std::max(bounds.runs, 1); ++run) {
+        TableOpsFixture fx;
+        if (!QTest::qVerify(prepare(fx), "prepare(fx)", "the table could not be made", file, line))
+            return false;
+        MemoryGuard::keepWeighingsForTesting(true);
+        std::int64_t peak = 0;
+        {
+            PeakResident watch;
+            step(fx.view());
+            peak = watch.grownBytes();
+        }
+        measured.weighed = std::max(measured.weighed, MemoryGuard::weighingsForTesting().largest);
+        MemoryGuard::keepWeighingsForTesting(false);
+        if (!QTest::qCompare(fx.stack().count(), 1, "undo steps after the measured step", "expected", file, line))
+            return false;
+        if (measured.peak < 0 || peak < measured.peak)
+            measured.peak = peak;
     }
-    measured.weighed = MemoryGuard::weighingsForTesting().largest;
-    MemoryGuard::keepWeighingsForTesting(false);
-    if (!QTest::qCompare(fx.stack().count(), 1, "undo steps after the measured step", "expected", file, line))
-        return false;
     return QTest::qVerify(measured.peak > bounds.least, "peak > least",
                           qPrintable(QStringLiteral("peak %1 KiB, weighed %2 KiB, at least %3 KiB expected")
                                          .arg(measured.peak / 1024)
@@ -75,8 +87,8 @@ inline bool measure(Prepare const& prepare, Step const& step, Bounds bounds, Mea
                           file, line);
 }
 
-// The figure a step weighs covers what it takes and not much more: measured
-// once, then run again over fresh tables; with room for a little less than
+// The figure a step weighs covers what it takes and not much more: measured,
+// then run again over fresh tables; with room for a little less than
 // its peak (less what it does not weigh, with the guard's margin) it is
 // refused with one memory message and changes nothing, with room for twice
 // its peak (or `over` times it) it goes through as one undo step with
