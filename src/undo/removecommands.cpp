@@ -223,17 +223,12 @@ void removeLines(TableModel* model, bool rows, RemovedLines const& lines, TakenR
             swap.run(*model, [&] { model->removeColumnsFromDataRaw(lines.raw); });
     }
     // The stored rows are gone; only the displayed count still has to shrink,
-    // at its end. The column widths first move over the removed columns'
-    // places, so that each column keeps its own.
+    // at its end, which the table's size does after the selection is set:
+    // the lines a selected cell or a block's set end reaches stay shown,
+    // whichever ranges hold them. The column widths first move over the
+    // removed columns' places, so that each column keeps its own.
     if (!rows)
         widths = model->shiftColWidthsForRemoval(lines.model);
-    int const n = int(lines.raw.size());
-    model->resizingViewOnly = true;
-    if (rows)
-        model->removeRows(model->rowCount() - n, n, QModelIndex());
-    else
-        model->removeColumns(model->columnCount() - n, n, QModelIndex());
-    model->resizingViewOnly = false;
 
     if (select) {
         RangeVector selection = getSelectionAfterRemoveBlocks(model, lines.modelBlocks, rows);

@@ -22,7 +22,8 @@ using UndoSequences::Way;
 // seed, GRIDLARK_UNDO_SEED_STRIDE the step between seeds,
 // GRIDLARK_UNDO_SECONDS a time after which no sequence starts.
 // GRIDLARK_UNDO_UNTRAILED runs one seed in four with the table saved without
-// trailing delimiters (UndoSequences::untrailedSeed).
+// trailing delimiters (UndoSequences::untrailedSeed). GRIDLARK_UNDO_REPLAY
+// runs one sequence given in the notation of the table of regressions.
 class TestUndoSequences : public QObject {
     Q_OBJECT
 
@@ -166,6 +167,14 @@ void TestUndoSequences::regressions_data()
 {
     QTest::addColumn<QByteArray>("table");
     QTest::addColumn<QString>("steps");
+    // GRIDLARK_UNDO_REPLAY="seed N|steps" runs only that sequence, as a row
+    // of this table: a shortened failure read again, traced or changed.
+    QByteArray const replay = qgetenv("GRIDLARK_UNDO_REPLAY");
+    if (!replay.isEmpty()) {
+        QString const text = QString::fromUtf8(replay);
+        QTest::newRow("replay") << text.section(QLatin1Char('|'), 0, 0).toUtf8() << text.section(QLatin1Char('|'), 1);
+        return;
+    }
 
     // A quoted cell parsed as a table, the other columns' cells removed, then
     // every row joined with the rest moved left: undo stopped at the joined
@@ -591,6 +600,14 @@ void TestUndoSequences::regressions_data()
     QTest::newRow("reshape a cell, extend")
         << QByteArray("seed 100595")
         << QStringLiteral("x InsertRowsAfter; c 143 44; x ReshapeSelectedCellsColumnWise; sc 53 0 > 87 48");
+    // The whole table sorted, then its repeated rows removed (seed 203432):
+    // cell by cell the sort selects each cell, rebuilt as rows it selects
+    // blocks; the removal shrank the display before the table's size was
+    // fitted, so that a block's end past the new display counted as "to the
+    // end" while the cells kept their lines shown.
+    QTest::newRow("sort the table, remove repeated rows")
+        << QByteArray("seed 203432")
+        << QStringLiteral("all; x SortSelectedCellsVerticallyDescending; x RemoveDuplicateRows");
 }
 
 void TestUndoSequences::regressions()
