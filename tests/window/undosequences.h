@@ -538,6 +538,21 @@ public:
         auto traced = [&](QString const& what) {
             if (trace_state)
                 qInfo("%s:\n%s", qPrintable(what), state(*table).constData());
+            // GRIDLARK_UNDO_TRACE_RANGES: the selection's ranges themselves
+            // (type:row,col-end_row,end_col, * on the main cell's), which the
+            // state shows only as the cells they cover.
+            if (qEnvironmentVariableIsSet("GRIDLARK_UNDO_TRACE_RANGES")) {
+                QStringList ranges;
+                for (Range const& r : table->getModel()->selection)
+                    ranges << QStringLiteral("%1:%2,%3-%4,%5%6")
+                                  .arg(int(r.type))
+                                  .arg(r.row)
+                                  .arg(r.col)
+                                  .arg(r.end_row)
+                                  .arg(r.end_col)
+                                  .arg(r.has_main_cell ? QStringLiteral("*") : QString());
+                qInfo("%s ranges: %s", qPrintable(what), qPrintable(ranges.join(QLatin1Char(' ')).left(600)));
+            }
             if (trace)
                 qInfo("%s: stored %dx%d, shown %dx%d, undo %d of %d", qPrintable(what),
                       table->getModel()->rowCountRaw(), table->getModel()->columnCountRaw(),
