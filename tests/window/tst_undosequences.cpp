@@ -145,6 +145,13 @@ void TestUndoSequences::notationReadsBack()
     std::vector<Action> const read = UndoSequences::parse(text);
     QCOMPARE(UndoSequences::format(read), text);
     QVERIFY(UndoSequences::parse(QStringLiteral("x NoSuchCommand")).empty());
+    // Every command a sequence draws is a slot of the window: a name it
+    // does not have would run as a step that does nothing.
+    QMetaObject const* meta = m_window->metaObject();
+    for (UndoSequences::CommandStep const& command : UndoSequences::commands()) {
+        QByteArray const slot(command.slot);
+        QVERIFY2(meta->indexOfSlot(slot + "(QString)") >= 0 || meta->indexOfSlot(slot + "()") >= 0, command.slot);
+    }
 }
 
 namespace {

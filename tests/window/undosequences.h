@@ -22,6 +22,8 @@
 #include "abstractdatacontainer.h"
 #include "columnrowsswap.h"
 #include "commandsweep.h"
+#include "findreplacewidget.h"
+#include "lineedit.h"
 #include "quickedit.h"
 
 // Random sequences of what a user does in the window to a table: clicks with
@@ -109,7 +111,7 @@ inline std::vector<CommandStep> const& commands()
         {"commandRemoveLeadingZeros", {}},
         {"commandRandomIntegersInSelectedCells", {}},
         {"commandSetNumberOfDecimals", {"2"}},
-        {"commandClearCellContents", {}},
+        {"commandClearCellContentsNavigate", {}},
         {"commandRemoveRows", {}},
         {"commandRemoveColumns", {}},
         {"commandRemoveDuplicateRows", {}},
@@ -166,7 +168,8 @@ inline std::vector<CommandStep> const& commands()
         {"commandRemoveExtraneousRowsAndColumns", {}},
         {"commandAddOrUpdateIdColumn", {}},
         {"commandParseSelectedCellContentsAsTable", {"", "Insert New Columns", ""}},
-        {"commandReplace", {"a", "b"}},
+        // The find and replace bar's texts, then Replace All.
+        {"commandReplaceAllMatches", {"a", "b"}},
         {"commandSetDelimiterForFileSave", {";"}},
         {"commandSetLineEndingForFileSave", {}},
         {"commandInvertSelectionByRowsHeaderExcluded", {}},
@@ -982,7 +985,19 @@ private:
         case Op::COMMAND: {
             action.a %= std::uint32_t(commands().size());
             CommandStep const& command = commands()[action.a];
-            CommandSweep::runCommandSlot(m_window, command.slot, command.answers);
+            if (QByteArrayView(command.slot) == QByteArrayView("commandReplaceAllMatches")) {
+                // Replace All takes its texts from the bar, which the user
+                // opens and types into first; closed after, so that keys
+                // typed later go to the table.
+                m_window.commandReplacePrompt(QString());
+                FindReplaceWidget* bar = access(m_window).find_replace_widget();
+                bar->find_edit->setText(command.answers.value(0));
+                bar->replace_edit->setText(command.answers.value(1));
+                CommandSweep::runCommandSlot(m_window, command.slot, {});
+                m_window.closeFindReplace();
+            } else {
+                CommandSweep::runCommandSlot(m_window, command.slot, command.answers);
+            }
             break;
         }
         case Op::UNDO:
