@@ -199,6 +199,11 @@ bool sortedTexts(std::vector<QString> const& texts, std::vector<int> const& grou
     return true;
 }
 
+// Past this many cells a sort of selected cells leaves them selected in a
+// few ranges rather than one range per cell: a range costs some hundred
+// bytes, and the step keeps several copies.
+constexpr std::int64_t kMostSortedCellsSelectedSingly = 100'000;
+
 // What sorting a selected cell weighs, as cells read, when the sort decides
 // whether to run beside the window: its key, its share of the sort, its
 // write and the range that selects it take about ten times a cell's read.
@@ -326,11 +331,13 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
     if (!table_model || read_only)
         return;
     QString const action = QStringLiteral("sort these cells");
-    // Past this many cells the sort leaves the selection's own ranges
-    // selected rather than one range per cell (a range per cell costs some
-    // hundred bytes, and the step keeps several copies), and its cells are
-    // written the compact way.
-    std::int64_t const most_selected_singly = many_cells_threshold;
+    // Past this many cells the sorted cells stay selected in a few ranges
+    // rather than one range per cell. That is a count of its own, not the one
+    // past which the cells' rows are rebuilt: how the cells are written must
+    // not change what is selected, since later steps take a block apart from
+    // the single cells it covers (moved past the data by a Return, a block
+    // reaches the data only, where single cells there are written).
+    std::int64_t const most_selected_singly = kMostSortedCellsSelectedSingly;
     // Everything below reads and builds before the push changes anything.
     runUnlessOutOfMemory(action, [&] {
         bool const by_columns = axis == Axis::VERTICAL;
@@ -343,9 +350,9 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
         // another text, and what is written back must be what the cells hold.
         const StoredTextCells cells(*table_model, sortedRanges(*table_model));
         auto const n = std::size_t(cells.count());
-        bool const many = std::int64_t(n) > most_selected_singly;
+        bool const compact_selection = std::int64_t(n) > most_selected_singly;
         // Whether the cells can go as one rewrite of their rows (see below).
-        bool const rows_rewritten = many && !table_model->tableData.isTransposed();
+        bool const rows_rewritten = std::int64_t(n) > many_cells_threshold && !table_model->tableData.isTransposed();
         std::int64_t const available = MemoryGuard::availableBytes();
         int const table_cols = table_model->columnCountModel();
         std::vector<int> rows;
@@ -353,6 +360,20 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
         StoredTextCells::KeptCells kept;
         std::vector<QString> texts;
         std::vector<QString> sorted;
+
+        // The sorted cells one by one, the main cell where it is one of them,
+        // else the first cell.
+        auto cells_singly = [&] {
+            RangeVector selection;
+            selection.reserve(n);
+            Range const& main_cell = table_model->mainCell;
+            for (std::size_t k = 0; k < n; ++k) {
+                Range& cell = selection.emplace_back(rows[k], cols[k], RangeIndexType::MODEL);
+                cell.has_main_cell = rows[k] == main_cell.row && cols[k] == main_cell.col;
+            }
+            makeFirstCellMainIfNoMain(selection);
+            return selection;
+        };
 
         // The cell-by-cell step, which keeps the texts read as the cells' old
         // texts, shared with the sorted ones, instead of reading and decoding
@@ -367,19 +388,12 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
                 n > 0, false));
             texts = {};
             sorted = {};
-            if (many) {
+            if (compact_selection) {
                 command->setSelectionCells(sortedCellsSelection(*table_model, cells));
             } else if (n > 0) {
-                RangeVector selection;
-                selection.reserve(n);
-                Range const& main_cell = table_model->mainCell;
-                for (std::size_t k = 0; k < n; ++k) {
-                    Range& cell = selection.emplace_back(rows[k], cols[k], RangeIndexType::MODEL);
-                    cell.has_main_cell = rows[k] == main_cell.row && cols[k] == main_cell.col;
-                }
+                RangeVector selection = cells_singly();
                 rows = {};
                 cols = {};
-                makeFirstCellMainIfNoMain(selection);
                 command->setSelectionCells(selection);
                 TableModel::PreparedSelection prepared =
                     table_model->prepareSelection(std::move(selection), table_model->mainCell);
@@ -423,14 +437,20 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
         // Many cells are rewritten row by row, beside the window, and undo and
         // redo swap rows; a table that cannot take that goes cell by cell.
         if (rows_rewritten) {
-            rows = {};
-            cols = {};
+            // Selected alike up to the same count as cell by cell. The places
+            // are kept only for the single cells of a step cell by cell
+            // after all.
+            RangeVector selection = compact_selection ? sortedCellsSelection(*table_model, cells) : cells_singly();
+            if (compact_selection) {
+                rows = {};
+                cols = {};
+            }
             CellRewrite rewrite;
             // The old texts are read again so that a cell whose text stays
             // keeps its bytes (those its encoding cannot decode too).
             rewrite.make = [&sorted](std::int64_t k, QString const&) { return sorted[std::size_t(k)]; };
             if (rewriteCellBands(cells.cellBands(), rewrite, action, false,
-                                 RewriteStep::selecting(sortedCellsSelection(*table_model, cells)))) {
+                                 RewriteStep::selecting(std::move(selection)))) {
                 // Millions of texts take a while to free: beside the window.
                 BackgroundDisposal::dispose(std::move(sorted));
                 BackgroundDisposal::dispose(std::move(texts));

@@ -35,6 +35,7 @@ private slots:
     void selectionSortIgnoringCase();
     void selectionSortAgreesWithNaturalOrder_data();
     void selectionSortAgreesWithNaturalOrder();
+    void selectionSortUndoKeepsCellsSelectedSingly_data();
     void selectionSortUndoKeepsCellsSelectedSingly();
     void selectionSortLeavesCellsPastTheData_data();
     void selectionSortLeavesCellsPastTheData();
@@ -314,12 +315,24 @@ void TestSorting::selectionSortAgreesWithNaturalOrder()
     QCOMPARE(fx.cells(), expected);
 }
 
+void TestSorting::selectionSortUndoKeepsCellsSelectedSingly_data()
+{
+    QTest::addColumn<bool>("compact");
+    QTest::newRow("cell by cell") << false;
+    QTest::newRow("rows rebuilt") << true;
+}
+
 // Undo brings every text back; after undo and redo the sorted cells are
-// selected one by one, the main cell where it was.
+// selected one by one, the main cell where it was. The cells' rows rebuilt
+// for the write select them alike: blocks over the same cells would reach
+// the data only once moved past it, where single cells are written.
 void TestSorting::selectionSortUndoKeepsCellsSelectedSingly()
 {
+    QFETCH(bool, compact);
     TableOpsFixture fx;
     QVERIFY(fx.load("c,2\na,3\nb,1\n"));
+    if (compact)
+        ViewTestAccess::setManyCellsThreshold(fx.view(), 0);
     fx.select(QStringLiteral("t0.0-2.1*1.0"));
     const QStringList before = fx.cells();
     fx.view().sortSelectedCells(Axis::VERTICAL, SortType::ASCENDING);

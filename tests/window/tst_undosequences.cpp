@@ -615,6 +615,85 @@ void TestUndoSequences::regressions_data()
     QTest::newRow("sort the table, remove repeated rows")
         << QByteArray("seed 203432")
         << QStringLiteral("all; x SortSelectedCellsVerticallyDescending; x RemoveDuplicateRows");
+    // Cells sorted, then treated by a later step (seeds 202328 to 208016,
+    // 626, 3064): cell by cell the sort selected each cell, rebuilt as rows
+    // it selected the same cells as blocks, which later steps take apart
+    // from single cells: moved past the data by a Return, a block reaches
+    // the data only where single cells there are written, filtered, hidden
+    // or moved; blocks reshaped, transposed, dragged or shown again with
+    // concealed lines cover other cells than the single cells do. Both ways
+    // now select the sorted cells one by one up to the same count.
+    // A text prepended: the cells past the data grew the table.
+    QTest::newRow("sort all cells, type, prepend")
+        << QByteArray("h0,h1,h2\nc,b,a\nf,e,d\n")
+        << QStringLiteral("all; x SortSelectedCellsVerticallyDescending; t 0; x PrependCellContents");
+    // A column filtered by the text of the main cell's column.
+    QTest::newRow("sort all cells, type, filter the column")
+        << QByteArray("h0,h1,h2\nc,b,a\nf,e,d\n")
+        << QStringLiteral("all; x SortSelectedCellsHorizontallyAscending; t 2; x FilterSelectedColumn");
+    // The cells' texts duplicated up.
+    QTest::newRow("sort all cells, type, duplicate up")
+        << QByteArray("h0,h1,h2\nc,b,a\nf,e,d\n")
+        << QStringLiteral("all; x SortSelectedCellsVerticallyDescending; t 1; x DuplicateSelectedCellContentsUp");
+    // Rows filtered by the selected cells' texts, the empty ones past the
+    // data too.
+    QTest::newRow("sort all cells, type, filter rows by the cells")
+        << QByteArray("h0,h1,h2\nc,b,a\nf,e,d\n")
+        << QStringLiteral("all; x SortSelectedCellsHorizontallyAscending; t 3; "
+                          "x FilterSelectedRowsWithSelectedCellContents");
+    // The selected rows moved down, the empty one past the data too.
+    QTest::newRow("sort all cells, type, move rows down")
+        << QByteArray("h0,h1,h2\nc,b,a\nf,e,d\n")
+        << QStringLiteral("all; x SortSelectedCellsHorizontallyAscending; t 3; x MoveRowsDown");
+    // The selected rows hidden, the empty one past the data too.
+    QTest::newRow("sort all cells, type, hide rows")
+        << QByteArray("h0,h1,h2\nc,b,a\nf,e,d\n")
+        << QStringLiteral("all; x SortSelectedCellsHorizontallyAscending; t 4; x HideSelectedRows");
+    // The cells reshaped column-wise.
+    QTest::newRow("sort all cells, type, reshape")
+        << QByteArray("h0,h1,h2\nc,b,a\nf,e,d\n")
+        << QStringLiteral("all; x SortSelectedCellsVerticallyDescending; t 3; x ReshapeSelectedCellsColumnWise");
+    // A row inserted before, then an ID column added: the selection it
+    // restores.
+    QTest::newRow("sort all cells, insert a row, add an ID column")
+        << QByteArray("h0,h1,h2\nc,b,a\nf,e,d\n")
+        << QStringLiteral("all; x SortSelectedCellsHorizontallyAscending; x InsertRowsBefore; x AddOrUpdateIdColumn");
+    // The cells transposed, then random numbers written into them.
+    QTest::newRow("sort all cells, transpose, random numbers")
+        << QByteArray("h0,h1,h2\nc,b,a\nf,e,d\n")
+        << QStringLiteral("all; x SortSelectedCellsHorizontallyAscending; x TransposeSelectedCells; "
+                          "x RandomIntegersInSelectedCells");
+    // A column's cells sorted, duplicated right, random numbers written.
+    QTest::newRow("sort a column's cells, duplicate right, random numbers")
+        << QByteArray("h0,h1,h2\nc,b,a\nf,e,d\n")
+        << QStringLiteral("ch 1; t 3; x SortSelectedCellsVerticallyDescending; "
+                          "x DuplicateSelectedCellContentsRight; x RandomIntegersInSelectedCells");
+    // Rows inserted, the cells sorted and transposed at the display's edge.
+    QTest::newRow("insert rows, sort all cells, transpose")
+        << QByteArray("seed 207131")
+        << QStringLiteral("all; x InsertRowsBeforeMultipleTimes; x SortSelectedCellsHorizontallyAscending; "
+                          "x TransposeSelectedCells");
+    // The sorted cells dragged past the data, then others joined.
+    QTest::newRow("sort a block's cells, drag, join")
+        << QByteArray("seed 205191")
+        << QStringLiteral("sc 66 9 > 56 41; x SortSelectedCellsHorizontallyAscending; sc 22 8 > 89 38; "
+                          "x JoinSelectedCellsHorizontally");
+    // The sorted cells dragged past the data grew the table apart.
+    QTest::newRow("insert columns, undo, sort a block's cells, drag")
+        << QByteArray("seed 201978")
+        << QStringLiteral("c 98 28; t 0; x InsertColumnsBeforeMultipleTimes; sc 30 29 > 8 3; "
+                          "x InsertColumnsBeforeMultipleTimes; z; x InsertColumnsBeforeMultipleTimes; z; "
+                          "x SortSelectedCellsHorizontallyAscending; sc 46 29 > 65 2");
+    // Cells sorted among concealed lines: shown again, a block spans them.
+    QTest::newRow("filter, sort a block's cells, remove the filters")
+        << QByteArray("seed 203259")
+        << QStringLiteral("x FillSelectedCellsWithSeries; x FilterSelectedRowsWithSelectedCellContents; "
+                          "sc 12 45 > 21 26; x SortSelectedCellsHorizontallyAscending; x RemoveAllFilters");
+    // Columns removed and put back, then the cells reshaped.
+    QTest::newRow("sort all cells, remove columns, undo, reshape")
+        << QByteArray("seed 3064")
+        << QStringLiteral("c 56 45; t 2; all; x SortSelectedCellsVerticallyDescending; x RemoveDuplicateColumns; "
+                          "x RemoveColumns; z; x ReshapeSelectedCellsColumnWise");
 }
 
 void TestUndoSequences::regressions()
