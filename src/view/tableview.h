@@ -1359,6 +1359,11 @@ private:
     // From this many selected cells on, an edit that writes a text into each
     // goes the compact way (rewriteManyCells).
     std::int64_t many_cells_threshold = 100'000;
+    // Past this many cells a sort of selected cells leaves them selected in
+    // a few ranges rather than one range per cell (a range costs some
+    // hundred bytes, and the step keeps several copies), however it writes
+    // them.
+    std::int64_t most_sorted_cells_selected_singly = 100'000;
     // Whether reshapes and transpositions of cells build the rows they
     // change anew (always, but for tests that check them against the
     // cell-by-cell writes).

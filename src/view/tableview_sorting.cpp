@@ -199,11 +199,6 @@ bool sortedTexts(std::vector<QString> const& texts, std::vector<int> const& grou
     return true;
 }
 
-// Past this many cells a sort of selected cells leaves them selected in a
-// few ranges rather than one range per cell: a range costs some hundred
-// bytes, and the step keeps several copies.
-constexpr std::int64_t kMostSortedCellsSelectedSingly = 100'000;
-
 // What sorting a selected cell weighs, as cells read, when the sort decides
 // whether to run beside the window: its key, its share of the sort, its
 // write and the range that selects it take about ten times a cell's read.
@@ -337,7 +332,7 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
     // not change what is selected, since later steps take a block apart from
     // the single cells it covers (moved past the data by a Return, a block
     // reaches the data only, where single cells there are written).
-    std::int64_t const most_selected_singly = kMostSortedCellsSelectedSingly;
+    std::int64_t const most_selected_singly = most_sorted_cells_selected_singly;
     // Everything below reads and builds before the push changes anything.
     runUnlessOutOfMemory(action, [&] {
         bool const by_columns = axis == Axis::VERTICAL;

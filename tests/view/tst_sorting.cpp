@@ -385,8 +385,10 @@ void TestSorting::selectionSortLeavesCellsPastTheData()
     QFETCH(bool, compact);
     TableOpsFixture fx;
     QVERIFY(fx.load("b,c\nd,a\n"));
-    if (compact)
+    if (compact) {
         ViewTestAccess::setManyCellsThreshold(fx.view(), 0);
+        ViewTestAccess::setMostSortedCellsSelectedSingly(fx.view(), 0);
+    }
     fx.view().setNumBufferRows(2);
     fx.view().setNumBufferCols(1);
     fx.model().enforceTableSize();
@@ -602,8 +604,8 @@ void TestSorting::compactSortMatchesCellByCell_data()
 // no UTF-8) and selections (cells, lines, blocks with cells cut out, cells
 // past the data), with the threshold of many cells lowered to none, it gives
 // the cells, and the bytes after undo and redo, of the cell-by-cell step,
-// and selects the same cells with the same main cell, empty lines shown
-// after the data or not.
+// and, its cells selected in few ranges from as few on, selects the same
+// cells with the same main cell, empty lines shown after the data or not.
 void TestSorting::compactSortMatchesCellByCell()
 {
     QFETCH(int, axis);
@@ -656,8 +658,10 @@ void TestSorting::compactSortMatchesCellByCell()
             TableOpsFixture fx;
             QVERIFY(fx.load(csv));
             fx.view().setCaseSensitiveSorting(case_sensitive);
-            if (compact)
+            if (compact) {
                 ViewTestAccess::setManyCellsThreshold(fx.view(), 0);
+                ViewTestAccess::setMostSortedCellsSelectedSingly(fx.view(), 0);
+            }
             if (empty_lines) {
                 fx.view().setNumBufferRows(2);
                 fx.view().setNumBufferCols(1);

@@ -43,6 +43,11 @@ public:
     // From how many selected cells on the many-cell writers go the compact way.
     static void setManyCellsThreshold(TableView& view, std::int64_t cells) { view.many_cells_threshold = cells; }
     static void setCellsMovedAsRows(TableView& view, bool as_rows) { view.cells_moved_as_rows = as_rows; }
+    // Past how many cells a sort of selected cells selects them in few ranges.
+    static void setMostSortedCellsSelectedSingly(TableView& view, std::int64_t cells)
+    {
+        view.most_sorted_cells_selected_singly = cells;
+    }
     static void wire(TableView& view, QObject* sender, char const* signal, QObject* receiver, char const* method)
     {
         view.wire(sender, signal, receiver, method);
