@@ -11,12 +11,17 @@ ChangeSelectionCommand::ChangeSelectionCommand(TableModel* model, RangeVector re
 
 ChangeSelectionCommand::~ChangeSelectionCommand() = default;
 
+// The displayed size is fitted to the selection set: the commands before
+// it in a macro fitted it to the selection they left, which a step that
+// sets the new selection with its own change never shows.
 void ChangeSelectionCommand::undo()
 {
     model->setSelection(storedUndoSelection, true);
+    model->enforceTableSize();
 }
 
 void ChangeSelectionCommand::redo()
 {
     model->setSelection(cells, true);
+    model->enforceTableSize();
 }

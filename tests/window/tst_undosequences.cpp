@@ -694,6 +694,17 @@ void TestUndoSequences::regressions_data()
         << QByteArray("seed 3064")
         << QStringLiteral("c 56 45; t 2; all; x SortSelectedCellsVerticallyDescending; x RemoveDuplicateColumns; "
                           "x RemoveColumns; z; x ReshapeSelectedCellsColumnWise");
+    // A block reaching the last displayed row joined with the rest of each
+    // row moved left (seeds 209914, 207551): cell by cell the join and the
+    // removal fitted the display to the block still selected, and the
+    // joined cells were selected after without a fit, so more rows stayed
+    // shown than the rows rebuilt, which select the joined cells first.
+    QTest::newRow("join a block to the display's end, move left")
+        << QByteArray("seed 209914")
+        << QStringLiteral("sc 64 47 > 45 34; x JoinSelectedCellsHorizontallyMoveRestOfRowLeft; ch 2");
+    QTest::newRow("join typed block, move left, select all")
+        << QByteArray("seed 207551")
+        << QStringLiteral("sc 47 43 > 47 1; t 0; x JoinSelectedCellsHorizontallyMoveRestOfRowLeft; all");
 }
 
 void TestUndoSequences::regressions()
