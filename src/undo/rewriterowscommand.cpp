@@ -105,8 +105,14 @@ void RewriteRowsCommand::fitLines()
     if (fitsEveryLine) {
         model->enforceAutoFit();
     } else if (fitsListedLines) {
-        model->enforceAutoFitRowHeights(fittedRows);
-        model->enforceAutoFitColWidths(fittedCols);
+        if (fitsEveryRow)
+            model->enforceAutoFitRowHeightsAll();
+        else
+            model->enforceAutoFitRowHeights(fittedRows);
+        if (fitsEveryCol)
+            model->enforceAutoFitColWidthsAll();
+        else
+            model->enforceAutoFitColWidths(fittedCols);
     } else if (fitsWrittenPlaces) {
         model->enforceAutoFitOnModel(fittedPlaces);
     } else {

@@ -62,6 +62,15 @@ public:
         fittedRows = std::move(rows);
         fittedCols = std::move(cols);
     }
+    // The same, with every row's height (every_row) or every column's width
+    // (every_col) fitted in place of the listed ones: as a write of runs of
+    // cells held as whole-line places fits.
+    void fitListedLines(std::vector<int> rows, std::vector<int> cols, bool every_row, bool every_col)
+    {
+        fitListedLines(std::move(rows), std::move(cols));
+        fitsEveryRow = every_row;
+        fitsEveryCol = every_col;
+    }
     // Fits the lines that a write of places fits
     // (TableModel::enforceAutoFitOnModel) after redo and undo: for an edit
     // that the cell-by-cell way writes at those places. Their values are not
@@ -105,6 +114,8 @@ private:
     bool applied = false;
     bool fitsEveryLine = false;
     bool fitsListedLines = false;
+    bool fitsEveryRow = false;
+    bool fitsEveryCol = false;
     std::vector<int> fittedRows;
     std::vector<int> fittedCols;
     bool fitsWrittenPlaces = false;

@@ -1504,6 +1504,13 @@ bool joinByRewrite(TableView& view, TableModel& model, QString const& separator,
     int const end = model.columnCount() - 1;
     // The selection redo leaves: worked out beside the window with the rows.
     RangeVector joined_cells;
+    // The lines fitted after redo and undo, as the cell-by-cell way fits
+    // its writes (TableModel::enforceAutoFitOnModel): the lines joined
+    // along, and across them the places of the single cells, or every line
+    // when a run of two or more cells (a whole-line place there) is written.
+    std::vector<int> fit_along;
+    std::vector<int> fit_across;
+    bool fit_every_across = false;
     HeldRows rows;
     std::atomic<bool> stop {false};
     RewriteOutcome const outcome = RewriteRowsCommand::runBuild(&model, selectedIn(model, ranges), &stop, [&] {
@@ -1636,6 +1643,21 @@ bool joinByRewrite(TableView& view, TableModel& model, QString const& separator,
                 return Made::Copied;
             };
         }
+        fit_along.reserve(groups.lines().size());
+        for (CellLines::Line const& line : groups.lines()) {
+            fit_along.push_back(line.index);
+            for (auto const& [first, last] : line.runs) {
+                fit_every_across = fit_every_across || last > first;
+                if (!fit_every_across)
+                    fit_across.push_back(first);
+            }
+        }
+        if (fit_every_across) {
+            fit_across.clear();
+        } else {
+            std::sort(fit_across.begin(), fit_across.end());
+            fit_across.erase(std::unique(fit_across.begin(), fit_across.end()), fit_across.end());
+        }
         rewrite.stop = &stop;
         return model.tableData.rewriteModelCells(rewrite, &bands, rows);
     });
@@ -1644,6 +1666,10 @@ bool joinByRewrite(TableView& view, TableModel& model, QString const& separator,
     if (outcome != RewriteOutcome::Built)
         return outcome == RewriteOutcome::Stopped;
     RewriteRowsCommand* command = RewriteRowsCommand::fromRows(&model, std::move(rows));
+    if (by_rows)
+        command->fitListedLines(std::move(fit_along), std::move(fit_across), false, fit_every_across);
+    else
+        command->fitListedLines(std::move(fit_across), std::move(fit_along), fit_every_across, false);
     if (select)
         command->setSelectionCells(joined_cells, ordered);
     else

@@ -705,6 +705,19 @@ void TestUndoSequences::regressions_data()
     QTest::newRow("join typed block, move left, select all")
         << QByteArray("seed 207551")
         << QStringLiteral("sc 47 43 > 47 1; t 0; x JoinSelectedCellsHorizontallyMoveRestOfRowLeft; all");
+    // Joins of runs of cells, then a drag from a cell (seeds 205433,
+    // 201632): cell by cell a join fits the widths of every column, as its
+    // runs are written as whole-row places; rebuilt as rows it fitted only
+    // the joined cells' columns, so the columns emptied by the join kept
+    // their widths and the drag's cell lay in another column.
+    QTest::newRow("joined down, then across moving left, then a drag")
+        << QByteArray("seed 205433")
+        << QStringLiteral("sc 93 38 > 96 2; t 2; x JoinSelectedCellsVertically; "
+                          "x JoinSelectedCellsHorizontallyMoveRestOfRowLeft; sc 128 16 > 56 27");
+    QTest::newRow("duplicates joined across, then a drag")
+        << QByteArray("seed 201632")
+        << QStringLiteral("all; x DuplicateRows; x InsertColumnsBefore; x DuplicateSelectedCellContentsRight; "
+                          "x JoinSelectedCellsHorizontally; sc 67 11 > 49 16");
 }
 
 void TestUndoSequences::regressions()
