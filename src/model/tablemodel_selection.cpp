@@ -19,6 +19,22 @@
 
 namespace {
 
+// A block of one cell that cuts nothing out is that cell: held as a cell,
+// so that every step treats it as the same cell selected by itself (steps
+// that reach past the data take single cells wherever they are, and
+// blocks only within the data).
+void cellIfSingle(Range& r)
+{
+    if (r.type != RangeType::TABLE || r.end_row != r.row || r.end_col != r.col || !r.excluded_rows.empty()
+        || !r.excluded_cols.empty())
+        return;
+    r.type = RangeType::CELL;
+    r.end_row = INT_MAX;
+    r.end_col = INT_MAX;
+    r.main_cell_row = -1;
+    r.main_cell_col = -1;
+}
+
 bool lessRowCol(Range const& a, Range const& b)
 {
     return a.row < b.row || (a.row == b.row && a.col < b.col);
@@ -278,6 +294,9 @@ void TableModel::normaliseSelection(RangeVector& selection, Range& mainCell, Sel
     mainCell.has_main_cell = true;
     mainCell.type = RangeType::CELL;
     mainCell.index_type = RangeIndexType::MODEL;
+
+    for (Range& r : selection)
+        cellIfSingle(r);
 
     // Single cells, each once and already in the order the passes below
     // leave them in (by column, then row), come out of them unchanged: only
@@ -752,6 +771,7 @@ bool TableModel::removeCellFromSelection(int row, int col)
                             piece.type == RangeType::ROW ? mainCell.col - piece.col : mainCell.row - piece.row;
                     }
                 }
+                cellIfSingle(piece);
                 selection.push_back(std::move(piece));
             }
             changed = result = true;

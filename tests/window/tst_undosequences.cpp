@@ -718,6 +718,17 @@ void TestUndoSequences::regressions_data()
         << QByteArray("seed 201632")
         << QStringLiteral("all; x DuplicateRows; x InsertColumnsBefore; x DuplicateSelectedCellContentsRight; "
                           "x JoinSelectedCellsHorizontally; sc 67 11 > 49 16");
+    // A block joined across, its column filtered, two cells typed down past
+    // the data's rows, then duplicated up (seed 201828): rebuilt as rows the
+    // join selects a block down the column, which the filter cut to a block
+    // of one cell and typing moved on as one; cell by cell they are cells.
+    // A block past the data's rows reaches no cell, so the duplicate left
+    // the row above as it was, where the empty cell duplicated up emptied
+    // it.
+    QTest::newRow("joined, filtered, typed past the rows, duplicated up")
+        << QByteArray("seed 201828")
+        << QStringLiteral("sc 55 20 > 98 28; x JoinSelectedCellsHorizontally; x FilterSelectedColumn; t 1; t 1; "
+                          "x DuplicateSelectedCellContentsUp");
 }
 
 void TestUndoSequences::regressions()
