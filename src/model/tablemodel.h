@@ -168,9 +168,10 @@ public:
     // beside as above.
     bool insertRowsTakingInDataRaw(std::vector<int> const& at, std::vector<CellRow>& rows, bool beside = false);
     // The same with the lines given as copies (TableData::copyLinesRaw),
-    // which stay as they are.
+    // which stay as they are; lengths as TableData::insertLineCopiesRaw
+    // takes them.
     bool insertLineCopiesInDataRaw(Qt::Orientation orientation, std::vector<int> const& at,
-                                   std::vector<LineCopy> const& lines);
+                                   std::vector<LineCopy> const& lines, RowLengths const* lengths = nullptr);
     // The list removal and its inverse for lines stored as rows
     // (TableData::storesAsRows): the stored rows are moved out into taken,
     // and moved back in from lines, never copied. False, nothing changed,

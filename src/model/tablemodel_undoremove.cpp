@@ -203,10 +203,10 @@ bool TableModel::insertTakenLinesInDataRaw(Qt::Orientation orientation, std::vec
 }
 
 bool TableModel::insertLineCopiesInDataRaw(Qt::Orientation orientation, std::vector<int> const& at,
-                                           std::vector<LineCopy> const& lines)
+                                           std::vector<LineCopy> const& lines, RowLengths const* lengths)
 {
     bool const rows = orientation == Qt::Vertical;
-    if (!tableData.insertLineCopiesRaw(rows, at, lines))
+    if (!tableData.insertLineCopiesRaw(rows, at, lines, lengths))
         return false;
     if (rows)
         followInsertedLines(orientation, at, hidden_rows, filtered_rows, filter_list);

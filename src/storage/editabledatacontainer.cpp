@@ -255,6 +255,12 @@ void EditableDataContainer::restoreRowLength(int row, int length)
     stored.resize(length);
 }
 
+void EditableDataContainer::restoreRowLengths(RowLengths const& lengths)
+{
+    for (auto it = lengths.rbegin(); it != lengths.rend(); ++it)
+        restoreRowLength(it->row, it->length);
+}
+
 void EditableDataContainer::setValuesInRow(int row, std::vector<std::pair<int, std::string_view>> const& cells)
 {
     if (row < 0 || cells.empty() || cells.front().first < 0)
@@ -662,7 +668,8 @@ void EditableDataContainer::insertTakenRows(std::vector<int> const& at, std::vec
     std::vector<CellRow>().swap(rows);
 }
 
-void EditableDataContainer::insertColCopies(std::vector<int> const& at, std::vector<LineCopy> const& cols)
+void EditableDataContainer::insertColCopies(std::vector<int> const& at, std::vector<LineCopy> const& cols,
+                                            RowLengths const* lengths)
 {
     std::size_t const k = std::min(at.size(), cols.size());
     for (std::size_t i = 0; i < k; ++i) {
@@ -712,13 +719,24 @@ void EditableDataContainer::insertColCopies(std::vector<int> const& at, std::vec
     storeCountedRows(reach);
     // One merge per stored row, as insertColList makes it.
     std::vector<std::string_view> cells;
+    std::size_t next_length = 0;
     for (std::size_t r = 0; r < m_rows.size(); ++r) {
         CellRow& row = m_rows[r];
         int const size = row.size();
+        int limit = CellRow::kMaxCells;
+        if (lengths) {
+            while (next_length < lengths->size() && (*lengths)[next_length].row < int(r))
+                ++next_length;
+            if (next_length < lengths->size() && (*lengths)[next_length].row == int(r))
+                limit = (*lengths)[next_length].length;
+        }
         cells.clear();
         int read = 0;
         std::size_t next = 0;
         for (int position = 0; read < size || next < k; ++position) {
+            // The row's own cells all in, it held none here.
+            if (position >= limit && read >= size)
+                break;
             if (next < k && at[next] == position) {
                 cells.push_back(cellOf(next, r));
                 ++next;
@@ -763,8 +781,14 @@ bool EditableDataContainer::removeColList(std::vector<int> const& cols)
     bool const swapped = swapPrebuiltRows();
     if (!swapped) {
         ColumnRowPlan const plan = ColumnRowPlan::removal(cols);
+        // A row that ends at or before a removed column gets empty cells up
+        // to it when the column goes back in: its count is kept.
+        int const last = *std::max_element(cols.begin(), cols.end());
         std::vector<std::string_view> kept;
-        for (CellRow& row : m_rows) {
+        for (std::size_t r = 0; r < m_rows.size(); ++r) {
+            CellRow& row = m_rows[r];
+            if (m_rowLengths && row.size() <= last)
+                m_rowLengths->push_back({int(r), row.size()});
             if (plan.rebuild(row, kept))
                 row = CellRow::fromCells(kept);
         }
@@ -803,8 +827,15 @@ bool EditableDataContainer::insertColBlocks(std::vector<int> const& points, int 
         return true;
     if (!swapPrebuiltRows()) {
         ColumnRowPlan const plan = ColumnRowPlan::insertBlocks(points, count, sources);
+        // Copies reach every row up to the last new column: a row that ended
+        // before the last point gets empty cells up to it, which taking the
+        // copies out leaves.
+        int const last = sources.empty() ? 0 : points.back();
         std::vector<std::string_view> cells;
-        for (CellRow& row : m_rows) {
+        for (std::size_t r = 0; r < m_rows.size(); ++r) {
+            CellRow& row = m_rows[r];
+            if (m_rowLengths && row.size() < last)
+                m_rowLengths->push_back({int(r), row.size()});
             if (plan.rebuild(row, cells))
                 row = CellRow::fromCells(cells);
         }
@@ -852,11 +883,15 @@ void EditableDataContainer::copyColContentsToAnotherCol(int from, int to)
     if (to < 0)
         return;
     m_colCount = std::max(m_colCount, to + 1);
-    for (CellRow& row : m_rows) {
+    for (std::size_t r = 0; r < m_rows.size(); ++r) {
+        CellRow& row = m_rows[r];
         std::vector<std::string_view> cells = row.views();
         std::string_view const source = (from >= 0 && from < row.size()) ? cells[from] : std::string_view();
-        if (static_cast<int>(cells.size()) < to + 1)
+        if (static_cast<int>(cells.size()) < to + 1) {
+            if (m_rowLengths)
+                m_rowLengths->push_back({int(r), row.size()});
             cells.resize(std::size_t(to) + 1);
+        }
         cells[to] = source;
         row = CellRow::fromCells(cells);
     }

@@ -12,6 +12,7 @@
 #include "heldrows.h"
 #include "linecopy.h"
 #include "rowarena.h"
+#include "rowlengths.h"
 
 class QIODevice;
 
@@ -74,7 +75,11 @@ public:
     // The list inserts above with each line given as a LineCopy: copies of
     // them go in.
     void insertRowCopies(std::vector<int> const& at, std::vector<LineCopy> const& rows);
-    void insertColCopies(std::vector<int> const& at, std::vector<LineCopy> const& cols);
+    // A row listed in lengths (ascending by row, as removeColList records
+    // them) gets no cells past its count: the columns that lay past its end
+    // go back in without padding it.
+    void insertColCopies(std::vector<int> const& at, std::vector<LineCopy> const& cols,
+                         RowLengths const* lengths = nullptr);
     // Column col's cells, one for each stored row.
     LineCopy copyOfCol(int col) const;
     // The most cells a piece of such a copy holds. Only tests lower it, to
@@ -114,6 +119,17 @@ public:
     // Cuts a row back to `length` cells when none of the cells past them
     // holds a byte: the length an edit that wrote past the row's end found.
     void restoreRowLength(int row, int length);
+    // While set, the changes of whole stored columns that rebuild the rows
+    // in place (removeColList, insertColBlocks with copies,
+    // copyColContentsToAnotherCol, a move or a permutation of stored
+    // columns) add to *lengths each row whose count of cells their undo
+    // would not give back (rowlengths.h); null stops it.
+    void recordRowLengths(RowLengths* lengths) { m_rowLengths = lengths; }
+    RowLengths* rowLengthsRecord() const { return m_rowLengths; }
+    // Cuts each listed row back to its count where no cell past it holds a
+    // byte, the last listed first: a row listed twice gets the count it had
+    // before the first change.
+    void restoreRowLengths(RowLengths const& lengths);
     // The bytes of a cell where they are stored, valid until the table
     // changes; empty for a cell that is not stored.
     std::string_view cellView(int row, int col) const
@@ -300,6 +316,7 @@ private:
     std::shared_ptr<RowArena> m_arena;
     std::size_t m_copyPieceCells = std::size_t(1) << 20;
     HeldRows* m_prebuiltRows = nullptr;
+    RowLengths* m_rowLengths = nullptr;
     std::vector<CellRow> m_rows;
     qint64 m_fileSize = 0;
     std::int64_t m_freedBeforeLoad = 0;

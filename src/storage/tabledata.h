@@ -29,6 +29,7 @@
 #include "findresult.h"
 #include "range.h"
 #include "rangevector.h"
+#include "rowlengths.h"
 #include "sortjob.h"
 #include "sorttype.h"
 #include "tablelock.h"
@@ -482,8 +483,20 @@ public:
     std::int64_t rebuiltRowsBytes() const;
     // Line i of lines (copies as copyLinesRaw makes them) goes back to raw
     // index at[i] of the grown table (at ascending, distinct), in one pass:
-    // the inverse of the list removal. The copies stay as they are.
-    bool insertLineCopiesRaw(bool rows, std::vector<int> const& at, std::vector<LineCopy> const& lines);
+    // the inverse of the list removal. The copies stay as they are. Lines
+    // stored as columns go back into the rows listed in lengths (as the
+    // removal recorded them, recordingRowLengths) up to each row's count
+    // of cells, with no empty cells past it.
+    bool insertLineCopiesRaw(bool rows, std::vector<int> const& at, std::vector<LineCopy> const& lines,
+                             RowLengths const* lengths = nullptr);
+    // Runs change, a change of the table's lines, listing in lengths
+    // (cleared first) the stored rows whose count of cells the change's
+    // undo would not give back by itself (rowlengths.h): those that lack a
+    // removed stored column, and those that a move, sort or copy of stored
+    // columns pads. restoreRowLengths, after the undo, cuts them back. A
+    // change of stored rows alone lists none.
+    void recordingRowLengths(RowLengths& lengths, std::function<void()> const& change);
+    void restoreRowLengths(RowLengths const& lengths);
     // Whether the table's rows (rows true) or columns are stored as rows:
     // such lines are taken out whole by a removal, and put back whole.
     bool storesAsRows(bool rows) const;

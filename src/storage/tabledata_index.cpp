@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include <QtCore/QReadLocker>
+#include <QtCore/QScopeGuard>
 
 #include "editabledatacontainer.h"
 #include "linecopy.h"
@@ -799,7 +800,8 @@ std::int64_t TableData::rebuiltRowsBytes() const
     return blocks + kHeapBlockOverhead * editable->numStoredRows();
 }
 
-bool TableData::insertLineCopiesRaw(bool rows, std::vector<int> const& at, std::vector<LineCopy> const& lines)
+bool TableData::insertLineCopiesRaw(bool rows, std::vector<int> const& at, std::vector<LineCopy> const& lines,
+                                    RowLengths const* lengths)
 {
     bool inserted = false;
     editAndAnnounceSize([&] {
@@ -810,7 +812,7 @@ bool TableData::insertLineCopiesRaw(bool rows, std::vector<int> const& at, std::
         if (dim == Dim::Row)
             editable->insertRowCopies(at, lines);
         else
-            editable->insertColCopies(at, lines);
+            editable->insertColCopies(at, lines, lengths);
         rawCount(dim) += int(lines.size());
         return inserted = true;
     });
@@ -820,6 +822,40 @@ bool TableData::insertLineCopiesRaw(bool rows, std::vector<int> const& at, std::
 bool TableData::storesAsRows(bool rows) const
 {
     return dimOf(rows ? Dim::Row : Dim::Col, false) == Dim::Row;
+}
+
+void TableData::recordingRowLengths(RowLengths& lengths, std::function<void()> const& change)
+{
+    lengths.clear();
+    EditableDataContainer* editable = nullptr;
+    {
+        QReadLocker lock(&m_tableLock);
+        if (!m_loading && m_dataContainer && m_dataContainerType != DataContainerType::READ_ONLY)
+            editable = static_cast<EditableDataContainer*>(m_dataContainer);
+    }
+    if (!editable) {
+        change();
+        return;
+    }
+    editable->recordRowLengths(&lengths);
+    auto const stop = qScopeGuard([&] {
+        // A load during the change (a sort's wait) replaced the rows the
+        // lengths were counted in: they name nothing of the new table.
+        if (m_dataContainer == editable)
+            editable->recordRowLengths(nullptr);
+        else
+            lengths.clear();
+    });
+    change();
+}
+
+void TableData::restoreRowLengths(RowLengths const& lengths)
+{
+    if (lengths.empty())
+        return;
+    TableLock::Writer lock(m_tableLock);
+    if (!m_loading && m_dataContainer && m_dataContainerType != DataContainerType::READ_ONLY)
+        static_cast<EditableDataContainer*>(m_dataContainer)->restoreRowLengths(lengths);
 }
 
 bool TableData::removeRawTaking(bool rows, std::vector<int> const& raws, TakenRows& taken, bool beside)

@@ -182,10 +182,17 @@ bool TableData::moveLinesTo(Dim dim, std::vector<int> const& lines, std::vector<
     ColumnRowPlan const plan = ColumnRowPlan::move(std::move(stored_at), std::move(from), std::move(changed));
     // The views go into a list kept from row to row: no list is made for
     // each of millions of rows.
+    // A row that a filled cell moved past its end grows, and the move back
+    // leaves it grown: its count is kept.
+    RowLengths* const lengths = editable->rowLengthsRecord();
     std::vector<std::string_view> cells;
-    for (CellRow& row : rows) {
-        if (plan.rebuild(row, cells))
-            row = CellRow::fromCells(cells);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        CellRow& row = rows[r];
+        if (!plan.rebuild(row, cells))
+            continue;
+        if (lengths && int(cells.size()) > row.size())
+            lengths->push_back({int(r), row.size()});
+        row = CellRow::fromCells(cells);
     }
     return true;
 }

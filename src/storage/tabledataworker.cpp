@@ -513,6 +513,9 @@ bool TableDataWorker::permutedColRows(EditableDataContainer const& container, st
             if (!row.cell(c).empty())
                 newSize = std::max(newSize, destination[std::size_t(c)] + 1);
         }
+        // The permutation back leaves such a row grown: its count is kept.
+        if (newSize > size && container.rowLengthsRecord())
+            container.rowLengthsRecord()->push_back({int(r), size});
         cells.assign(std::size_t(newSize), std::string_view());
         for (int c = 0; c < size; ++c) {
             int const to = c < n ? destination[std::size_t(c)] : c;

@@ -96,6 +96,8 @@ public:
     // unbuilt), under the caller's read lock; nothing when destination is no
     // permutation within the column count (false). Then, under the caller's
     // write lock, the new rows swapped in, the old ones left in rebuilt.
+    // The rows a filled cell moves past the end of go into the container's
+    // record of row lengths, when it keeps one (recordRowLengths).
     static bool permutedColRows(EditableDataContainer const& container, std::vector<int> const& destination,
                                 std::vector<CellRow>& rebuilt);
     static void swapInRows(EditableDataContainer& container, std::vector<CellRow>& rebuilt);

@@ -110,16 +110,19 @@ void LineInsertion::insertBlocks() const
 
 void LineInsertion::insertCopies() const
 {
-    // The insertion points ascend as the selected lines do, one each.
-    columnRows.run(*model,
-                   [&] { onePass = model->insertLineBlocks(orientation, insertionPoints, count, selectedLines); });
-    if (onePass) {
+    // Copies of stored columns reach every row up to the last new column:
+    // the rows they pad keep their counts of cells, which removeBlocks gives
+    // them back.
+    model->tableData.recordingRowLengths(rowLengths, [&] {
+        // The insertion points ascend as the selected lines do, one each.
+        columnRows.run(*model,
+                       [&] { onePass = model->insertLineBlocks(orientation, insertionPoints, count, selectedLines); });
+        if (!onePass)
+            insertBlocksOneByOne();
         model->setFilterListDontApply(filtersAfter);
-        return;
-    }
-    insertBlocksOneByOne();
-    model->setFilterListDontApply(filtersAfter);
-    copyIntoBlocks();
+        if (!onePass)
+            copyIntoBlocks();
+    });
 }
 
 // Each block on its own, the last first, so that every lower point stays
@@ -141,16 +144,15 @@ void LineInsertion::removeBlocks() const
     bool removed = false;
     if (onePass)
         columnRows.run(*model, [&] { removed = model->removeLineBlocks(orientation, insertionPoints, count); });
-    if (removed) {
-        model->setFilterListDontApply(filtersBefore);
-        return;
+    if (!removed) {
+        for (int point : insertionPoints) {
+            if (rows())
+                model->removeRows(point, count, QModelIndex());
+            else
+                model->removeColumns(point, count, QModelIndex());
+        }
     }
-    for (int point : insertionPoints) {
-        if (rows())
-            model->removeRows(point, count, QModelIndex());
-        else
-            model->removeColumns(point, count, QModelIndex());
-    }
+    model->tableData.restoreRowLengths(rowLengths);
     model->setFilterListDontApply(filtersBefore);
 }
 

@@ -10,6 +10,7 @@
 #include "columnrowsswap.h"
 #include "filterdata.h"
 #include "rangevector.h"
+#include "rowlengths.h"
 #include "tablemodel.h"
 
 // What inserting or duplicating rows (Qt::Vertical) or columns
@@ -106,4 +107,7 @@ private:
     // The stored rows of the other side of a column insert, when built
     // beside the window.
     mutable ColumnRowsSwap columnRows;
+    // The rows the last redo's copies padded, with the counts of cells
+    // removeBlocks gives them back.
+    mutable RowLengths rowLengths;
 };

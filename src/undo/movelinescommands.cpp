@@ -132,11 +132,13 @@ void MoveLinesRelativeCommand::moveSelected(bool back)
     std::vector<int> places = selectedLines;
     for (int& place : places)
         place += offset;
-    columnRows.run(*model, [&] {
-        if (back)
-            moveModelLines(model, orientation, places, selectedLines);
-        else
-            moveModelLines(model, orientation, selectedLines, places);
+    if (back) {
+        columnRows.run(*model, [&] { moveModelLines(model, orientation, places, selectedLines); });
+        model->tableData.restoreRowLengths(rowLengths);
+        return;
+    }
+    model->tableData.recordingRowLengths(rowLengths, [&] {
+        columnRows.run(*model, [&] { moveModelLines(model, orientation, selectedLines, places); });
     });
 }
 
@@ -347,8 +349,10 @@ void MoveLinesAbsoluteCommand::redo()
     int const above = int(std::lower_bound(movedLines.begin(), movedLines.end(), target) - movedLines.begin());
     blockStart = target - above;
     if (!movedLines.empty()) {
-        columnRows.run(*model, [&] {
-            moveModelLines(model, orientation, movedLines, consecutive(blockStart, int(movedLines.size())));
+        model->tableData.recordingRowLengths(rowLengths, [&] {
+            columnRows.run(*model, [&] {
+                moveModelLines(model, orientation, movedLines, consecutive(blockStart, int(movedLines.size())));
+            });
         });
     }
 
@@ -370,6 +374,7 @@ void MoveLinesAbsoluteCommand::undo()
         columnRows.run(*model, [&] {
             moveModelLines(model, orientation, consecutive(blockStart, int(movedLines.size())), movedLines);
         });
+        model->tableData.restoreRowLengths(rowLengths);
     }
     model->setFilterListDontApply(filtersBefore);
     removeAppendedLines();

@@ -6,6 +6,7 @@
 
 #include "columnrowsswap.h"
 #include "filterdata.h"
+#include "rowlengths.h"
 #include "tableundocommand.h"
 
 // Moves the selected whole rows or columns by an offset: each selected line
@@ -50,6 +51,9 @@ private:
     std::vector<FilterData> filtersAfter;
     // The stored rows of the other side, when built beside the window.
     ColumnRowsSwap columnRows;
+    // The rows the last redo padded, moving a filled cell past their end,
+    // with the counts of cells undo gives them back.
+    RowLengths rowLengths;
 };
 
 class MoveRowsRelativeCommand : public MoveLinesRelativeCommand {
@@ -106,6 +110,9 @@ private:
     std::vector<FilterData> filtersAfter;
     // The stored rows of the other side, when built beside the window.
     ColumnRowsSwap columnRows;
+    // The rows the last redo padded, moving a filled cell past their end,
+    // with the counts of cells undo gives them back.
+    RowLengths rowLengths;
 };
 
 class MoveRowsAbsoluteCommand : public MoveLinesAbsoluteCommand {

@@ -138,9 +138,12 @@ void fillFilterLists(TableModel const* model, bool rows, RemovedLines& lines)
 }
 
 // Undo's own work, up to the auto-fit and the table size. For columns,
-// `widths` are those the removed columns had.
+// `widths` are those the removed columns had. Lines stored as columns go
+// back into the rows of `lengths` (as the removal recorded them) without
+// padding them.
 void restoreLines(TableModel* model, bool rows, RemovedLines const& lines, TakenRows& taken,
-                  std::vector<int> const& widths, bool select, RangeVector selection, ColumnRowsSwap& swap)
+                  std::vector<int> const& widths, bool select, RangeVector selection, ColumnRowsSwap& swap,
+                  RowLengths const& lengths)
 {
     // Each line goes back to its own raw position, in one pass however
     // scattered the lines were: the stored rows redo took out, or copies of
@@ -150,7 +153,7 @@ void restoreLines(TableModel* model, bool rows, RemovedLines const& lines, Taken
         if (lines.storedRows)
             model->insertTakenLinesInDataRaw(orientation, lines.raw, taken);
         else
-            swap.run(*model, [&] { model->insertLineCopiesInDataRaw(orientation, lines.raw, lines.saved); });
+            swap.run(*model, [&] { model->insertLineCopiesInDataRaw(orientation, lines.raw, lines.saved, &lengths); });
     }
     int const n = int(lines.raw.size());
     model->resizingViewOnly = true;
@@ -210,17 +213,21 @@ RangeVector getSelectionAfterRemoveBlocks(TableModel* model, std::vector<std::pa
 
 // Redo's own work: the stored rows, in one pass however scattered, then the
 // displayed size, the selection and the filters. For columns, `widths`
-// receives the widths the removed columns had.
+// receives the widths the removed columns had; for lines stored as columns,
+// `lengths` the rows that ended at or before a removed column, which their
+// put-back pads.
 void removeLines(TableModel* model, bool rows, RemovedLines const& lines, TakenRows& taken, std::vector<int>& widths,
-                 bool select, ColumnRowsSwap& swap)
+                 bool select, ColumnRowsSwap& swap, RowLengths& lengths)
 {
+    lengths.clear();
     if (!lines.raw.empty()) {
         if (lines.storedRows)
             model->removeLinesTakingFromDataRaw(rows ? Qt::Vertical : Qt::Horizontal, lines.raw, taken);
         else if (rows)
-            model->removeRowsFromDataRaw(lines.raw);
+            model->tableData.recordingRowLengths(lengths, [&] { model->removeRowsFromDataRaw(lines.raw); });
         else
-            swap.run(*model, [&] { model->removeColumnsFromDataRaw(lines.raw); });
+            model->tableData.recordingRowLengths(
+                lengths, [&] { swap.run(*model, [&] { model->removeColumnsFromDataRaw(lines.raw); }); });
     }
     // The stored rows are gone; only the displayed count still has to shrink,
     // at its end, which the table's size does after the selection is set:
@@ -299,7 +306,7 @@ void RemoveLinesCommand::redo()
             model->tableData.copyLinesRaw(rows, lines.raw, lines.saved);
     }
     linesSaved = true;
-    removeLines(model, rows, lines, taken, widths, select, columnRows);
+    removeLines(model, rows, lines, taken, widths, select, columnRows, rowLengths);
     fitSizes();
     model->enforceTableSize();
     clearModelRowSortData();
@@ -311,7 +318,7 @@ void RemoveLinesCommand::redo()
 
 void RemoveLinesCommand::undo()
 {
-    restoreLines(model, rows, lines, taken, widths, select, undoSelection, columnRows);
+    restoreLines(model, rows, lines, taken, widths, select, undoSelection, columnRows, rowLengths);
     fitSizes();
     model->enforceTableSize();
     // The column mark goes back before the row mark.

@@ -7,6 +7,7 @@
 #include "columnrowsswap.h"
 #include "filterdata.h"
 #include "linecopy.h"
+#include "rowlengths.h"
 #include "tableundocommand.h"
 
 // What a removal of whole rows or columns keeps so that undo can put them back
@@ -62,6 +63,9 @@ private:
     // The widths the removed columns had when redo last removed them; undo
     // gives them back.
     std::vector<int> widths;
+    // The rows that ended at or before a removed stored column, with their
+    // counts of cells, which undo gives them back.
+    RowLengths rowLengths;
     bool rows;
     int count = 1;
     // The stored rows of the other side, when built beside the window.

@@ -156,6 +156,23 @@ bool SortCommand::moveLines(bool forward)
     // A read-only table's unsort shows the file's order; an earlier sort's
     // order is shown again instead by sorting to it.
     bool const earlier_order = !forward && model->tableData.isReadOnly() && !shownBefore.empty();
+    // A sort of stored columns (of the columns, or of the rows of a
+    // transposed table) pads the rows a filled cell moves past the end of;
+    // the unsort gives them their counts of cells back.
+    if (forward) {
+        model->tableData.recordingRowLengths(rowLengths, [&] { reorder(forward, earlier_order); });
+    } else {
+        reorder(forward, earlier_order);
+        model->tableData.restoreRowLengths(rowLengths);
+    }
+    if (tableReplaced())
+        return false;
+    throwIfOutOfMemory();
+    return true;
+}
+
+void SortCommand::reorder(bool forward, bool earlier_order)
+{
     if (sortsRows()) {
         if (forward)
             model->sortRows(sortIndexes, sortData.type, sortData.index, movesRowsOnWorker());
@@ -171,10 +188,6 @@ bool SortCommand::moveLines(bool forward)
         else
             model->unsortColumns(sortIndexes);
     }
-    if (tableReplaced())
-        return false;
-    throwIfOutOfMemory();
-    return true;
 }
 
 void SortCommand::followLines(bool forward)

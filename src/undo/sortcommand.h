@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "filterdata.h"
+#include "rowlengths.h"
 #include "tableundocommand.h"
 
 // Sorts the rows by a key column or the columns by a key row; header lines
@@ -67,12 +68,17 @@ private:
     // brings the filters, hidden lines, marks and sizes along. A step whose
     // following runs out of memory moves the lines back before it throws.
     bool moveLines(bool forward);
+    // The sort or unsort of moveLines itself.
+    void reorder(bool forward, bool earlier_order);
     void followLines(bool forward);
     void step(bool forward);
 
     // Storage's form: for an editable table the raw position each raw line
     // takes, for a read-only one the file line shown at each position.
     std::vector<int> sortIndexes;
+    // The rows the last redo padded, moving a filled cell past their end,
+    // with the counts of cells undo gives them back.
+    RowLengths rowLengths;
     SortData sortData;
     std::vector<FilterData> filtersBefore;
     std::vector<FilterData> filtersAfter;

@@ -512,6 +512,7 @@ void TestInsertDuplicate::rowsMatchTheBlockByBlockInsertion()
     UndoTest::select(*twin, cells);
     twin->enforceTableSize();
     const QStringList before_push = UndoTest::snapshot(*model) + storedBytes(*model);
+    const QStringList stored_before = storedBytes(*model);
     TableUndoCommand* command =
         makeCommand(copies ? DUPLICATE_ROWS : INSERT_ROWS, model.get(), parseRanges(cells), count, before, true);
     QUndoStack stack;
@@ -601,6 +602,7 @@ void TestInsertDuplicate::colsMatchTheBlockByBlockInsertion()
     UndoTest::select(*twin, cells);
     twin->enforceTableSize();
     const QStringList before_push = UndoTest::snapshot(*model) + storedBytes(*model);
+    const QStringList stored_before = storedBytes(*model);
     TableUndoCommand* command =
         makeCommand(copies ? DUPLICATE_COLS : INSERT_COLS, model.get(), parseRanges(cells), count, before, true);
     QUndoStack stack;
@@ -611,18 +613,22 @@ void TestInsertDuplicate::colsMatchTheBlockByBlockInsertion()
     QVERIFY2(difference.isEmpty(), qPrintable(what + QStringLiteral(": ") + difference));
     const QStringList after_push = UndoTest::snapshot(*model) + storedBytes(*model);
     // Copying a column into a new one fills every shorter row with empty
-    // cells up to it, and taking the blocks out leaves them (and the display
-    // as wide): a duplicate's undo gives back every cell's bytes and leaves
-    // the table as taking the blocks out block by block, then putting the
-    // filter list from before back, does (blocks past the stored columns
-    // take nothing out, though the filters moved for them). An insert's undo
-    // gives back exactly the table and selection from before.
+    // cells up to it, which taking the blocks out leaves (and the display as
+    // wide): a duplicate's undo gives back every row's bytes and the cells it
+    // held, which a file saved without trailing delimiters keeps, and leaves
+    // the rest of the table as taking the blocks out block by block, then
+    // putting the filter list from before back, does (blocks past the stored
+    // columns take nothing out, though the filters moved for them). An
+    // insert's undo gives back exactly the table and selection from before.
     QStringList before_undone;
     if (copies) {
         for (int point : points)
             twin->removeColumns(point, count, QModelIndex());
         twin->setFilterListDontApply(twin_filters);
         before_undone = tableState(*twin);
+        QCOMPARE(twin->rowCountRaw(), int(stored_before.size()));
+        for (qsizetype row = 0; row < stored_before.size(); ++row)
+            before_undone[row] = stored_before[row];
     }
     auto stateIs = [&](QStringList const& expected) {
         return firstDifference(UndoTest::snapshot(*model) + storedBytes(*model), expected);

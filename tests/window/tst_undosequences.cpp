@@ -791,6 +791,33 @@ void TestUndoSequences::untrailedRegressions_data()
     // rows then held for the undo were the longer ones.
     QTest::newRow("block typed past the table, preview taken back")
         << QByteArray("seed 31") << QStringLiteral("c 99 39; sc 61 14 > 37 32; t 0");
+    // Whole columns changed over a short row, undone: the row kept the
+    // empty cells the change or its undo gave it, and the file saved them
+    // (seeds 15, 95, 103, 119, 127, 167 and 175). A column removed past the
+    // row's end came back with empty cells up to it; a move of columns, a
+    // sort of the columns by a row (or of a transposed table's rows) that
+    // carried the row's cell past its end padded the row, and so did copies
+    // of a column, which reach every row up to the last copy; their undo
+    // left the padding. A transposed table's rows are stored as columns.
+    QTest::newRow("remove a column past a short row's end") << ragged << QStringLiteral("c 0 1; x RemoveColumns");
+    QTest::newRow("remove a column past an empty row's end")
+        << utf16("h0,h1,h2\n\nb,c,d\n") << QStringLiteral("c 0 2; x RemoveColumns");
+    QTest::newRow("remove a transposed table's row")
+        << ragged << QStringLiteral("x TransposeTable; c 2 0; x RemoveRows");
+    QTest::newRow("move a column past a short row's end") << ragged << QStringLiteral("c 0 1; x MoveColumnsLeft");
+    QTest::newRow("gather a column past a short row's end")
+        << ragged << QStringLiteral("c 0 0; x MoveColumnsToTheLeftOfColumn");
+    QTest::newRow("move a transposed table's row")
+        << ragged << QStringLiteral("x TransposeTable; c 0 0; x MoveRowsDown");
+    QTest::newRow("sort the columns by a row")
+        << utf16("h2,h1,h0\na\nb,c,d\n") << QStringLiteral("c 0 0; x SortSelectedRowAscending");
+    QTest::newRow("sort a transposed table's rows")
+        << ragged << QStringLiteral("x TransposeTable; c 0 2; x SortSelectedColumnDescending");
+    QTest::newRow("duplicate a column past a short row's end") << ragged << QStringLiteral("c 0 1; x DuplicateColumns");
+    QTest::newRow("duplicate a column twice past a short row's end")
+        << ragged << QStringLiteral("c 0 2; x DuplicateColumnsMultipleTimes");
+    QTest::newRow("duplicate a transposed table's row")
+        << ragged << QStringLiteral("x TransposeTable; c 1 0; x DuplicateRows");
 }
 
 void TestUndoSequences::untrailedRegressions()
