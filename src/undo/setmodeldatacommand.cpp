@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "storedcell.h"
 #include "tablemodel.h"
 
 SetModelDataCommand::SetModelDataCommand(TableModel* model, RangeVector cells, bool select, bool capture,
@@ -60,6 +61,26 @@ RangeVector joinedPlaces(RangeVector const& first, RangeVector const& second)
         }
     }
     return out;
+}
+
+// The stored rows whose cells past their ends the range's old values keep
+// (StoredCells::pastRowEnd), with the lengths those rows had.
+void addPastRowEnds(Range const& range, RowLengths& out)
+{
+    auto add = [&](QVariant const& value) {
+        if (!StoredCells::isPastRowEnd(value))
+            return;
+        auto const cell = value.value<PastRowEndCell>();
+        if (out.empty() || out.back().row != cell.row || out.back().length != cell.row_length)
+            out.push_back({cell.row, cell.row_length});
+    };
+    add(range.prev_value);
+    for (QVariant const& value : range.prev_values)
+        add(value);
+    for (std::vector<QVariant> const& line : range.prev_values_2d) {
+        for (QVariant const& value : line)
+            add(value);
+    }
 }
 
 } // namespace
@@ -130,7 +151,10 @@ void SetModelDataCommand::undo()
             RangeVector selection = !secondCells.empty() || !undoSelection.empty() ? undoSelection : redoSelection;
             model->setSelection(selection, true);
         }
+        bool const cut_columns = appendedCols > 0;
         removeAppendedLines();
+        if (cut_columns)
+            restorePastRowEnds();
         finishUndo(true);
     } catch (...) {
         // Part of the way: the step stays done, so the table goes back to
@@ -138,6 +162,20 @@ void SetModelDataCommand::undo()
         takeBackPartialStep(true, rows_before, cols_before);
         throw;
     }
+}
+
+void SetModelDataCommand::restorePastRowEnds()
+{
+    // The old values gave the rows their lengths back as they were written,
+    // but where the redo wrote cells past them into the columns it appended
+    // (a line shifted on past the display's end), those cells held bytes
+    // then: the rows are cut back again now that the columns are gone.
+    RowLengths lengths;
+    for (Range const& range : cells)
+        addPastRowEnds(range, lengths);
+    for (Range const& range : secondCells)
+        addPastRowEnds(range, lengths);
+    model->tableData.restoreRowLengths(lengths);
 }
 
 void SetModelDataCommand::takeBackPartialStep(bool undoing, int rows_before, int cols_before)

@@ -47,6 +47,9 @@ private:
     // Writes the old values (undo) or the new ones (redo) into the cells,
     // in the order the step writes them.
     void writeValues(bool old_values);
+    // After an undo took the appended columns back: gives the rows whose
+    // old values lay past their ends (StoredCells::pastRowEnd) their lengths.
+    void restorePastRowEnds();
     // After a redo or an undo that stopped part of the way: the other
     // side's values back in every cell (a cell the step had not reached yet
     // holds them already and is written alike), the selection and the lines

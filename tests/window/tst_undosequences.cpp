@@ -818,6 +818,14 @@ void TestUndoSequences::untrailedRegressions_data()
         << ragged << QStringLiteral("c 0 2; x DuplicateColumnsMultipleTimes");
     QTest::newRow("duplicate a transposed table's row")
         << ragged << QStringLiteral("x TransposeTable; c 1 0; x DuplicateRows");
+    // A short row's cells shifted on into columns the shift appended (the
+    // row above typed into across the display, and the shift made on the
+    // row the typing left the cursor on), undone (seed 375): writing the
+    // row's old cells back gave it its length only while the shifted cells
+    // in the appended columns still held bytes, and taking those columns
+    // back left the row as long as the table.
+    QTest::newRow("shift a short row into appended columns")
+        << utf16("h0,h1,h2\na,b,c,d\nb,c,d\nb,c,d\n") << QStringLiteral("rh 1; t 2; x InsertCellsMoveRestOfRowRight");
 }
 
 void TestUndoSequences::untrailedRegressions()
