@@ -20,10 +20,10 @@ using UndoSequences::Way;
 // GRIDLARK_UNDO_SEQUENCES sets how many random sequences run (the long run
 // of scripts/fuzz asks for thousands), GRIDLARK_UNDO_FIRST_SEED the first
 // seed, GRIDLARK_UNDO_SEED_STRIDE the step between seeds,
-// GRIDLARK_UNDO_SECONDS a time after which no sequence starts.
-// GRIDLARK_UNDO_UNTRAILED runs one seed in four with the table saved without
-// trailing delimiters (UndoSequences::untrailedSeed). GRIDLARK_UNDO_REPLAY
-// runs one sequence given in the notation of the table of regressions.
+// GRIDLARK_UNDO_SECONDS a time after which no sequence starts. One seed in
+// four runs with the table saved without trailing delimiters
+// (UndoSequences::untrailedSeed). GRIDLARK_UNDO_REPLAY runs one sequence
+// given in the notation of the table of regressions.
 class TestUndoSequences : public QObject {
     Q_OBJECT
 
@@ -853,10 +853,9 @@ void TestUndoSequences::randomSequences()
     constexpr int kSteps = 24;
     int ran = 0;
     QList<std::uint32_t> failed;
-    bool const untrailed = qEnvironmentVariableIsSet("GRIDLARK_UNDO_UNTRAILED");
     for (int i = 0; i < count && (seconds <= 0 || clock.elapsed() < qint64(seconds) * 1000); ++i, ++ran) {
         std::uint32_t const seed = first + std::uint32_t(i) * stride;
-        bool const trailing = !(untrailed && UndoSequences::untrailedSeed(seed));
+        bool const trailing = !UndoSequences::untrailedSeed(seed);
         QByteArray const table = trailing ? UndoSequences::tableFor(seed) : UndoSequences::fileFor(seed);
         std::vector<Action> const actions = UndoSequences::sequenceFor(seed, kSteps);
         QString const found = failureOf(table, actions, trailing);
