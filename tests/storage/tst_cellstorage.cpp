@@ -1,9 +1,11 @@
+#include <numeric>
 #include <random>
 
 #include <QtTest/QtTest>
 
 #include "rowarena.h"
 #include "storagetestutil.h"
+#include "tabledataworker.h"
 
 using namespace StorageTest;
 
@@ -50,6 +52,19 @@ QList<QStringList> raggedLines(std::mt19937& random, int max_rows, int max_width
         lines << cells;
     }
     return lines;
+}
+
+// Every stored row's cells, as many as it holds.
+QList<QStringList> storedCells(EditableDataContainer const& c)
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < c.numStoredRows(); ++r) {
+        QStringList cells;
+        for (std::string_view const cell : c.storedRow(r).views())
+            cells << QString::fromUtf8(cell.data(), qsizetype(cell.size()));
+        rows << cells;
+    }
+    return rows;
 }
 
 } // namespace
@@ -190,6 +205,86 @@ private slots:
         pieces.removeColList(col_list);
         pieces.insertColCopies(col_list, copies);
         QVERIFY(same(pieces, cells));
+    }
+
+    // A change of whole columns whose rows are recorded (recordRowLengths),
+    // undone, gives every row back its cells and their number, over ragged
+    // rows, empty rows and columns past a row's end: a removal put back from
+    // copies with the rows' lengths, copies of columns taken out again and a
+    // permutation of the columns reversed, the rows then cut back.
+    void columnChangesUndoneKeepRowLengths_data() { addSeeds(); }
+    void columnChangesUndoneKeepRowLengths()
+    {
+        QFETCH(int, seed);
+        std::mt19937 random {unsigned(seed)};
+        int width = 0;
+        QList<QStringList> const lines = raggedLines(random, 9, 7, width);
+        auto make = [&](EditableDataContainer& c) {
+            setRows(c, lines);
+            c.resizeCols(width);
+        };
+        std::vector<int> cols;
+        for (int c = 0; c < width; ++c) {
+            if (random() % 3 == 0)
+                cols.push_back(c);
+        }
+        if (cols.empty())
+            cols.push_back(int(random() % unsigned(width)));
+
+        EditableDataContainer removal;
+        make(removal);
+        QList<QStringList> const before = storedCells(removal);
+        std::vector<LineCopy> copies;
+        for (int c : cols)
+            copies.push_back(removal.copyOfCol(c));
+        RowLengths lengths;
+        removal.recordRowLengths(&lengths);
+        removal.removeColList(cols);
+        removal.recordRowLengths(nullptr);
+        removal.insertColCopies(cols, copies, &lengths);
+        QCOMPARE(storedCells(removal), before);
+        QCOMPARE(removal.numCols(), width);
+
+        // Copies of the columns put before points (ascending, up to the
+        // column count), then the new columns taken out.
+        EditableDataContainer duplicate;
+        make(duplicate);
+        int const count = 1 + int(random() % 2);
+        std::vector<int> points;
+        std::vector<int> sources;
+        std::vector<int> added;
+        for (int point = 0; point <= width; ++point) {
+            if (random() % 3 != 0)
+                continue;
+            int const at = point + int(points.size()) * count;
+            points.push_back(point);
+            sources.push_back(int(random() % unsigned(width)));
+            for (int k = 0; k < count; ++k)
+                added.push_back(at + k);
+        }
+        if (!points.empty()) {
+            lengths.clear();
+            duplicate.recordRowLengths(&lengths);
+            QVERIFY(duplicate.insertColBlocks(points, count, sources));
+            duplicate.recordRowLengths(nullptr);
+            duplicate.removeColList(added);
+            duplicate.restoreRowLengths(lengths);
+            QCOMPARE(storedCells(duplicate), before);
+        }
+
+        // A permutation of the columns, and its inverse.
+        EditableDataContainer permuted;
+        make(permuted);
+        std::vector<int> destination(std::size_t(width), 0);
+        std::iota(destination.begin(), destination.end(), 0);
+        std::shuffle(destination.begin(), destination.end(), random);
+        lengths.clear();
+        permuted.recordRowLengths(&lengths);
+        QVERIFY(TableDataWorker::permuteCols(permuted, destination));
+        permuted.recordRowLengths(nullptr);
+        QVERIFY(TableDataWorker::permuteCols(permuted, TableDataWorker::inverseOrder(destination)));
+        permuted.restoreRowLengths(lengths);
+        QCOMPARE(storedCells(permuted), before);
     }
 
     void cellRowLayout()
