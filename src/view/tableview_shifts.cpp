@@ -612,6 +612,25 @@ void addShiftedSelection(RangeVector& out, CellLines const& groups, ShiftKind ki
     }
 }
 
+// The selection a removal or an insertion over the lines of groups leaves,
+// as addShiftedSelection gives it: the same ranges whether the step goes
+// cell by cell or as a rewrite of the stored rows, so that a later step
+// that treats cells and blocks apart (a block's end past the display
+// reaches to the end) meets the same selection either way.
+RangeVector shiftedSelection(CellLines const& groups, ShiftKind kind)
+{
+    RangeVector after;
+    if (groups.byRows()) {
+        forEachLineStretch(groups, [&](int first_row, int last_row, std::vector<std::pair<int, int>> const& runs) {
+            addShiftedSelection(after, groups, kind, first_row, last_row, runs);
+        });
+        return after;
+    }
+    for (CellLines::Line const& group : groups.lines())
+        addShiftedSelection(after, groups, kind, group.index, group.index, group.runs);
+    return after;
+}
+
 // The plan of a step over the lines of groups; after, when given, receives
 // the selection a removal or an insertion leaves.
 ShiftPlan planShift(TableModel const& model, CellLines const& groups, ShiftKind kind, int offset, RangeVector* after)
@@ -1700,13 +1719,8 @@ void TableView::removeCells(bool up, bool select, RangeVector cells)
 
 void TableView::removeCellsOf(bool up, bool select, RangeVector cells)
 {
-    const Range main_cell = table_model->mainCell;
-    int const main_line = up ? main_cell.col : main_cell.row;
-    int const main_along = up ? main_cell.row : main_cell.col;
-
     const CellLines groups(*table_model, cells, !up);
     RangeVector lines;
-    RangeVector after;
     lines.reserve(groups.lines().size());
     for (CellLines::Line const& group : groups.lines()) {
         int const start = group.first();
@@ -1726,17 +1740,10 @@ void TableView::removeCellsOf(bool up, bool select, RangeVector cells)
         }
         line.values = std::move(values);
         lines.push_back(std::move(line));
-
-        // One cell per run, where the cell that followed the run now stands.
-        int removed = 0;
-        for (auto const& [first, last] : group.runs) {
-            Range& cell = after.emplace_back(groups.place(group.index, first - removed, first - removed));
-            cell.has_main_cell = main_line == group.index && first <= main_along && main_along <= last;
-            removed += last - first + 1;
-        }
     }
+    // One cell per run, where the cell that followed the run now stands.
     auto* command = new SetModelDataCommand(table_model, std::move(lines), select, false);
-    command->setSelectionCells(after, cells);
+    command->setSelectionCells(shiftedSelection(groups, ShiftKind::Remove), cells);
     pushUndoCommand(command);
 }
 
@@ -1746,11 +1753,7 @@ void TableView::insertCells(RangeVector cells, bool down)
         return;
     cells = table_model->getModelRange(std::move(cells));
     const CellLines groups(*table_model, cells, !down);
-    int const marked_line = down ? groups.markedCol() : groups.markedRow();
-    int const marked_along = down ? groups.markedRow() : groups.markedCol();
-
     RangeVector lines;
-    RangeVector after;
     lines.reserve(groups.lines().size());
     for (CellLines::Line const& group : groups.lines()) {
         int const start = group.first();
@@ -1776,21 +1779,11 @@ void TableView::insertCells(RangeVector cells, bool down)
             values.push_back(old_values[next_old]);
         line.values = std::move(values);
         lines.push_back(std::move(line));
-
-        // The selected cells, moved on by the runs before them, now name
-        // the empty cells.
-        int before = 0;
-        for (auto const& [first, last] : group.runs) {
-            Range& place = after.emplace_back(groups.place(group.index, first + before, last + before));
-            if (marked_line == group.index && first <= marked_along && marked_along <= last) {
-                place.has_main_cell = true;
-                place.main_cell_index = marked_along - first;
-            }
-            before += last - first + 1;
-        }
     }
+    // The selected cells, moved on by the runs before them, now name the
+    // empty cells.
     auto* command = new SetModelDataCommand(table_model, std::move(lines), true, false);
-    command->setSelectionCells(after, cells);
+    command->setSelectionCells(shiftedSelection(groups, ShiftKind::Insert), cells);
     pushUndoCommand(command);
 }
 

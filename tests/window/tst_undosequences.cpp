@@ -729,6 +729,47 @@ void TestUndoSequences::regressions_data()
         << QByteArray("seed 201828")
         << QStringLiteral("sc 55 20 > 98 28; x JoinSelectedCellsHorizontally; x FilterSelectedColumn; t 1; t 1; "
                           "x DuplicateSelectedCellContentsUp");
+    // Cells inserted or removed with the rest of the row moved, then a
+    // later step over the cells the shift selected: cell by cell the shift
+    // selected each row's cells as a range of its own, rebuilt as rows one
+    // block over the rows with the same runs; a block's end past the display
+    // reaches to the end, where single rows keep their lines shown, so that
+    // a drag, a duplicate, a turn, a fill or a line step left another
+    // display, selection or table.
+    QTest::newRow("cells inserted on the table, dragged down")
+        << QByteArray("seed 200806") << QStringLiteral("all; x InsertCellsMoveRestOfRowRight; sc 74 2 > 95 10");
+    QTest::newRow("cells removed on the table, typed, row inserted")
+        << QByteArray("seed 200986")
+        << QStringLiteral("all; x RemoveSelectedCellsMoveRestOfRowLeft; t 2; x InsertRowsBefore");
+    QTest::newRow("cells removed on whole columns, typed, rows moved up")
+        << QByteArray("seed 201023")
+        << QStringLiteral("x SelectEntireColumns; x RemoveSelectedCellsMoveRestOfRowLeft; t 1; x MoveRowsUp");
+    QTest::newRow("cells inserted on the table, duplicated to a row")
+        << QByteArray("seed 203123") << QStringLiteral("all; x InsertCellsMoveRestOfRowRight; x DuplicateCellContentsTo");
+    QTest::newRow("cells inserted on a dragged block, random integers")
+        << QByteArray("seed 207041")
+        << QStringLiteral(
+               "sc 47 14 > 4 10; x InsertCellsMoveRestOfRowRight; cc 40 16; x RandomIntegersInSelectedCells");
+    QTest::newRow("cells inserted on the table, turned")
+        << QByteArray("seed 207045") << QStringLiteral("all; x InsertCellsMoveRestOfRowRight; x TransposeSelectedCells");
+    QTest::newRow("a dragged block's cells removed, moved to a row, inserted")
+        << QByteArray("seed 208516")
+        << QStringLiteral("sc 116 40 > 87 38; x RemoveSelectedCellsMoveRestOfRowLeft; x MoveCellContentsTo; "
+                          "x InsertCellsMoveRestOfRowRight");
+    QTest::newRow("cells inserted on a column, turned")
+        << QByteArray("seed 1298")
+        << QStringLiteral("all; t 0; ch 10; x InsertCellsMoveRestOfRowRight; x TransposeSelectedCells");
+    QTest::newRow("cells removed on the table, repeated rows removed, cells inserted")
+        << QByteArray("seed 2021")
+        << QStringLiteral(
+               "all; x RemoveSelectedCellsMoveRestOfRowLeft; x RemoveDuplicateRows; x InsertCellsMoveRestOfRowRight");
+    QTest::newRow("cells removed down a column, repeated rows removed, joined")
+        << QByteArray("seed 205764")
+        << QStringLiteral("x SelectDownToBottomOfColumn; x RemoveSelectedCellsMoveRestOfRowLeft; "
+                          "x RemoveDuplicateRows; x JoinSelectedCellsVertically");
+    QTest::newRow("cells inserted down a column, turned")
+        << QByteArray("seed 102387")
+        << QStringLiteral("x SelectDownToBottomOfColumn; x InsertCellsMoveRestOfRowRight; x TransposeSelectedCells");
 }
 
 void TestUndoSequences::regressions()
