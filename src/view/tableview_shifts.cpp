@@ -1254,6 +1254,30 @@ RangeVector movedToRanges(TableModel const& model, RangeVector ranges)
     return out;
 }
 
+// Selects, after a cell-by-cell move or duplicate of the ranges' cells by
+// (d_row, d_col), what the rewrite of the stored rows selects
+// (movedToByRewrite): a range that cuts cells out stays one range within
+// the data, moved along with the cells it cuts out, rather than a cell
+// range for each of its cells. The same cells either way, but a later step
+// treats them apart: a fill draws for a block's cut cells too, and an
+// extension grows a block by one range.
+void selectMovedTo(TableUndoCommand& command, TableModel const& model, RangeVector const& ranges, int d_row, int d_col)
+{
+    bool const cuts = std::any_of(ranges.begin(), ranges.end(), [](Range const& range) {
+        return range.type != RangeType::CELL && (!range.excluded_rows.empty() || !range.excluded_cols.empty());
+    });
+    if (!cuts)
+        return;
+    RangeVector sources = movedToRanges(model, ranges);
+    RangeVector targets;
+    targets.reserve(sources.size());
+    for (Range const& range : sources)
+        targets.push_back(shiftedRange(range, d_row, d_col));
+    TableView::makeFirstCellMainIfNoMain(targets);
+    TableView::makeFirstCellMainIfNoMain(sources);
+    command.setSelectionCells(targets, sources);
+}
+
 // What the cell-by-cell write of a move or duplicate of the ranges' cells
 // by (d_row, d_col) shows, place by place in the order it writes them
 // (ranges as movedToRanges gives them): a cell, a row, a column or a block
@@ -1875,6 +1899,7 @@ bool TableView::moveCellContentsAbsolute(RangeVector cells, Range main_cell, int
         showNotEnoughMemory(move_action);
         return true;
     }
+    RangeVector const selected = table_model->getModelRange(cells);
     RangeVector sources = movedPlaces(*table_model, std::move(cells));
     if (sources.empty())
         return true;
@@ -1901,7 +1926,9 @@ bool TableView::moveCellContentsAbsolute(RangeVector cells, Range main_cell, int
         makeFirstCellMainIfNoMain(sources);
         // The sources' empty write stores clear them; they are written first,
         // so that where a source and a target overlap the moved contents win.
-        pushUndoCommand(new SetModelDataCommand(table_model, std::move(targets), std::move(sources), true, true));
+        auto* command = new SetModelDataCommand(table_model, std::move(targets), std::move(sources), true, true);
+        selectMovedTo(*command, *table_model, selected, d_row, d_col);
+        pushUndoCommand(command);
     });
     return true;
 }
@@ -1982,6 +2009,7 @@ void TableView::duplicateCellContentsAbsoluteOf(int row, int col)
     int const cols = table_model->columnCountModel();
     RangeVector targets;
     targets.reserve(sources.size());
+    bool clamped = false;
     for (Range const& source : sources) {
         if (qint64(source.row) + d_row >= 0 && qint64(source.col) + d_col >= 0) {
             targets.push_back(movedWithValues(*table_model, source, d_row, d_col));
@@ -1990,6 +2018,7 @@ void TableView::duplicateCellContentsAbsoluteOf(int row, int col)
         // Each cell that would land before the table lands on its first row
         // (column) instead, so a range that reaches past the edge goes cell
         // by cell, in order: the last of them to land on a cell wins.
+        clamped = true;
         RangeVector one;
         if (source.type == RangeType::CELL)
             one.push_back(source);
@@ -2003,5 +2032,8 @@ void TableView::duplicateCellContentsAbsoluteOf(int row, int col)
     }
     makeFirstCellMainIfNoMain(targets);
     makeFirstCellMainIfNoMain(sources);
-    pushUndoCommand(new SetModelDataCommand(table_model, std::move(targets), std::move(sources), false, true));
+    auto* command = new SetModelDataCommand(table_model, std::move(targets), std::move(sources), false, true);
+    if (!clamped)
+        selectMovedTo(*command, *table_model, table_model->getModelRange(table_model->selection), d_row, d_col);
+    pushUndoCommand(command);
 }

@@ -745,13 +745,15 @@ void TestUndoSequences::regressions_data()
         << QByteArray("seed 201023")
         << QStringLiteral("x SelectEntireColumns; x RemoveSelectedCellsMoveRestOfRowLeft; t 1; x MoveRowsUp");
     QTest::newRow("cells inserted on the table, duplicated to a row")
-        << QByteArray("seed 203123") << QStringLiteral("all; x InsertCellsMoveRestOfRowRight; x DuplicateCellContentsTo");
+        << QByteArray("seed 203123")
+        << QStringLiteral("all; x InsertCellsMoveRestOfRowRight; x DuplicateCellContentsTo");
     QTest::newRow("cells inserted on a dragged block, random integers")
         << QByteArray("seed 207041")
         << QStringLiteral(
                "sc 47 14 > 4 10; x InsertCellsMoveRestOfRowRight; cc 40 16; x RandomIntegersInSelectedCells");
     QTest::newRow("cells inserted on the table, turned")
-        << QByteArray("seed 207045") << QStringLiteral("all; x InsertCellsMoveRestOfRowRight; x TransposeSelectedCells");
+        << QByteArray("seed 207045")
+        << QStringLiteral("all; x InsertCellsMoveRestOfRowRight; x TransposeSelectedCells");
     QTest::newRow("a dragged block's cells removed, moved to a row, inserted")
         << QByteArray("seed 208516")
         << QStringLiteral("sc 116 40 > 87 38; x RemoveSelectedCellsMoveRestOfRowLeft; x MoveCellContentsTo; "
@@ -770,6 +772,18 @@ void TestUndoSequences::regressions_data()
     QTest::newRow("cells inserted down a column, turned")
         << QByteArray("seed 102387")
         << QStringLiteral("x SelectDownToBottomOfColumn; x InsertCellsMoveRestOfRowRight; x TransposeSelectedCells");
+    // A block that cuts a cell out, dragged or duplicated elsewhere: cell by
+    // cell the step selected each of its cells, rebuilt as rows the block
+    // with its cut moved along; a fill then drew for the cut cell too (a
+    // block draws for each cell of its grid), and a duplicate to the left
+    // grew the block by a column but kept its cut cell unselected, which the
+    // cell to its right had duplicated onto.
+    QTest::newRow("a cell cut out, duplicated to a row, random integers")
+        << QByteArray("seed 201211")
+        << QStringLiteral("all; ac 108 13; t 4; x DuplicateCellContentsTo; x RandomIntegersInSelectedCells");
+    QTest::newRow("a cell cut out, dragged, duplicated left")
+        << QByteArray("seed 203427")
+        << QStringLiteral("all; ac 58 0; sc 52 8 > 141 23; x DuplicateSelectedCellContentsLeft");
 }
 
 void TestUndoSequences::regressions()
