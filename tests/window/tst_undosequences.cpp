@@ -784,6 +784,12 @@ void TestUndoSequences::regressions_data()
     QTest::newRow("a cell cut out, dragged, duplicated left")
         << QByteArray("seed 203427")
         << QStringLiteral("all; ac 58 0; sc 52 8 > 141 23; x DuplicateSelectedCellContentsLeft");
+    // A block reaching to the end duplicated up (seed 209297): cell by cell
+    // its shown cells land higher and the lines below them, to the last
+    // shown, take the empty cells past the end; rebuilt as rows its sources
+    // stopped at the last line shown, so those lines kept their texts.
+    QTest::newRow("a block to the end dragged, duplicated up")
+        << QByteArray("seed 209297") << QStringLiteral("all; sc 34 23 > 70 44; x DuplicateCellContentsTo");
 }
 
 void TestUndoSequences::regressions()
