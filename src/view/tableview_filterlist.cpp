@@ -221,11 +221,15 @@ void TableView::pushFilters(
     table_model->updateFilterViolationList();
     std::vector<FilterData> restored = table_model->filter_list;
 
-    // Both lists are matched against the cells once, here, and the command
-    // keeps what they conceal, so that its redo and undo read no cell.
+    // The new list is matched against the cells once, here, and the command
+    // keeps what it conceals, so that its redo and undo read no cell. Undo
+    // conceals what the filters conceal now: the list from before, applied
+    // again, would let through a line that passes it or is a header line
+    // now (a data line that a removal made the first), and the steps below
+    // on the undo stack would find other lines where they left theirs.
     std::vector<FilterData> list;
     TableModel::FilterConcealment concealed;
-    TableModel::FilterConcealment restored_concealed;
+    TableModel::FilterConcealment restored_concealed {table_model->filtered_rows, table_model->filtered_cols};
     std::atomic<bool> stop {false};
     // Matching costs a few microseconds a cell: from a tenth of a million
     // cells on, the step would hold the window for a visible time.
@@ -235,8 +239,7 @@ void TableView::pushFilters(
     std::atomic<bool> const* const flag = beside ? &stop : nullptr;
     bool made = false;
     auto work = [&] {
-        made = make(restored, list, flag) && table_model->concealedByFilters(list, concealed, flag, 0.5f, 0.9f)
-            && table_model->concealedByFilters(restored, restored_concealed, flag, 0.9f, 1.0f);
+        made = make(restored, list, flag) && table_model->concealedByFilters(list, concealed, flag, 0.5f, 1.0f);
     };
     if (beside) {
         // Nothing the user does reaches the table meanwhile, but a reload

@@ -790,6 +790,16 @@ void TestUndoSequences::regressions_data()
     // stopped at the last line shown, so those lines kept their texts.
     QTest::newRow("a block to the end dragged, duplicated up")
         << QByteArray("seed 209297") << QStringLiteral("all; sc 34 23 > 70 44; x DuplicateCellContentsTo");
+    // The header row filtered alone, a cell typed below it, the shown rows
+    // removed, so that a concealed data row becomes the header row, then a
+    // filter added and everything undone (seed 200772): the filter's undo
+    // applied the list from before again, which never conceals the header
+    // row, and showed it; the typing's undo then wrote its old cell onto
+    // that row ("a" lost).
+    QTest::newRow("header row removed under a filter, filter added, undone")
+        << QByteArray("h0,h1\na,x\nb,y\nc,z\n")
+        << QStringLiteral("c 0 0; x FilterSelectedColumnsWithSelectedCellContents; c 1 0; t 2; ch 1; x RemoveRows; "
+                          "x FilterSelectedColumn");
 }
 
 void TestUndoSequences::regressions()
