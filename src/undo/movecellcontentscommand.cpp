@@ -294,7 +294,7 @@ void MoveCellContentsCommand::redo()
     else
         model->moveSelectionHorizontally(cells, colOffset);
     // The display follows a table grown by the move and the moved selection.
-    model->enforceTableSize();
+    fitDisplay();
     RangeVector selection = model->selection;
     if (rowOffset < 0)
         model->scrollToRow(model->findTopOccupiedRow(selection), true, true);
@@ -331,7 +331,7 @@ void MoveCellContentsCommand::undo()
     RangeVector selection = cells;
     model->setSelection(selection, true);
     removeAppendedLines();
-    model->enforceTableSize();
+    fitDisplay();
     fitLines();
     model->setFilterListDontApply(filtersBefore);
     restoreRowSortDataToModel();

@@ -308,7 +308,7 @@ void RemoveLinesCommand::redo()
     linesSaved = true;
     removeLines(model, rows, lines, taken, widths, select, columnRows, rowLengths);
     fitSizes();
-    model->enforceTableSize();
+    fitDisplay();
     clearModelRowSortData();
     clearModelColSortData();
     emit model->updateFindReplaceMatchesSignal();
@@ -320,7 +320,7 @@ void RemoveLinesCommand::undo()
 {
     restoreLines(model, rows, lines, taken, widths, select, undoSelection, columnRows, rowLengths);
     fitSizes();
-    model->enforceTableSize();
+    fitDisplay();
     // The column mark goes back before the row mark.
     restoreColSortDataToModel();
     restoreRowSortDataToModel();

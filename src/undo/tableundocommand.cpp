@@ -127,10 +127,22 @@ bool TableUndoCommand::isModelColSortDataValid() const
     return model->col_sort_data.index >= 0;
 }
 
+void TableUndoCommand::fitDisplay()
+{
+    model->enforceTableSize();
+    // The fit keeps the display's size where concealed lines lower the
+    // count of the lines a selected cell asks for, and looks at the main
+    // cell only when the size changes: a main cell the step left on a line
+    // past the display (a copy of a line past the data, a cell moved on, a
+    // cell selected again by an undo) moves to its last line and becomes
+    // the whole selection, as when the size changes.
+    model->cutSelectionToDisplay();
+}
+
 void TableUndoCommand::finishRedo(bool enforce_table_size)
 {
     if (enforce_table_size)
-        model->enforceTableSize();
+        fitDisplay();
     clearModelRowSortData();
     clearModelColSortData();
     emit model->updateFindReplaceMatchesSignal();
@@ -177,7 +189,7 @@ void TableUndoCommand::endTakeBack(bool undoing, int rows_before, int cols_befor
 void TableUndoCommand::finishUndo(bool enforce_table_size)
 {
     if (enforce_table_size)
-        model->enforceTableSize();
+        fitDisplay();
     restoreRowSortDataToModel();
     restoreColSortDataToModel();
     emit model->updateFindReplaceMatchesSignal();

@@ -57,6 +57,9 @@ protected:
     // recount and save when the table saves after each edit.
     void finishRedo(bool enforce_table_size);
     void finishUndo(bool enforce_table_size);
+    // Fits the display's size to the table and the selection, and keeps the
+    // main cell inside it.
+    void fitDisplay();
     // Lines a redo appended past the stored table (raw counts before it),
     // and their removal from the end of the stored table after the undo
     // emptied them: the filters and hidden lines of the lines from there on

@@ -800,6 +800,23 @@ void TestUndoSequences::regressions_data()
         << QByteArray("h0,h1\na,x\nb,y\nc,z\n")
         << QStringLiteral("c 0 0; x FilterSelectedColumnsWithSelectedCellContents; c 1 0; t 2; ch 1; x RemoveRows; "
                           "x FilterSelectedColumn");
+    // A line past the data copied, and a cell there moved right, where
+    // filters conceal more lines than the display's buffer holds (seeds
+    // 209329, 206521): the selection moved onto the display's first line
+    // past its end, which the display's size did not reach, since the
+    // concealed lines lower the count of the lines a selection asks for.
+    QTest::newRow("a row past the data copied under a filter")
+        << QByteArray("h0,h1\na,x\nb,y\nc,z\nd,w\ne,v\n")
+        << QStringLiteral("c 1 0; x FilterSelectedColumnsWithSelectedCellContents; c 49 0; x DuplicateRows");
+    QTest::newRow("a cell past the columns moved right under a filter")
+        << QByteArray("h0,h1,h2,h3,h4\na,x,1,2,3\n")
+        << QStringLiteral("c 0 1; x FilterSelectedRowsWithSelectedCellContents; c 1 49; x MoveCellContentsRight");
+    // The same after an undo (seed 200590): the removal's undo selected the
+    // cell it was made from again, past the display's end.
+    QTest::newRow("rows removed under a filter, undone")
+        << QByteArray("seed 200590")
+        << QStringLiteral("x FilterSelectedColumnsWithSelectedCellContents; c 47 44; x InsertColumnsAfter; all; "
+                          "sc 26 6 > 42 39; c 56 40; x RemoveRows");
 }
 
 void TestUndoSequences::regressions()
