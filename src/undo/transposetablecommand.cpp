@@ -34,5 +34,9 @@ void TransposeTableCommand::undo()
     RangeVector selection = cells;
     model->setSelection(selection, true);
     refreshWholeView();
-    finishUndo(false);
+    // The display turns back with the table, to the size it has now, which
+    // the steps undone since the turn may have fitted to a smaller
+    // selection: the cells selected before the turn may lie past it. Redo
+    // needs no fit, as it turns the display the selection was made in.
+    finishUndo(true);
 }

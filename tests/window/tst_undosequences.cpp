@@ -817,6 +817,14 @@ void TestUndoSequences::regressions_data()
         << QByteArray("seed 200590")
         << QStringLiteral("x FilterSelectedColumnsWithSelectedCellContents; c 47 44; x InsertColumnsAfter; all; "
                           "sc 26 6 > 42 39; c 56 40; x RemoveRows");
+    // A block dragged past the display's columns, the table turned, a
+    // row's cells duplicated, all undone (seeds 102283, 103030): the
+    // duplicate's undo fitted the display to the turned table's row, and
+    // the turn's undo selected the block again past it.
+    QTest::newRow("a block far right selected, the table turned, undone")
+        << QByteArray("seed 102283")
+        << QStringLiteral("c 41 43; sc 20 8 > 17 8; sc 27 12 > 37 22; x TransposeTable; rh 40; "
+                          "x DuplicateSelectedCellContentsLeft");
 }
 
 void TestUndoSequences::regressions()
