@@ -268,6 +268,28 @@ bool movedAsRows(TableView& view, CellMoves const& moves, RangeVector const& new
         shown_row = std::max(shown_row, show.lastRow);
         shown_col = std::max(shown_col, show.lastCol);
     }
+    // The cell-by-cell step cuts each place's set end to the grid of its
+    // first write and shows the lines up to those ends again as each redo
+    // begins: a redo after the display shrank shows the lines of the whole
+    // turned or reshaped block, and the selection's set ends stay. The
+    // places it empties are the moved ranges a transposition keeps whole
+    // (a reshape empties runs within the data).
+    auto showPinnedEnd = [&](Range const& place) {
+        bool const rows_set = place.type == RangeType::COLUMN || place.type == RangeType::TABLE;
+        bool const cols_set = place.type == RangeType::ROW || place.type == RangeType::TABLE;
+        if (rows_set && lastRowIn(place, moves.gridRows) >= place.row)
+            shown_row = std::max(shown_row, lastRowIn(place, moves.gridRows));
+        if (cols_set && lastColIn(place, moves.gridCols) >= place.col)
+            shown_col = std::max(shown_col, lastColIn(place, moves.gridCols));
+    };
+    for (Range const& place : new_places)
+        showPinnedEnd(place);
+    if (moves.kind == CellMoves::Kind::Transpose) {
+        for (Range const& range : start) {
+            if (range.excluded_rows.empty() && range.excluded_cols.empty())
+                showPinnedEnd(range);
+        }
+    }
     command->showLinesUpTo(shown_row, shown_col);
     view.pushUndoCommand(command);
     return true;

@@ -825,6 +825,15 @@ void TestUndoSequences::regressions_data()
         << QByteArray("seed 102283")
         << QStringLiteral("c 41 43; sc 20 8 > 17 8; sc 27 12 > 37 22; x TransposeTable; rh 40; "
                           "x DuplicateSelectedCellContentsLeft");
+    // A block turned into one reaching past the data's rows, undone, which
+    // shrinks the display, redone (seed 202586): cell by cell the redo
+    // shows the lines up to the turned block's end before writing it, where
+    // the rows rebuilt showed none, and the display fitted to the selection
+    // cut the block's end short.
+    QTest::newRow("a block turned past the data, undone, redone")
+        << QByteArray("seed 202586")
+        << QStringLiteral(
+               "sc 59 8 > 0 21; sc 38 5 > 46 45; z; rh 33; sc 39 29 > 41 22; x TransposeSelectedCells; z; y");
 }
 
 void TestUndoSequences::regressions()
