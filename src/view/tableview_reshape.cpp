@@ -876,8 +876,13 @@ void TableView::transposeSelectedCellsOf()
     }
     if (old_places.empty())
         return;
-    int const top = table_model->findTopOccupiedRow(old_places);
-    int const left = table_model->findLeftmostOccupiedCol(old_places);
+    // The corner is found on a copy: the finders sort what they are given,
+    // and the places are written in the selection's order, as the rows
+    // built anew count on (a place that shows a line past the display
+    // before or after another decides which lines the table stores).
+    RangeVector sorted = old_places;
+    int const top = table_model->findTopOccupiedRow(sorted);
+    int const left = table_model->findLeftmostOccupiedCol(sorted);
     table_model->populateCellDataValues(old_places, false, true);
 
     // (r, c) goes to (top + c - left, left + r - top); a row becomes a

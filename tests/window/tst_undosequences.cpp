@@ -834,6 +834,16 @@ void TestUndoSequences::regressions_data()
         << QByteArray("seed 202586")
         << QStringLiteral(
                "sc 59 8 > 0 21; sc 38 5 > 46 45; z; rh 33; sc 39 29 > 41 22; x TransposeSelectedCells; z; y");
+    // Many rows' cells turned into columns reaching far past the display
+    // (seed 203310): cell by cell the places were written in the order a
+    // sort of them by their first column left them, which it leaves
+    // unordered among equal columns, where the rows rebuilt write them in
+    // the selection's order; which place showed a line past the display
+    // first decided how many columns the table stored.
+    QTest::newRow("many rows' cells turned far past the display")
+        << QByteArray("seed 203310")
+        << QStringLiteral("c 118 48; sc 63 21 > 59 40; t 1; x MoveRowsJustAboveRow; ch 27; x RemoveDuplicateRows; "
+                          "sc 116 26 > 112 47; x DuplicateRowsMultipleTimes; x TransposeSelectedCells");
 }
 
 void TestUndoSequences::regressions()
