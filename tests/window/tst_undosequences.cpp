@@ -844,6 +844,14 @@ void TestUndoSequences::regressions_data()
         << QByteArray("seed 203310")
         << QStringLiteral("c 118 48; sc 63 21 > 59 40; t 1; x MoveRowsJustAboveRow; ch 27; x RemoveDuplicateRows; "
                           "sc 116 26 > 112 47; x DuplicateRowsMultipleTimes; x TransposeSelectedCells");
+    // A text typed into the whole table with the main cell at the view's
+    // right edge (seed 201446): the editor reopens as the text runs past
+    // the edge, at a key that the columns' widths decide, and the keys after
+    // it went to the editor that was gone, so that the two ways typed
+    // different texts.
+    QTest::newRow("typed past the view's right edge")
+        << QByteArray("seed 201446")
+        << QStringLiteral("x AddOrUpdateIdColumn; cc 26 24; ch 15; all; x AddOrUpdateIdColumn; t 2");
 }
 
 void TestUndoSequences::regressions()

@@ -971,14 +971,24 @@ private:
             QString const text = typedTexts()[int(action.a)];
             table.setFocus();
             QTest::keyClick(&table, text.at(0).toLatin1());
-            QuickEdit* editor = nullptr;
-            for (QuickEdit* candidate : table.findChildren<QuickEdit*>()) {
-                if (candidate->isVisible())
-                    editor = candidate;
-            }
-            if (editor) {
-                QTest::keyClicks(editor, text.mid(1));
-                QTest::keyClick(editor, Qt::Key_Return);
+            // Each key goes to the editor open at the time, as the user's
+            // keys go to the focused one: typing past the view's right edge
+            // reopens the editor, and the one found first is gone.
+            auto openEditor = [&table]() -> QuickEdit* {
+                QuickEdit* editor = nullptr;
+                for (QuickEdit* candidate : table.findChildren<QuickEdit*>()) {
+                    if (candidate->isVisible())
+                        editor = candidate;
+                }
+                return editor;
+            };
+            if (openEditor()) {
+                for (QChar const key : text.mid(1)) {
+                    if (QuickEdit* editor = openEditor())
+                        QTest::keyClick(editor, key.toLatin1());
+                }
+                if (QuickEdit* editor = openEditor())
+                    QTest::keyClick(editor, Qt::Key_Return);
             }
             break;
         }
