@@ -11,17 +11,17 @@ ChangeSelectionCommand::ChangeSelectionCommand(TableModel* model, RangeVector re
 
 ChangeSelectionCommand::~ChangeSelectionCommand() = default;
 
-// The displayed size is fitted to the selection set: the commands before
-// it in a macro fitted it to the selection they left, which a step that
-// sets the new selection with its own change never shows.
+// The display fits the selection set, as every other step fits its own:
+// the steps before this one in its macro fitted the display to the
+// selections they left, which may reach further.
 void ChangeSelectionCommand::undo()
 {
     model->setSelection(storedUndoSelection, true);
-    model->enforceTableSize();
+    fitDisplay();
 }
 
 void ChangeSelectionCommand::redo()
 {
     model->setSelection(cells, true);
-    model->enforceTableSize();
+    fitDisplay();
 }

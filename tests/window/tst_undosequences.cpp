@@ -852,6 +852,15 @@ void TestUndoSequences::regressions_data()
     QTest::newRow("typed past the view's right edge")
         << QByteArray("seed 201446")
         << QStringLiteral("x AddOrUpdateIdColumn; cc 26 24; ch 15; all; x AddOrUpdateIdColumn; t 2");
+    // Cells joined with the rest of their rows moved left, after a
+    // selection that had widened the display (seed 208801): cell by cell
+    // the step ends by selecting the joined cells without fitting the
+    // display to them, where the rows rebuilt fit it; a click further on
+    // then met another column.
+    QTest::newRow("cells joined, rest of the rows moved left")
+        << QByteArray("seed 208801")
+        << QStringLiteral("ch 22; x InsertRowsAfter; x MoveRowsJustAboveRow; x TransposeSelectedCells; t 4; z; "
+                          "x JoinSelectedCellsHorizontallyMoveRestOfRowLeft; sc 25 72 > 141 86");
 }
 
 void TestUndoSequences::regressions()
