@@ -168,20 +168,28 @@ QByteArray filteredTable()
     return bytes;
 }
 
+// GRIDLARK_UNDO_REPLAY="seed N|steps" runs only that sequence, as the one
+// row of a table of regressions (with trailing delimiters or without, as
+// the table's test saves): a shortened failure read again, traced or
+// changed. Whether it added the row.
+bool addReplayRow()
+{
+    QByteArray const replay = qgetenv("GRIDLARK_UNDO_REPLAY");
+    if (replay.isEmpty())
+        return false;
+    QString const text = QString::fromUtf8(replay);
+    QTest::newRow("replay") << text.section(QLatin1Char('|'), 0, 0).toUtf8() << text.section(QLatin1Char('|'), 1);
+    return true;
+}
+
 } // namespace
 
 void TestUndoSequences::regressions_data()
 {
     QTest::addColumn<QByteArray>("table");
     QTest::addColumn<QString>("steps");
-    // GRIDLARK_UNDO_REPLAY="seed N|steps" runs only that sequence, as a row
-    // of this table: a shortened failure read again, traced or changed.
-    QByteArray const replay = qgetenv("GRIDLARK_UNDO_REPLAY");
-    if (!replay.isEmpty()) {
-        QString const text = QString::fromUtf8(replay);
-        QTest::newRow("replay") << text.section(QLatin1Char('|'), 0, 0).toUtf8() << text.section(QLatin1Char('|'), 1);
+    if (addReplayRow())
         return;
-    }
 
     // A quoted cell parsed as a table, the other columns' cells removed, then
     // every row joined with the rest moved left: undo stopped at the joined
@@ -897,6 +905,8 @@ void TestUndoSequences::untrailedRegressions_data()
 {
     QTest::addColumn<QByteArray>("table");
     QTest::addColumn<QString>("steps");
+    if (addReplayRow())
+        return;
     using UndoSequences::utf16;
 
     // A cell past the end of a short row written, undone: the row kept the
