@@ -1359,12 +1359,14 @@ MovedTo movedToByRewrite(TableView& view, TableModel& model, RangeVector const& 
     // stored lines of the lines shown and leaves the concealed ones alone;
     // within the data, the stored rows of the lines shown are rewritten. A
     // table that conceals every row (column) of its data shows only its
-    // empty buffer lines: few cells, which go cell by cell, as the display
-    // then fits to the lines the write shows.
+    // empty buffer lines, as many as it shows columns (rows): millions of
+    // cells on a long table with every column hidden, which a move takes as
+    // blocks too. A duplicate there still goes cell by cell: as blocks it
+    // ends with another selection than the cell-by-cell write leaves.
     bool const past_data = conceals
         && (bottom >= model.rowCountModel() || right >= model.columnCountModel()
             || bottom + d_row >= model.rowCountModel() || right + d_col >= model.columnCountModel());
-    if (past_data && (model.rowCountModel() == 0 || model.columnCountModel() == 0))
+    if (!move && past_data && (model.rowCountModel() == 0 || model.columnCountModel() == 0))
         return MovedTo::CellByCell;
     weighMovedToRewrite(model, ranges, d_row, d_col, move);
 

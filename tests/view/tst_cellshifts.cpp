@@ -44,6 +44,8 @@ private slots:
     void rewriteMatchesCellByCell();
     void duplicateBeforeTheTableByRewrite_data();
     void duplicateBeforeTheTableByRewrite();
+    void moveWithEveryLineConcealedByRewrite_data();
+    void moveWithEveryLineConcealedByRewrite();
     void largeShiftBesideTheWindow_data();
     void largeShiftBesideTheWindow();
     void manyRangesRefusedBeforeCopying_data();
@@ -757,6 +759,75 @@ void TestCellShifts::duplicateBeforeTheTableByRewrite()
         QCOMPARE(selectedCells(by_rows.model()), selectedCells(by_cells.model()));
         QCOMPARE(by_rows.model().mainCell.row, by_cells.model().mainCell.row);
         QCOMPARE(by_rows.model().mainCell.col, by_cells.model().mainCell.col);
+    }
+}
+
+void TestCellShifts::moveWithEveryLineConcealedByRewrite_data()
+{
+    QTest::addColumn<QString>("conceal");
+    QTest::addColumn<QString>("op");
+    // Every row (column) hidden or filtered out: the table shows its empty
+    // buffer lines only, as many as it has columns (rows) shown; Ctrl+A and
+    // a move or a drop of them.
+    QTest::newRow("every row hidden, move down") << QStringLiteral("rows") << QStringLiteral("moveTo:1.-1");
+    QTest::newRow("every row hidden, move past the lines shown")
+        << QStringLiteral("rows") << QStringLiteral("moveTo:5.2");
+    QTest::newRow("every row filtered out, drop") << QStringLiteral("filter") << QStringLiteral("drop:2.1");
+    QTest::newRow("every column hidden, move down") << QStringLiteral("cols") << QStringLiteral("moveTo:3.-1");
+    QTest::newRow("every column hidden, move right") << QStringLiteral("cols") << QStringLiteral("moveTo:-1.1");
+    QTest::newRow("every column hidden, drop past the lines shown")
+        << QStringLiteral("cols") << QStringLiteral("drop:12.4");
+}
+
+// A table that conceals every row (column) of its data shows its buffer
+// lines only, one for each of its columns (rows): a long table with every
+// column hidden shows two empty cells a row, millions in all, which a move
+// wrote one by one on the window's thread. The move goes beside the window
+// and leaves the table, the selection and the lines shown as cell by cell.
+void TestCellShifts::moveWithEveryLineConcealedByRewrite()
+{
+    QFETCH(QString, conceal);
+    QFETCH(QString, op);
+    QByteArray const csv = "a,b,c,d\n1,\"x\ny\",3,\n5,6,b\xff,8\n9,,11,12\n13,14,15,16\n";
+    TableOpsFixture by_cells;
+    TableOpsFixture by_rows;
+    for (TableOpsFixture* fx : {&by_cells, &by_rows}) {
+        QVERIFY(fx->load(csv));
+        fx->view().setNumBufferRows(2);
+        fx->view().setNumBufferCols(2);
+        if (conceal == QLatin1String("filter")) {
+            fx->filterColumn(0, QStringLiteral("no such text"));
+        } else {
+            fx->select(QStringLiteral("t0.0*0.0"));
+            if (conceal == QLatin1String("rows"))
+                fx->view().hideSelectedRows();
+            else
+                fx->view().hideSelectedColumns();
+        }
+        fx->stack().clear();
+        fx->select(QStringLiteral("t0.0*1.1"));
+    }
+    QVERIFY(by_rows.model().rowCountModel() == 0 || by_rows.model().columnCountModel() == 0);
+    ViewTestAccess::setManyCellsThreshold(by_rows.view(), 2);
+    runShift(by_cells.view(), op);
+    runShift(by_rows.view(), op);
+    QCOMPARE(by_cells.stack().count(), 1);
+    QCOMPARE(by_rows.stack().count(), 1);
+    QVERIFY(dynamic_cast<RewriteRowsCommand const*>(by_rows.stack().command(0)));
+    for (int pass = 0; pass < 3; ++pass) {
+        if (pass == 1) {
+            by_cells.view().undo();
+            by_rows.view().undo();
+        } else if (pass == 2) {
+            by_cells.view().redo();
+            by_rows.view().redo();
+        }
+        QCOMPARE(RandomTables::storedBytes(by_rows.model()), RandomTables::storedBytes(by_cells.model()));
+        QCOMPARE(selectedCells(by_rows.model()), selectedCells(by_cells.model()));
+        QCOMPARE(by_rows.model().mainCell.row, by_cells.model().mainCell.row);
+        QCOMPARE(by_rows.model().mainCell.col, by_cells.model().mainCell.col);
+        QCOMPARE(by_rows.model().rowCount(), by_cells.model().rowCount());
+        QCOMPARE(by_rows.model().columnCount(), by_cells.model().columnCount());
     }
 }
 
