@@ -98,6 +98,58 @@ void appendCellsOutsideExclusions(RangeVector& out, Range const& range, int rows
     }
 }
 
+// Whether the range cuts out a cell of its edge row (edge_row, when
+// past_top; columns edge_col to last_col) or of its edge column (edge_col,
+// when past_left; rows edge_row to last_row): the cells of a duplicate that
+// land on the table's first row (column) in that cell's line then end with
+// a cell from before the edge. Cells cut out before the edge, or whole
+// lines cut out across it, leave the edge's cells the last to land.
+bool cutsTheEdge(Range const& range, bool past_top, bool past_left, int edge_row, int edge_col, int last_row,
+                 int last_col)
+{
+    if (range.type == RangeType::COLUMN)
+        return past_top && listHas(range.excluded_rows, edge_row);
+    if (range.type == RangeType::ROW)
+        return past_left && listHas(range.excluded_cols, edge_col);
+    std::size_t const n = std::min(range.excluded_rows.size(), range.excluded_cols.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        int const row = range.excluded_rows[i];
+        int const col = range.excluded_cols[i];
+        if (past_top && row == edge_row && (col == -1 || (col >= edge_col && col <= last_col)))
+            return true;
+        if (past_left && col == edge_col && (row == -1 || (row >= edge_row && row <= last_row)))
+            return true;
+    }
+    return false;
+}
+
+// Drops the cells the range cuts out before row edge_row or column
+// edge_col, where the range cut to that edge no longer reaches: moved with
+// it before the table, they would read as whole lines cut out.
+void dropExclusionsBefore(Range& range, int edge_row, int edge_col)
+{
+    auto before = [](int line, int edge) { return line != -1 && line < edge; };
+    if (range.type == RangeType::COLUMN) {
+        std::erase_if(range.excluded_rows, [&](int row) { return before(row, edge_row); });
+        return;
+    }
+    if (range.type == RangeType::ROW) {
+        std::erase_if(range.excluded_cols, [&](int col) { return before(col, edge_col); });
+        return;
+    }
+    std::size_t const n = std::min(range.excluded_rows.size(), range.excluded_cols.size());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (before(range.excluded_rows[i], edge_row) || before(range.excluded_cols[i], edge_col))
+            continue;
+        range.excluded_rows[kept] = range.excluded_rows[i];
+        range.excluded_cols[kept] = range.excluded_cols[i];
+        ++kept;
+    }
+    range.excluded_rows.resize(kept);
+    range.excluded_cols.resize(kept);
+}
+
 // A duplicate whose cells would land before the table lands each of them on
 // the table's first row (column) instead, the last in order winning there.
 // Where every range that reaches past that edge holds, in each of its
@@ -108,7 +160,8 @@ void appendCellsOutsideExclusions(RangeVector& out, Range const& range, int rows
 // counted by rows and cols) so, the main cell kept where it lands, each cut
 // range ending at the data's last row and column; false,
 // with the ranges left as they were, where a range cannot be cut so (it
-// lies past the edge as a whole, or cuts cells out of itself).
+// lies past the edge as a whole, or cuts cells out of its edge line). The
+// cells a cut range cuts out past the edge stay cut out.
 bool cutToTheEdge(RangeVector& ranges, int d_row, int d_col, int rows, int cols)
 {
     RangeVector cut = ranges;
@@ -119,7 +172,7 @@ bool cutToTheEdge(RangeVector& ranges, int d_row, int d_col, int rows, int cols)
         bool const past_left = std::int64_t(range.col) + d_col < 0;
         if (!past_top && !past_left)
             continue;
-        if (range.type == RangeType::CELL || !range.excluded_rows.empty() || !range.excluded_cols.empty())
+        if (range.type == RangeType::CELL)
             return false;
         // Rows (columns) of a line range are not cut: a row range past the
         // top, or a column range past the left edge, lies past it whole.
@@ -130,6 +183,8 @@ bool cutToTheEdge(RangeVector& ranges, int d_row, int d_col, int rows, int cols)
         int const last_row = range.type == RangeType::ROW ? range.row : lastRowIn(range, rows);
         int const last_col = range.type == RangeType::COLUMN ? range.col : lastColIn(range, cols);
         if (edge_row > last_row || edge_col > last_col)
+            return false;
+        if (cutsTheEdge(range, past_top, past_left, edge_row, edge_col, last_row, last_col))
             return false;
         // The main cell lands where the edge's cell of its column (row)
         // lands, which keeps it; past the data it is not among the cells
@@ -159,6 +214,7 @@ bool cutToTheEdge(RangeVector& ranges, int d_row, int d_col, int rows, int cols)
         // The cells of such a range go one by one up to the last data row
         // and column (not into the empty lines shown after them): so do the
         // cut range's.
+        dropExclusionsBefore(range, edge_row, edge_col);
         range.row = edge_row;
         range.col = edge_col;
         if (range.type != RangeType::ROW)

@@ -714,10 +714,25 @@ void TestCellShifts::duplicateBeforeTheTableByRewrite_data()
     QTest::newRow("column up") << QStringLiteral("k0.2*6") << QStringLiteral("dupTo:1.-1") << true;
     QTest::newRow("row left") << QStringLiteral("r3.0*4") << QStringLiteral("dupTo:-1.1") << true;
     QTest::newRow("main cell past the data") << QStringLiteral("t0.0*8.2") << QStringLiteral("dupTo:2.-1") << true;
-    // Ranges whose cells all land on the edge, or that cut cells out, go
-    // cell by cell.
+    // Cells cut out before the edge are overwritten there all the same;
+    // those cut out after it stay cut out.
+    QTest::newRow("cell cut out before the edge")
+        << QStringLiteral("t0.0-7.3/x3.1 c7.2*") << QStringLiteral("dupTo:1.-1") << true;
+    QTest::newRow("cell cut out before the edge column")
+        << QStringLiteral("t3.0-5.2/x4.0*1.1") << QStringLiteral("dupTo:-1.0") << true;
+    QTest::newRow("cell cut out after the edge")
+        << QStringLiteral("t0.0-7.3/x7.1 c7.2*") << QStringLiteral("dupTo:1.-1") << true;
+    QTest::newRow("whole table less a row, up and left")
+        << QStringLiteral("t0.0/r2*5.3") << QStringLiteral("dupTo:1.1") << true;
+    QTest::newRow("whole table less a column, left")
+        << QStringLiteral("t0.0/c0*3.3") << QStringLiteral("dupTo:-1.1") << true;
+    QTest::newRow("column less cells, up") << QStringLiteral("k0.2/r1/r7*6") << QStringLiteral("dupTo:1.-1") << true;
+    QTest::newRow("row less a cell, left") << QStringLiteral("r3.0/c1*3") << QStringLiteral("dupTo:-1.1") << true;
+    // Ranges whose cells all land on the edge, or that cut cells out of
+    // their edge line, go cell by cell.
     QTest::newRow("block past the edge") << QStringLiteral("t0.0-1.3 c6.1*") << QStringLiteral("dupTo:0.-1") << false;
     QTest::newRow("cut-out cells") << QStringLiteral("t0.0-7.3/x6.1 c7.2*") << QStringLiteral("dupTo:1.-1") << false;
+    QTest::newRow("edge column cut out") << QStringLiteral("t0.0/c1*5.3") << QStringLiteral("dupTo:-1.2") << false;
 }
 
 // A duplicate to a place that lands cells before the table goes beside the
