@@ -92,8 +92,16 @@
 // lines the filtered table shows (selected before the filter concealed rows);
 // "transpose-cells-overlap" the notes column as two stretches, each with a
 // cell cut out, that share the column's middle half (turned, they reach past
-// the columns shown). With --growth the operations run on two files, the second of four
-// times the rows of the first (as make-csv writes them), one line each:
+// the columns shown). "dup-to-before-cut-all" duplicates the whole table,
+// selected as Ctrl+A selects it with one cell cut out and the main cell on
+// its middle row, to the first row (the cells above the main cell's row
+// land on it); "dup-to-before-cells" the same with every tenth notes cell
+// selected as a single cell, the main cell the last;
+// "move-to-cols-hidden-all" moves the whole table, every column hidden (two
+// empty columns shown), down to its middle row; "sort-cells-v-column"
+// sorts the cells of the notes column selected by a header click,
+// "sort-cells-h-all" those of the whole table across its rows. With --growth the operations run on two files, the
+// second of four times the rows of the first (as make-csv writes them), one line each:
 //   growth op=… rows=… rows4=… cols=… cols4=… push_s=… push4_s=… push_ratio=… push_cpu_ratio=… undo_s=… undo4_s=…
 //   undo_ratio=… redo_s=… redo4_s=… redo_ratio=… hold4_s=…
 // a step whose time grows with the rows shows ratios near 4, one that grows
@@ -449,6 +457,58 @@ void selectNotesAndACellPastTheData(TableView& view)
     model.setSelection(selection, true);
 }
 
+// The whole table selected as Ctrl+A selects it, the main cell on the
+// middle row, and one cell cut out of it as Alt+click cuts it.
+void selectAllLessACellMainInTheMiddle(TableView& view)
+{
+    TableModel& model = *view.getModel();
+    Range all(RangeType::TABLE, RangeIndexType::MODEL);
+    all.has_main_cell = true;
+    all.main_cell_row = model.rowCountModel() / 2;
+    all.main_cell_col = 0;
+    all.excluded_rows.push_back(3);
+    all.excluded_cols.push_back(2);
+    RangeVector selection {all};
+    model.setSelection(selection, true);
+}
+
+// A hundred thousand single cells, every tenth row of the notes column, as
+// a step that selects its cells one by one leaves them; the main cell the
+// last.
+void selectEveryTenthNoteAsCells(TableView& view)
+{
+    TableModel& model = *view.getModel();
+    RangeVector selection;
+    int const rows = std::min(model.rowCountModel(), 1'000'000);
+    for (int row = 0; row < rows; row += 10)
+        selection.emplace_back(row, notes_column, RangeIndexType::MODEL);
+    selection.back().has_main_cell = true;
+    model.setSelection(std::move(selection), true);
+}
+
+// Every column hidden, the whole table selected as Ctrl+A selects it.
+void hideEveryColumnAndSelectAll(TableView& view)
+{
+    view.setNumBufferRows(2);
+    view.setNumBufferCols(2);
+    Range all(RangeType::TABLE, RangeIndexType::MODEL);
+    all.has_main_cell = true;
+    all.main_cell_row = 0;
+    all.main_cell_col = 0;
+    RangeVector selection {all};
+    view.getModel()->setSelection(selection, true);
+    view.hideSelectedColumns();
+    view.clearUndoStack();
+    view.selectEntireTable();
+}
+
+void showEveryColumn(TableView& view)
+{
+    view.showAllHiddenColumns();
+    view.clearUndoStack();
+    showNoEmptyLines(view);
+}
+
 // The two empty rows and columns the window shows after the data by
 // default, the notes column selected whole again.
 void showEmptyLinesAndSelectNotes(TableView& view)
@@ -498,6 +558,10 @@ std::map<std::string, Preparation> const& preparations()
         {"dup-to-filtered", {concealRowsWithoutA, showEveryRow}},
         {"move-to-turned", {turnAndSelectNotesRow, turnBack}},
         {"dup-to-turned", {turnAndSelectNotesRow, turnBack}},
+        {"dup-to-before-cut-all", {selectAllLessACellMainInTheMiddle, {}}},
+        {"dup-to-before-cells", {selectEveryTenthNoteAsCells, {}}},
+        {"move-to-cols-hidden-all", {hideEveryColumnAndSelectAll, showEveryColumn}},
+        {"sort-cells-h-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         {"transpose-cells-past", {selectNotesAndACellPastTheData, showNoEmptyLines}},
         {"reshape-row-4-past", {selectNotesAndACellPastTheData, showNoEmptyLines}},
         {"transpose-cells-filtered", {concealRowsWithoutA, showEveryRow}},
@@ -703,6 +767,12 @@ std::map<std::string, Operation> const& operations()
         {"dup-to-filtered", [](TableView& view) { view.duplicateCellContentsAbsolute(-1, notes_column + 1); }},
         {"move-to-turned", [](TableView& view) { view.moveCellContentsAbsolute(notes_column + 1, -1); }},
         {"dup-to-turned", [](TableView& view) { view.duplicateCellContentsAbsolute(notes_column + 1, -1); }},
+        {"dup-to-before-cut-all", [](TableView& view) { view.duplicateCellContentsAbsolute(0, -1); }},
+        {"dup-to-before-cells", [](TableView& view) { view.duplicateCellContentsAbsolute(0, -1); }},
+        {"move-to-cols-hidden-all",
+         [](TableView& view) { view.moveCellContentsAbsolute(view.getModel()->rowCountModel() / 2, -1); }},
+        {"sort-cells-v-column", [](TableView& view) { view.sortSelectedCells(Axis::VERTICAL, SortType::ASCENDING); }},
+        {"sort-cells-h-all", [](TableView& view) { view.sortSelectedCells(Axis::HORIZONTAL, SortType::ASCENDING); }},
         {"move-to-past",
          [](TableView& view) { view.moveCellContentsAbsolute(-1, view.getModel()->columnCount() + 2); }},
         {"dup-to-past",
