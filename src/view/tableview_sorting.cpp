@@ -107,7 +107,8 @@ constexpr std::int64_t kTextBlockBytes = 48;
 // new values with the new bytes; after the texts go, the cells selected one
 // by one (the list, the step's copies and the model's work on it) instead.
 std::int64_t selectionSortBytes(StoredTextCells const& cells, bool by_columns, bool case_sensitive,
-                                std::int64_t most_selected_singly, bool rows_rewritten, int table_cols)
+                                std::int64_t most_selected_singly, bool rows_rewritten, int table_cols, int table_rows,
+                                bool turned)
 {
     std::int64_t const n = cells.count();
     if (n <= 0)
@@ -129,14 +130,29 @@ std::int64_t selectionSortBytes(StoredTextCells const& cells, bool by_columns, b
     // Many cells written as one rewrite of their rows take the new rows'
     // bytes and cell ends instead of a value and a text per cell: each row
     // that a sorted cell changes is built anew whole, its cells outside the
-    // selection too (taken to be as long as the selected ones).
+    // selection too (taken to be as long as the selected ones). A turned
+    // table stores the columns it shows as rows: each column that holds a
+    // sorted cell is built anew, as long as the table shows rows.
     std::int64_t writes = TableView::cellWritesBytes(n, 2 * average_units);
     if (rows_rewritten) {
         constexpr std::int64_t row_bytes = 48;
         std::int64_t rows = 0;
-        for (CellBand const& band : cells.cellBands())
-            rows += std::max<std::int64_t>(std::int64_t(band.lastRow) - band.firstRow + 1, 0);
-        writes = std::max(n * (average_units + 4), rows * (std::int64_t(table_cols) * (average_units + 2) + row_bytes));
+        if (turned) {
+            std::vector<bool> held(std::size_t(std::max(table_cols, 0)), false);
+            for (CellBand const& band : cells.cellBands()) {
+                for (auto const& [first, last] : band.runs) {
+                    for (int col = std::max(first, 0); col <= last && col < table_cols; ++col) {
+                        rows += held[std::size_t(col)] ? 0 : 1;
+                        held[std::size_t(col)] = true;
+                    }
+                }
+            }
+        } else {
+            for (CellBand const& band : cells.cellBands())
+                rows += std::max<std::int64_t>(std::int64_t(band.lastRow) - band.firstRow + 1, 0);
+        }
+        std::int64_t const row_cells = turned ? table_rows : table_cols;
+        writes = std::max(n * (average_units + 4), rows * (row_cells * (average_units + 2) + row_bytes));
     }
     return places + writes + std::max(texts + keys, singly);
 }
@@ -346,10 +362,13 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
         const StoredTextCells cells(*table_model, sortedRanges(*table_model));
         auto const n = std::size_t(cells.count());
         bool const compact_selection = std::int64_t(n) > most_selected_singly;
-        // Whether the cells can go as one rewrite of their rows (see below).
-        bool const rows_rewritten = std::int64_t(n) > many_cells_threshold && !table_model->tableData.isTransposed();
+        // Whether the cells go as one rewrite of their rows (see below): a
+        // turned table rewrites the stored rows its columns show.
+        bool const rows_rewritten = std::int64_t(n) > many_cells_threshold;
         std::int64_t const available = MemoryGuard::availableBytes();
         int const table_cols = table_model->columnCountModel();
+        int const table_rows = table_model->rowCountModel();
+        bool const turned = table_model->tableData.isTransposed();
         std::vector<int> rows;
         std::vector<int> cols;
         StoredTextCells::KeptCells kept;
@@ -408,7 +427,7 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
             *table_model, QStringLiteral("Sorting the cells..."),
             [&](std::atomic<bool> const& stop) {
                 if (!MemoryGuard::fits(selectionSortBytes(cells, by_columns, case_sensitive, most_selected_singly,
-                                                          rows_rewritten, table_cols),
+                                                          rows_rewritten, table_cols, table_rows, turned),
                                        available))
                     throw std::bad_alloc();
                 rows.reserve(n);

@@ -13,6 +13,7 @@
 #include "msgbox.h"
 #include "naturalcompare.h"
 #include "peakresident.h"
+#include "rewriterowscommand.h"
 #include "storedcell.h"
 #include "storedtextcells.h"
 #include "tableopsfixture.h"
@@ -586,16 +587,21 @@ void TestSorting::compactSortMatchesCellByCell_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<bool>("case_sensitive");
     QTest::addColumn<bool>("empty_lines");
-    for (bool const empty_lines : {false, true}) {
-        QString const shown = empty_lines ? QStringLiteral(", empty lines shown") : QString();
-        QTest::newRow(qPrintable(QStringLiteral("vertically, ascending") + shown))
-            << int(Axis::VERTICAL) << int(SortType::ASCENDING) << true << empty_lines;
-        QTest::newRow(qPrintable(QStringLiteral("vertically, descending, ignoring case") + shown))
-            << int(Axis::VERTICAL) << int(SortType::DESCENDING) << false << empty_lines;
-        QTest::newRow(qPrintable(QStringLiteral("horizontally, ascending, ignoring case") + shown))
-            << int(Axis::HORIZONTAL) << int(SortType::ASCENDING) << false << empty_lines;
-        QTest::newRow(qPrintable(QStringLiteral("horizontally, descending") + shown))
-            << int(Axis::HORIZONTAL) << int(SortType::DESCENDING) << true << empty_lines;
+    // The table turned (its rows shown as columns) before the selection.
+    QTest::addColumn<bool>("turned");
+    for (bool const turned : {false, true}) {
+        for (bool const empty_lines : {false, true}) {
+            QString const shown = (empty_lines ? QStringLiteral(", empty lines shown") : QString())
+                + (turned ? QStringLiteral(", turned") : QString());
+            QTest::newRow(qPrintable(QStringLiteral("vertically, ascending") + shown))
+                << int(Axis::VERTICAL) << int(SortType::ASCENDING) << true << empty_lines << turned;
+            QTest::newRow(qPrintable(QStringLiteral("vertically, descending, ignoring case") + shown))
+                << int(Axis::VERTICAL) << int(SortType::DESCENDING) << false << empty_lines << turned;
+            QTest::newRow(qPrintable(QStringLiteral("horizontally, ascending, ignoring case") + shown))
+                << int(Axis::HORIZONTAL) << int(SortType::ASCENDING) << false << empty_lines << turned;
+            QTest::newRow(qPrintable(QStringLiteral("horizontally, descending") + shown))
+                << int(Axis::HORIZONTAL) << int(SortType::DESCENDING) << true << empty_lines << turned;
+        }
     }
 }
 
@@ -605,13 +611,16 @@ void TestSorting::compactSortMatchesCellByCell_data()
 // past the data), with the threshold of many cells lowered to none, it gives
 // the cells, and the bytes after undo and redo, of the cell-by-cell step,
 // and, its cells selected in few ranges from as few on, selects the same
-// cells with the same main cell, empty lines shown after the data or not.
+// cells with the same main cell, empty lines shown after the data or not, on
+// a turned table too (where the sort went cell by cell on the window's
+// thread however many cells it wrote).
 void TestSorting::compactSortMatchesCellByCell()
 {
     QFETCH(int, axis);
     QFETCH(int, type);
     QFETCH(bool, case_sensitive);
     QFETCH(bool, empty_lines);
+    QFETCH(bool, turned);
     std::mt19937 random(20261217 + unsigned(axis * 4 + type));
     auto pick = [&](int below) { return int(random() % unsigned(below)); };
     QList<QByteArray> const words {"b", "B", "a", "10", "9", "x 2", "\xE9t\xE9", "", "caf\xE9", "\xC3\xA9", "a1"};
@@ -667,11 +676,15 @@ void TestSorting::compactSortMatchesCellByCell()
                 fx.view().setNumBufferCols(1);
                 fx.model().enforceTableSize();
             }
+            if (turned)
+                fx.view().transposeTable();
             fx.select(selection);
             int const steps = fx.stack().count();
             states[compact].push_back(storedCells(fx));
             fx.view().sortSelectedCells(Axis(axis), SortType(type));
             QVERIFY2(fx.stack().count() == steps + 1, qPrintable(where));
+            if (compact)
+                QVERIFY2(dynamic_cast<RewriteRowsCommand const*>(fx.stack().command(steps)), qPrintable(where));
             states[compact].push_back(storedCells(fx));
             states[compact].push_back(selectedCells(fx));
             fx.view().undo();
