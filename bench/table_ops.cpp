@@ -100,8 +100,9 @@
 // "move-to-cols-hidden-all" moves the whole table, every column hidden (two
 // empty columns shown), down to its middle row; "sort-cells-v-column"
 // sorts the cells of the notes column selected by a header click,
-// "sort-cells-h-all" those of the whole table across its rows. With --growth the operations run on two files, the
-// second of four times the rows of the first (as make-csv writes them), one line each:
+// "sort-cells-h-all" those of the whole table across its rows,
+// "sort-cells-turned-row" those of the notes row of the turned table. With --growth the operations run on two files,
+// the second of four times the rows of the first (as make-csv writes them), one line each:
 //   growth op=… rows=… rows4=… cols=… cols4=… push_s=… push4_s=… push_ratio=… push_cpu_ratio=… undo_s=… undo4_s=…
 //   undo_ratio=… redo_s=… redo4_s=… redo_ratio=… hold4_s=…
 // a step whose time grows with the rows shows ratios near 4, one that grows
@@ -562,6 +563,7 @@ std::map<std::string, Preparation> const& preparations()
         {"dup-to-before-cells", {selectEveryTenthNoteAsCells, {}}},
         {"move-to-cols-hidden-all", {hideEveryColumnAndSelectAll, showEveryColumn}},
         {"sort-cells-h-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"sort-cells-turned-row", {turnAndSelectNotesRow, turnBack}},
         {"transpose-cells-past", {selectNotesAndACellPastTheData, showNoEmptyLines}},
         {"reshape-row-4-past", {selectNotesAndACellPastTheData, showNoEmptyLines}},
         {"transpose-cells-filtered", {concealRowsWithoutA, showEveryRow}},
@@ -773,6 +775,8 @@ std::map<std::string, Operation> const& operations()
          [](TableView& view) { view.moveCellContentsAbsolute(view.getModel()->rowCountModel() / 2, -1); }},
         {"sort-cells-v-column", [](TableView& view) { view.sortSelectedCells(Axis::VERTICAL, SortType::ASCENDING); }},
         {"sort-cells-h-all", [](TableView& view) { view.sortSelectedCells(Axis::HORIZONTAL, SortType::ASCENDING); }},
+        {"sort-cells-turned-row",
+         [](TableView& view) { view.sortSelectedCells(Axis::HORIZONTAL, SortType::ASCENDING); }},
         {"move-to-past",
          [](TableView& view) { view.moveCellContentsAbsolute(-1, view.getModel()->columnCount() + 2); }},
         {"dup-to-past",
