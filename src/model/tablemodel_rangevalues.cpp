@@ -405,6 +405,14 @@ void TableModel::populateModel(RangeVector& ranges, bool second, Range skip, boo
                 i = end;
                 continue;
             }
+            // Places repeat: the run goes cell by cell, the last write
+            // winning, without looking for a run again at each of its cells
+            // (a sort of the rest of the run each time).
+            for (; i < end; ++i) {
+                if (!(use_skip && ranges[i] == skip))
+                    populateModel(ranges[i], second, skip, through_set_data);
+            }
+            continue;
         }
         Range& range = ranges[i++];
         if (use_skip && range == skip)
