@@ -98,7 +98,8 @@
 // land on it); "dup-to-before-cells" the same with every tenth notes cell
 // selected as a single cell, the main cell the last;
 // "move-to-cols-hidden-all" moves the whole table, every column hidden (two
-// empty columns shown), down to its middle row; "sort-cells-v-column"
+// empty columns shown), down to its middle row ("dup-to-cols-hidden-all"
+// duplicates it); "sort-cells-v-column"
 // sorts the cells of the notes column selected by a header click,
 // "sort-cells-h-all" those of the whole table across its rows,
 // "sort-cells-turned-row" those of the notes row of the turned table. With --growth the operations run on two files,
@@ -562,6 +563,7 @@ std::map<std::string, Preparation> const& preparations()
         {"dup-to-before-cut-all", {selectAllLessACellMainInTheMiddle, {}}},
         {"dup-to-before-cells", {selectEveryTenthNoteAsCells, {}}},
         {"move-to-cols-hidden-all", {hideEveryColumnAndSelectAll, showEveryColumn}},
+        {"dup-to-cols-hidden-all", {hideEveryColumnAndSelectAll, showEveryColumn}},
         {"sort-cells-h-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         {"sort-cells-turned-row", {turnAndSelectNotesRow, turnBack}},
         {"transpose-cells-past", {selectNotesAndACellPastTheData, showNoEmptyLines}},
@@ -773,6 +775,8 @@ std::map<std::string, Operation> const& operations()
         {"dup-to-before-cells", [](TableView& view) { view.duplicateCellContentsAbsolute(0, -1); }},
         {"move-to-cols-hidden-all",
          [](TableView& view) { view.moveCellContentsAbsolute(view.getModel()->rowCountModel() / 2, -1); }},
+        {"dup-to-cols-hidden-all",
+         [](TableView& view) { view.duplicateCellContentsAbsolute(view.getModel()->rowCountModel() / 2, -1); }},
         {"sort-cells-v-column", [](TableView& view) { view.sortSelectedCells(Axis::VERTICAL, SortType::ASCENDING); }},
         {"sort-cells-h-all", [](TableView& view) { view.sortSelectedCells(Axis::HORIZONTAL, SortType::ASCENDING); }},
         {"sort-cells-turned-row",
