@@ -360,6 +360,10 @@ void MoveLinesAbsoluteCommand::redo()
     model->setFilterListDontApply(filtersAfter);
     fitLines();
     model->setSelection(selection, true);
+    // Lines appended by the move fitted the display to the selection of the
+    // moment, which a redo after other clicks is not: fitted again to the
+    // moved cells, which may lie past the table's end.
+    model->enforceTableSize();
     model->scrollToMainCell(true, false);
     clearModelRowSortData();
     clearModelColSortData();

@@ -869,6 +869,15 @@ void TestUndoSequences::regressions_data()
         << QByteArray("seed 208801")
         << QStringLiteral("ch 22; x InsertRowsAfter; x MoveRowsJustAboveRow; x TransposeSelectedCells; t 4; z; "
                           "x JoinSelectedCellsHorizontallyMoveRestOfRowLeft; sc 25 72 > 141 86");
+    // Columns moved past the table's end, undone, another cell clicked, redone
+    // (seed 500866): the redo fitted the display to the clicked cell as the
+    // columns came in, then selected the moved cells of the first run, one
+    // of them on a line past the display it had shrunk.
+    QTest::newRow("move columns, undo, click, redo")
+        << QByteArray("seed 500866")
+        << QStringLiteral(
+               "cc 107 31; x RemoveDuplicateRowsBasedOnSelectedColumnsOnly; x MoveColumnsToTheLeftOfColumn; z; "
+               "c 80 1; y");
 }
 
 void TestUndoSequences::regressions()
