@@ -1456,15 +1456,15 @@ MovedTo movedToByRewrite(TableView& view, TableModel& model, RangeVector const& 
         shown_col = std::max(shown_col, show.lastCol);
     }
 
-    // A duplicate back up (left) lands the cells of a range that reaches to
-    // the end on every shown line down to the last, as the cell-by-cell
-    // write of such a range ends with empty cells where its shown cells run
-    // out: its sources reach as far past the lines shown, where the cells
-    // are empty. (A move empties those lines as its sources anyway.)
-    int const reach_rows =
-        move ? shown_rows : int(std::min<std::int64_t>(std::int64_t(shown_rows) - std::min(d_row, 0), INT_MAX));
-    int const reach_cols =
-        move ? shown_cols : int(std::min<std::int64_t>(std::int64_t(shown_cols) - std::min(d_col, 0), INT_MAX));
+    // A move or duplicate back up (left) lands the cells of a range that
+    // reaches to the end on every shown line down to the last, as the
+    // cell-by-cell write of such a range ends with empty cells where its
+    // shown cells run out: its sources reach as far past the lines shown,
+    // where the cells are empty. A move empties most of those lines as its
+    // sources anyway, but not the cells past the source's last column on
+    // the lines above it (past its last row, left of it).
+    int const reach_rows = int(std::min<std::int64_t>(std::int64_t(shown_rows) - std::min(d_row, 0), INT_MAX));
+    int const reach_cols = int(std::min<std::int64_t>(std::int64_t(shown_cols) - std::min(d_col, 0), INT_MAX));
 
     HeldRows rows;
     bool refused = false;

@@ -878,6 +878,12 @@ void TestUndoSequences::regressions_data()
         << QStringLiteral(
                "cc 107 31; x RemoveDuplicateRowsBasedOnSelectedColumnsOnly; x MoveColumnsToTheLeftOfColumn; z; "
                "c 80 1; y");
+    // A block reaching to the end dragged back up and left (seed 211264):
+    // cell by cell its place reaches to the end too and takes the empty
+    // cells past the source's end, where the rows rebuilt stopped at the
+    // lines shown and kept the texts of a line above the block past them.
+    QTest::newRow("block to the end dragged up and left")
+        << QByteArray("seed 211264") << QStringLiteral("all; sc 4 28 > 19 41; t 0; sc 20 28 > 15 21");
 }
 
 void TestUndoSequences::regressions()
