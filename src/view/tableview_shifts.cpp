@@ -931,8 +931,17 @@ bool shiftByRewrite(TableView& view, TableModel& model, RangeVector const& range
     weighShiftRewrite(model, ranges, by_rows, kind);
     HeldRows rows;
     RangeVector after;
+    // The lines the step writes, each from its first selected cell to its
+    // end: the cell-by-cell way writes them as whole-line places, which fit
+    // their heights (widths) and every column's width (row's height).
+    std::vector<int> lines;
     RewriteOutcome const outcome =
-        buildStepRows(model, ranges, by_rows, kind, 0, rows, kind == ShiftKind::Empty ? nullptr : &after);
+        buildStepRows(model, ranges, by_rows, kind, 0, rows, kind == ShiftKind::Empty ? nullptr : &after,
+                      [&lines](CellLines const& groups) {
+                          lines.reserve(groups.lines().size());
+                          for (CellLines::Line const& line : groups.lines())
+                              lines.push_back(line.index);
+                      });
     if (outcome == RewriteOutcome::OutOfMemory)
         throw std::bad_alloc();
     if (outcome != RewriteOutcome::Built)
@@ -942,6 +951,12 @@ bool shiftByRewrite(TableView& view, TableModel& model, RangeVector const& range
         command->setSelectionCells(ranges);
     else
         command->setSelectionCells(after, ranges);
+    if (!lines.empty()) {
+        if (by_rows)
+            command->fitListedLines(std::move(lines), {}, false, true);
+        else
+            command->fitListedLines({}, std::move(lines), true, false);
+    }
     view.pushUndoCommand(command);
     return true;
 }

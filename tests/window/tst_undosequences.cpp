@@ -884,6 +884,15 @@ void TestUndoSequences::regressions_data()
     // lines shown and kept the texts of a line above the block past them.
     QTest::newRow("block to the end dragged up and left")
         << QByteArray("seed 211264") << QStringLiteral("all; sc 4 28 > 19 41; t 0; sc 20 28 > 15 21");
+    // A cell removed with the rest of its row moved left, on a filtered
+    // table whose columns were wider than its shown rows need (seed
+    // 210227): cell by cell the row from the cell on is written, which fits
+    // every column's width, where the rows rebuilt fitted only the selected
+    // cell's column; a click further on then met another column.
+    QTest::newRow("cell removed, rest of the row moved left, widths fitted")
+        << QByteArray("seed 210227")
+        << QStringLiteral("x DuplicateColumnsMultipleTimes; x FilterSelectedRowsWithSelectedCellContents; "
+                          "x RemoveSelectedCellsMoveRestOfRowLeft; cc 8 4");
 }
 
 void TestUndoSequences::regressions()
