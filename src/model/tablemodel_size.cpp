@@ -33,6 +33,7 @@ void TableModel::enforceTableSize()
 {
     int rows = 0;
     int cols = 0;
+    bool ends_cut = false;
     if (readOnly) {
         rows = rowCountModel();
         cols = columnCountModel();
@@ -41,34 +42,84 @@ void TableModel::enforceTableSize()
         // and blocks do not widen the row count (and open-ended rows and
         // blocks not the column count), since they reach to the end anyway.
         // A set end keeps the lines it reaches displayed, but an end past
-        // the display means "to the end" and grows nothing.
-        int bottom = 0;
-        int right = 0;
+        // the display means "to the end" and grows nothing. Such an end of
+        // a range that starts on the display (its main cell too) is cut
+        // first to the larger of the display's last line and the last line
+        // that the data, the buffer and the other ranges reach, where it
+        // stays however the display grows now: cut to the grown display's
+        // last line, a buffer line, the next fitting would count it with
+        // buffer lines after it and grow the display again, fitting after
+        // fitting.
+        const qint64 concealed_rows = tableData.numConcealedRows(false);
+        const qint64 concealed_cols = tableData.numConcealedCols(false);
+        std::vector<char> cut_rows(selection.size(), 0);
+        std::vector<char> cut_cols(selection.size(), 0);
+        bool any_cut = false;
+        if (displayGrowthLimit <= 0 && numDisplayedRows > 0 && numDisplayedCols > 0) {
+            for (std::size_t i = 0; i < selection.size(); ++i) {
+                Range const& r = selection[i];
+                if (r.type != RangeType::COLUMN && r.type != RangeType::ROW && r.type != RangeType::TABLE)
+                    continue;
+                int const main_row = r.has_main_cell ? mainCell.row : r.row;
+                int const main_col = r.has_main_cell ? mainCell.col : r.col;
+                if (r.row >= numDisplayedRows || r.col >= numDisplayedCols || main_row >= numDisplayedRows
+                    || main_col >= numDisplayedCols)
+                    continue;
+                cut_rows[i] = r.type != RangeType::ROW && r.end_row != INT_MAX && r.end_row >= numDisplayedRows;
+                cut_cols[i] = r.type != RangeType::COLUMN && r.end_col != INT_MAX && r.end_col >= numDisplayedCols;
+                any_cut = any_cut || cut_rows[i] || cut_cols[i];
+            }
+        }
         // Whether a range that counts here holds the main cell.
         bool main_row_counted = false;
         bool main_col_counted = false;
-        for (Range const& r : selection) {
-            if (r.type == RangeType::CELL || r.type == RangeType::ROW) {
-                bottom = std::max(bottom, r.row);
-                main_row_counted = main_row_counted || r.has_main_cell;
-            } else if (r.type != RangeType::INVALID && r.end_row != INT_MAX) {
-                bottom = std::max(bottom, std::min(r.end_row, numDisplayedRows - 1));
+        // The size the ranges ask for; with skip_cut, without the ends to be
+        // cut, which count as far as the limits.
+        auto const fit = [&](bool skip_cut, int limit_row, int limit_col) {
+            int bottom = 0;
+            int right = 0;
+            main_row_counted = false;
+            main_col_counted = false;
+            for (std::size_t i = 0; i < selection.size(); ++i) {
+                Range const& r = selection[i];
+                if (r.type == RangeType::CELL || r.type == RangeType::ROW) {
+                    bottom = std::max(bottom, r.row);
+                    main_row_counted = main_row_counted || r.has_main_cell;
+                } else if (r.type != RangeType::INVALID && r.end_row != INT_MAX && !(skip_cut && cut_rows[i])) {
+                    bottom = std::max(bottom, std::min(r.end_row, cut_rows[i] ? limit_row : numDisplayedRows - 1));
+                }
+                if (r.type == RangeType::CELL || r.type == RangeType::COLUMN) {
+                    right = std::max(right, r.col);
+                    main_col_counted = main_col_counted || r.has_main_cell;
+                } else if (r.type != RangeType::INVALID && r.end_col != INT_MAX && !(skip_cut && cut_cols[i])) {
+                    right = std::max(right, std::min(r.end_col, cut_cols[i] ? limit_col : numDisplayedCols - 1));
+                }
             }
-            if (r.type == RangeType::CELL || r.type == RangeType::COLUMN) {
-                right = std::max(right, r.col);
-                main_col_counted = main_col_counted || r.has_main_cell;
-            } else if (r.type != RangeType::INVALID && r.end_col != INT_MAX) {
-                right = std::max(right, std::min(r.end_col, numDisplayedCols - 1));
+            rows = clampToInt(std::max<qint64>(
+                qint64(rowCountModel()) + numBufferRows,
+                std::max<qint64>(qint64(bottom) + 1 + numBufferRows - concealed_rows, minNumTableRows)));
+            cols = clampToInt(
+                std::max<qint64>(std::max<qint64>(qint64(right) + 1 + numBufferCols - concealed_cols, minNumTableCols),
+                                 qint64(columnCountModel()) + numBufferCols));
+        };
+        int limit_row = numDisplayedRows - 1;
+        int limit_col = numDisplayedCols - 1;
+        if (any_cut) {
+            fit(true, limit_row, limit_col);
+            limit_row = std::max(limit_row, rows - 1);
+            limit_col = std::max(limit_col, cols - 1);
+            for (std::size_t i = 0; i < selection.size(); ++i) {
+                if (cut_rows[i] && selection[i].end_row > limit_row) {
+                    selection[i].end_row = limit_row;
+                    ends_cut = true;
+                }
+                if (cut_cols[i] && selection[i].end_col > limit_col) {
+                    selection[i].end_col = limit_col;
+                    ends_cut = true;
+                }
             }
         }
-        const qint64 concealed_rows = tableData.numConcealedRows(false);
-        const qint64 concealed_cols = tableData.numConcealedCols(false);
-        rows = clampToInt(
-            std::max<qint64>(qint64(rowCountModel()) + numBufferRows,
-                             std::max<qint64>(qint64(bottom) + 1 + numBufferRows - concealed_rows, minNumTableRows)));
-        cols = clampToInt(
-            std::max<qint64>(std::max<qint64>(qint64(right) + 1 + numBufferCols - concealed_cols, minNumTableCols),
-                             qint64(columnCountModel()) + numBufferCols));
+        fit(false, limit_row, limit_col);
         // A main cell held by a range that grows nothing (a block, a whole
         // column for the rows, a whole row for the columns) is displayed all
         // the same: a block dropped further down or right by a drag takes its
@@ -84,7 +135,8 @@ void TableModel::enforceTableSize()
         rows = int(std::min<qint64>(rows, qint64(numDisplayedRows) + displayGrowthLimit));
     if (rows == numDisplayedRows && cols == numDisplayedCols) {
         // The main cell is not looked at when the size stays.
-        cutRangesToDisplay();
+        if (!cutRangesToDisplay() && ends_cut)
+            emit selectionSizeChangedSignal(getSelectionSize());
         return;
     }
 

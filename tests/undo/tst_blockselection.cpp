@@ -232,6 +232,7 @@ private slots:
     void editsAgree();
     void blockReadsAsRectangle();
     void extentPastTheEndReachesTheEnd();
+    void extentPastTheDisplayFitsOnce();
     void ctrlAddedBlockAbsorbsCellsInside();
     void blockShrinksWithTheTable();
 };
@@ -374,6 +375,27 @@ void TestBlockSelection::extentPastTheEndReachesTheEnd()
     past->enforceTableSize();
     QCOMPARE(past->rowCount(), rows);
     QCOMPARE(past->columnCount(), cols);
+}
+
+void TestBlockSelection::extentPastTheDisplayFitsOnce()
+{
+    // A block whose end lies past the display's buffer lines: fitting the
+    // display to it twice leaves what fitting once left. Cut to the grown
+    // display's last line, a buffer line, the block's end counted with
+    // buffer lines after it at each fitting and grew the display again.
+    auto model = makeTable(Table::Plain);
+    model->setNumBufferRows(2);
+    model->setNumBufferCols(2);
+    RangeVector ranges = rectangle(Form::Block, 2, 1, 500, 500);
+    model->setSelection(ranges, true);
+    model->enforceTableSize();
+    int const rows = model->rowCount();
+    int const cols = model->columnCount();
+    QStringList const reading = readings(*model);
+    model->enforceTableSize();
+    QCOMPARE(model->rowCount(), rows);
+    QCOMPARE(model->columnCount(), cols);
+    QCOMPARE(readings(*model), reading);
 }
 
 void TestBlockSelection::ctrlAddedBlockAbsorbsCellsInside()
