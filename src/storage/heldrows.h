@@ -75,6 +75,11 @@ struct CellRewrite {
     // unless it holds them already (undecodable bytes then go, as a write
     // of the decoded text puts its own bytes in).
     bool keepsBytesReadingAsText = true;
+    // Whether a cell that makeFromCells copies from within its stored row
+    // keeps a place in the row built, empty or not, as cells moved on by
+    // columns inserted before them do; when not, an empty one past the
+    // row's end grows nothing, as a write of an empty text there.
+    bool copiesKeepRowLength = false;
     // Heard between rows: once set, the build ends as Stopped, nothing kept.
     std::atomic<bool>* stop = nullptr;
     // The cells from this place in the walk on keep their texts; negative:

@@ -491,6 +491,13 @@ try {
         CellRow const& row = r < editable->numStoredRows() ? editable->storedRow(r) : none;
         return row.cellOrEmpty(c);
     };
+    // Whether a model cell lies within its stored row, empty or not.
+    auto const reachesIntoRow = [this, editable](int modelRow, int modelCol) {
+        if (modelRow < 0 || modelCol < 0)
+            return false;
+        auto const [r, c] = storedPlaceOfModel(modelRow, modelCol);
+        return r < editable->numStoredRows() && c < editable->storedRow(r).size();
+    };
     std::vector<int> modelColumns;
     CellRewrite::TextOfCell const textOf = [this, &storedBytes](int modelRow, int modelCol) {
         std::string_view const bytes = storedBytes(modelRow, modelCol);
@@ -532,6 +539,8 @@ try {
                 return;
             if (kind == CellRewrite::Made::Copied) {
                 std::string_view const bytes = storedBytes(from.first, from.second);
+                if (rewrite.copiesKeepRowLength && bytes == before && reachesIntoRow(from.first, from.second))
+                    count = std::max(count, c + 1);
                 fresh.append(bytes.data(), bytes.size());
             } else if (!made.isEmpty()) {
                 // A cell whose bytes read as the text keeps them, as a write
@@ -590,7 +599,9 @@ try {
             held.rowsNeeded = std::max(held.rowsNeeded, r + 1);
             held.columnsNeeded = std::max(held.columnsNeeded, lastTableColumn + 1);
         }
-        if (changes.empty())
+        // A row whose empty cells moved on past its end grows without a
+        // changed cell.
+        if (changes.empty() && count == old.size())
             return RewriteOutcome::Built;
         held.rowsNeeded = std::max(held.rowsNeeded, r + 1);
         held.columnsNeeded = std::max(held.columnsNeeded, count);

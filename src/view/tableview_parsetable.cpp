@@ -328,6 +328,9 @@ RewriteOutcome buildParsedRows(TableModel const& model, std::vector<ColumnBlocks
     // As a write of each cell: a text that changes the cell puts its own
     // bytes in.
     rewrite.keepsBytesReadingAsText = false;
+    // The inserted columns move the cells after them on, empty ones too: a
+    // row the inserts reach into grows by them.
+    rewrite.copiesKeepRowLength = true;
     bool const moves = !inserts.empty();
     // The rectangles that cover the row being built, in writing order: each
     // band's rows are built top to bottom, so the band's rectangles (by their

@@ -992,6 +992,13 @@ void TestUndoSequences::untrailedRegressions_data()
     // back left the row as long as the table.
     QTest::newRow("shift a short row into appended columns")
         << utf16("h0,h1,h2\na,b,c,d\nb,c,d\nb,c,d\n") << QStringLiteral("rh 1; t 2; x InsertCellsMoveRestOfRowRight");
+    // Cells parsed into columns inserted within a row that ends in empty
+    // cells (seed 415): the inserts move those cells on, and the row grows
+    // by the columns; the rows rebuilt kept only the cells up to the last
+    // that held bytes, so the row saved shorter.
+    QTest::newRow("parse into columns inserted within a row ending empty")
+        << utf16("h0,h1,h2\na;b,c\nb,c,d\n")
+        << QStringLiteral("c 2 2; x ClearCellContentsNavigate; rh 1; x ParseSelectedCellContentsAsTable");
 }
 
 void TestUndoSequences::untrailedRegressions()
