@@ -273,6 +273,41 @@ RangeVector movedPlaces(TableModel const& model, RangeVector ranges)
 
 // A place moved by (d_row, d_col), carrying the values that the source
 // holds now in its write store.
+// Of the single cells that land on one place, only the last: it is what the
+// place holds after the step, and an earlier one written on the way would
+// grow a row past its end for a text that does not stay. The place keeps
+// the main cell's mark of any of them.
+void keepLastCellOfEachPlace(RangeVector& targets)
+{
+    std::set<std::pair<int, int>> later;
+    std::vector<bool> kept(targets.size(), true);
+    bool main_dropped = false;
+    std::pair<int, int> main_place;
+    for (std::size_t i = targets.size(); i-- > 0;) {
+        Range const& target = targets[i];
+        if (target.type != RangeType::CELL)
+            continue;
+        if (!later.insert({target.row, target.col}).second) {
+            kept[i] = false;
+            if (target.has_main_cell) {
+                main_dropped = true;
+                main_place = {target.row, target.col};
+            }
+        }
+    }
+    RangeVector out;
+    out.reserve(later.size());
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        if (!kept[i])
+            continue;
+        Range& target = out.emplace_back(std::move(targets[i]));
+        if (main_dropped && target.type == RangeType::CELL && target.row == main_place.first
+            && target.col == main_place.second)
+            target.has_main_cell = true;
+    }
+    targets = std::move(out);
+}
+
 Range movedWithValues(TableModel& model, Range source, int d_row, int d_col)
 {
     Range target = shiftedRange(source, d_row, d_col);
@@ -2113,6 +2148,8 @@ void TableView::duplicateCellContentsAbsoluteOf(int row, int col)
             targets.push_back(movedWithValues(*table_model, cell, clamped_d_row, clamped_d_col));
         }
     }
+    if (clamped)
+        keepLastCellOfEachPlace(targets);
     makeFirstCellMainIfNoMain(targets);
     makeFirstCellMainIfNoMain(sources);
     auto* command = new SetModelDataCommand(table_model, std::move(targets), std::move(sources), false, true);

@@ -999,6 +999,14 @@ void TestUndoSequences::untrailedRegressions_data()
     QTest::newRow("parse into columns inserted within a row ending empty")
         << utf16("h0,h1,h2\na;b,c\nb,c,d\n")
         << QStringLiteral("c 2 2; x ClearCellContentsNavigate; rh 1; x ParseSelectedCellContentsAsTable");
+    // The whole table duplicated up past its first row (seed 575): the
+    // cells that land before it go onto the first row one after the
+    // other, and cell by cell a text among them grew that row past its end
+    // although the last to land there was empty and the row's text did not
+    // change; the rows rebuilt wrote the last alone.
+    QTest::newRow("duplicate cells onto the first row, the last empty")
+        << utf16("h0,h1\na,b,c\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm\nn\no\np\nq\n")
+        << QStringLiteral("c 40 0; all; x DuplicateCellContentsTo");
 }
 
 void TestUndoSequences::untrailedRegressions()
