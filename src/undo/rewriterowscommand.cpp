@@ -151,7 +151,11 @@ void RewriteRowsCommand::redo()
             RangeVector selection = redoSelection;
             model->setSelection(selection, true);
         }
-        model->enforceTableSize();
+        // The rows rebuilt show no line that a selected cell past the
+        // display names, so the size may stay where the cell's row counts
+        // less its concealed lines: the fit moves such a main cell to the
+        // display's last line, as it does when the size changes.
+        fitDisplay();
         finishRedo(false);
     } catch (std::bad_alloc const&) {
         // The rows go back out, so that the step that the caller drops leaves

@@ -893,6 +893,17 @@ void TestUndoSequences::regressions_data()
         << QByteArray("seed 210227")
         << QStringLiteral("x DuplicateColumnsMultipleTimes; x FilterSelectedRowsWithSelectedCellContents; "
                           "x RemoveSelectedCellsMoveRestOfRowLeft; cc 8 4");
+    // A cell past the data, under a filter that conceals more rows than
+    // the display's buffer, cut, undone and redone (seed 210244): cell by
+    // cell the redo's write shows the cell's row, and the fit that shrinks
+    // the display again moves the main cell to its last row; the rows
+    // rebuilt leave the display's size as it is, and the fit, which looks
+    // at the main cell only when the size changes, left it past the end.
+    QTest::newRow("a cell past a filtered table cut, redone")
+        << QByteArray("seed 210244")
+        << QStringLiteral("sc 31 3 > 27 6; t 4; x InsertRowsBefore; c 99 21; "
+                          "x FilterSelectedRowsWithSelectedCellContents; t 3; x HideEmptyRows; x RemoveRows; "
+                          "cc 88 2; x RemoveDuplicateRows; x CutCells");
 }
 
 void TestUndoSequences::regressions()
