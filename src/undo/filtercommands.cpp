@@ -19,7 +19,9 @@ Range rawMainCell(TableModel const& model, RangeVector const& cells)
 
 // The first shown line (a row, or a column) from the concealed raw line
 // `raw` on, as a model index: -1 when none is shown up to the raw line
-// `last` (INT_MAX: the table's end).
+// `last` (INT_MAX: the table's end). The empty lines displayed past the
+// data are never concealed: a set end that reaches them names cells shown
+// there, which the same cells selected one by one keep.
 int firstShownFrom(TableModel const& model, bool rows, int raw, int last)
 {
     TableData const& data = model.tableData;
@@ -33,9 +35,9 @@ int firstShownFrom(TableModel const& model, bool rows, int raw, int last)
     // shown before it: told apart by where it stands.
     int const before = modelOf(raw, true);
     int const next = before >= 0 && rawOf(before) < raw ? before + 1 : 0;
-    if (next >= (rows ? model.rowCountModel() : model.columnCountModel()))
-        return -1;
-    return last == INT_MAX || rawOf(next) <= last ? next : -1;
+    if (last == INT_MAX)
+        return next < (rows ? model.rowCountModel() : model.columnCountModel()) ? next : -1;
+    return rawOf(next) <= last ? next : -1;
 }
 
 // A block, or the part of a row (column) that ends before the table's end:

@@ -904,6 +904,14 @@ void TestUndoSequences::regressions_data()
         << QStringLiteral("sc 31 3 > 27 6; t 4; x InsertRowsBefore; c 99 21; "
                           "x FilterSelectedRowsWithSelectedCellContents; t 3; x HideEmptyRows; x RemoveRows; "
                           "cc 88 2; x RemoveDuplicateRows; x CutCells");
+    // A block of joined cells moved down by a typed text onto the first
+    // line past the data, its rows then hidden (seed 205059): cell by cell
+    // the cell past the data stays selected, shown below the last row left,
+    // where the block counted no line past the data as shown and kept only
+    // its main cell.
+    QTest::newRow("a block reaching past the data, its rows hidden")
+        << QByteArray("seed 205059")
+        << QStringLiteral("all; x JoinSelectedCellsHorizontallyMoveRestOfRowLeft; t 3; x HideSelectedRows");
 }
 
 void TestUndoSequences::regressions()
