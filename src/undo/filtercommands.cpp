@@ -62,6 +62,20 @@ bool anyCellShown(TableModel const& model, Range const& raw)
     return row_shown && col_shown;
 }
 
+// The raw range in model indexes. With `nearest`, a start on a concealed
+// line moves to the nearest shown one; a start on a line past the data,
+// which is displayed and never concealed, stays on it (the table's nearest
+// line for it is its last one).
+Range shownModelRange(TableModel const& model, Range const& raw, bool nearest)
+{
+    Range range = model.getModelFromRawRange(raw, false);
+    if (nearest && range.row < 0)
+        range.row = model.tableData.getModelFromRawRow(raw.row, true, false);
+    if (nearest && range.col < 0)
+        range.col = model.tableData.getModelFromRawCol(raw.col, true, false);
+    return range;
+}
+
 // The raw cells as they are shown now. A range on a concealed line is
 // dropped, except the one holding the main cell, which moves to the nearest
 // shown line above it, so that the selection keeps a main cell near where it
@@ -82,14 +96,14 @@ RangeVector shownSelection(TableModel const& model, RangeVector const& raw_cells
             // only its main cell, on the nearest shown cell, as the same
             // cells selected one by one do: moved whole, it would select
             // cells beside it that were never selected.
-            Range main = model.getModelFromRawRange(raw_main, true);
+            Range main = shownModelRange(model, raw_main, true);
             if (main.isValid() && main.row >= 0 && main.col >= 0) {
                 main.has_main_cell = true;
                 out.push_back(std::move(main));
             }
             continue;
         }
-        Range range = model.getModelFromRawRange(raw, raw.has_main_cell);
+        Range range = shownModelRange(model, raw, raw.has_main_cell);
         if ((range.type == RangeType::ROW || range.type == RangeType::TABLE) && range.col < 0)
             range.col = firstShownFrom(model, false, raw.col, raw.end_col);
         if ((range.type == RangeType::COLUMN || range.type == RangeType::TABLE) && range.row < 0)
@@ -97,7 +111,7 @@ RangeVector shownSelection(TableModel const& model, RangeVector const& raw_cells
         if (!range.isValid() || range.row < 0 || range.col < 0)
             continue;
         if (range.has_main_cell && range.type != RangeType::CELL) {
-            Range const main = model.getModelFromRawRange(raw_main, true);
+            Range const main = shownModelRange(model, raw_main, true);
             int const down = std::max(main.row - range.row, 0);
             int const across = std::max(main.col - range.col, 0);
             if (range.type == RangeType::ROW)

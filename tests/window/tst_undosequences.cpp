@@ -912,6 +912,15 @@ void TestUndoSequences::regressions_data()
     QTest::newRow("a block reaching past the data, its rows hidden")
         << QByteArray("seed 205059")
         << QStringLiteral("all; x JoinSelectedCellsHorizontallyMoveRestOfRowLeft; t 3; x HideSelectedRows");
+    // The same block past all but one row of the data, hiding rows then
+    // hiding none (seed 205059): the main cell, on the first line past the
+    // data, moved to the nearest line the table shows, its last one, as if
+    // it were concealed; cell by cell that left the cell it was on
+    // unselected and selected one that never was.
+    QTest::newRow("a main cell past the data, no row hidden")
+        << QByteArray("seed 205059")
+        << QStringLiteral("all; x JoinSelectedCellsHorizontallyMoveRestOfRowLeft; t 3; "
+                          "x RemoveDuplicateRowsBasedOnSelectedColumnsOnly; x HideSelectedRows");
 }
 
 void TestUndoSequences::regressions()
