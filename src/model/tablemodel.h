@@ -558,9 +558,11 @@ public:
     // already worked out by concealedByFilters: no cell is read.
     void setAndApplyFilterList(std::vector<FilterData> filters, FilterConcealment const& concealed);
     // Install a hidden list and conceal anew, keeping what the filters
-    // conceal as their last application left it: no cell is read.
-    void setAndApplyHiddenRowsList(std::vector<int> rows);
-    void setAndApplyHiddenColsList(std::vector<int> cols);
+    // conceal as their last application left it: no cell is read. Without
+    // fit_display the display keeps its size, for a caller that sets the
+    // selection of the lines shown now before it fits the size to it.
+    void setAndApplyHiddenRowsList(std::vector<int> rows, bool fit_display = true);
+    void setAndApplyHiddenColsList(std::vector<int> cols, bool fit_display = true);
     // Stores the filters without touching what is concealed.
     void setFilterListDontApply(std::vector<FilterData> filters);
     // Whether a cell text passes the filter. Numeric pieces may be left in
@@ -1401,7 +1403,7 @@ private:
     // Installs the lists and conceals the given filtered lines with the
     // hidden ones.
     void installFilterAndHiddenArrays(std::vector<FilterData> filters, std::vector<int> rows, std::vector<int> cols,
-                                      FilterConcealment const* concealed);
+                                      FilterConcealment const* concealed, bool fit_display = true);
 
     // dataChanged for the block, held to the displayed size; nothing when no
     // displayed cell is in it.

@@ -235,7 +235,8 @@ bool TableModel::concealedByFilters(std::vector<FilterData>& filters, FilterConc
 }
 
 void TableModel::installFilterAndHiddenArrays(std::vector<FilterData> filters, std::vector<int> rows,
-                                              std::vector<int> cols, FilterConcealment const* concealed)
+                                              std::vector<int> cols, FilterConcealment const* concealed,
+                                              bool fit_display)
 {
     filter_list = std::move(filters);
     hidden_rows = std::move(rows);
@@ -277,7 +278,8 @@ void TableModel::installFilterAndHiddenArrays(std::vector<FilterData> filters, s
     conceal_cols.insert(conceal_cols.end(), filtered_cols.begin(), filtered_cols.end());
     concealRawCols(std::move(conceal_cols));
 
-    enforceTableSize();
+    if (fit_display)
+        enforceTableSize();
 }
 
 void TableModel::setAndApplyFilterList(std::vector<FilterData> filters)
@@ -294,16 +296,16 @@ void TableModel::setAndApplyFilterList(std::vector<FilterData> filters, FilterCo
 // so that it fails them stays shown, as it was. Hiding lines and undoing it
 // then conceal exactly what was concealed before, and the steps below on the
 // undo stack find their cells where they left them.
-void TableModel::setAndApplyHiddenRowsList(std::vector<int> rows)
+void TableModel::setAndApplyHiddenRowsList(std::vector<int> rows, bool fit_display)
 {
     FilterConcealment const filtered {filtered_rows, filtered_cols};
-    installFilterAndHiddenArrays(filter_list, std::move(rows), hidden_cols, &filtered);
+    installFilterAndHiddenArrays(filter_list, std::move(rows), hidden_cols, &filtered, fit_display);
 }
 
-void TableModel::setAndApplyHiddenColsList(std::vector<int> cols)
+void TableModel::setAndApplyHiddenColsList(std::vector<int> cols, bool fit_display)
 {
     FilterConcealment const filtered {filtered_rows, filtered_cols};
-    installFilterAndHiddenArrays(filter_list, hidden_rows, std::move(cols), &filtered);
+    installFilterAndHiddenArrays(filter_list, hidden_rows, std::move(cols), &filtered, fit_display);
 }
 
 void TableModel::setFilterListDontApply(std::vector<FilterData> filters)

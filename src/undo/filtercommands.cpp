@@ -296,12 +296,16 @@ ApplyHiddenLinesCommand::ApplyHiddenLinesCommand(TableModel* model, RangeVector 
 
 ApplyHiddenLinesCommand::~ApplyHiddenLinesCommand() = default;
 
+// The display keeps its size until the selection of the lines shown now is
+// set: fitted to the selection that goes, it could shrink past a block's set
+// end, which would then count as "to the end" and keep nothing shown, where
+// the same cells selected one by one keep their lines.
 void ApplyHiddenLinesCommand::apply(std::vector<int> const& hidden)
 {
     if (rows)
-        model->setAndApplyHiddenRowsList(hidden);
+        model->setAndApplyHiddenRowsList(hidden, false);
     else
-        model->setAndApplyHiddenColsList(hidden);
+        model->setAndApplyHiddenColsList(hidden, false);
 }
 
 void ApplyHiddenLinesCommand::redo()

@@ -921,6 +921,15 @@ void TestUndoSequences::regressions_data()
         << QByteArray("seed 205059")
         << QStringLiteral("all; x JoinSelectedCellsHorizontallyMoveRestOfRowLeft; t 3; "
                           "x RemoveDuplicateRowsBasedOnSelectedColumnsOnly; x HideSelectedRows");
+    // That step undone with the whole table selected (seed 205059): the
+    // hidden list put back fitted the display to the whole table, which
+    // shrank it past the block's end before the block was selected again,
+    // so that its end counted as "to the end" and the display stayed
+    // short, where the same cells one by one kept their lines shown.
+    QTest::newRow("a block past the data selected again by undoing a hide")
+        << QByteArray("seed 205059")
+        << QStringLiteral("all; x JoinSelectedCellsHorizontallyMoveRestOfRowLeft; t 3; "
+                          "x RemoveDuplicateRowsBasedOnSelectedColumnsOnly; x HideSelectedRows; all; z");
 }
 
 void TestUndoSequences::regressions()
