@@ -312,6 +312,11 @@ void ApplyHiddenLinesCommand::redo()
 {
     apply(newHidden);
     RangeVector selection = shownSelection(*model, rawCells, rawMain);
+    // The selection put back may name lines past a display that a step
+    // since has shrunk (one fitted to the whole table): the lines up to its
+    // blocks' set ends are shown first, as the same cells selected one by
+    // one show theirs, so that those ends do not count as "to the end".
+    model->showPinnedEnds(selection);
     model->setSelection(selection, true);
     model->enforceTableSize();
     model->enforceAutoFit();
@@ -324,6 +329,8 @@ void ApplyHiddenLinesCommand::undo()
 {
     apply(oldHidden);
     RangeVector selection = cells;
+    // As in redo.
+    model->showPinnedEnds(selection);
     model->setSelection(selection, true);
     model->enforceTableSize();
     model->enforceAutoFit();

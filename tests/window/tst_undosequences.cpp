@@ -930,6 +930,15 @@ void TestUndoSequences::regressions_data()
         << QByteArray("seed 205059")
         << QStringLiteral("all; x JoinSelectedCellsHorizontallyMoveRestOfRowLeft; t 3; "
                           "x RemoveDuplicateRowsBasedOnSelectedColumnsOnly; x HideSelectedRows; all; z");
+    // The same with the table turned and turned back between (seed
+    // 205059): the turn undone with the whole table selected shrank the
+    // display, and the hide undone after it selected the block again with
+    // its end past the display, which counted as "to the end".
+    QTest::newRow("a block past a display since shrunk selected again by an undo")
+        << QByteArray("seed 205059")
+        << QStringLiteral("all; x JoinSelectedCellsHorizontallyMoveRestOfRowLeft; t 3; "
+                          "x RemoveDuplicateRowsBasedOnSelectedColumnsOnly; x HideSelectedRows; all; "
+                          "x TransposeTable; z; z");
 }
 
 void TestUndoSequences::regressions()
