@@ -172,8 +172,15 @@ void restoreLines(TableModel* model, bool rows, RemovedLines const& lines, Taken
         model->setAndApplyFilterList(lines.filtersBefore);
     else
         model->setFilterListDontApply(lines.filtersBefore);
-    if (select)
+    if (select) {
+        // The selection put back may name lines past a display that a step
+        // since has shrunk (the removal itself, or one fitted to the whole
+        // table): the lines up to its blocks' set ends are shown first, as
+        // the same cells selected one by one show theirs, so that those
+        // ends do not count as "to the end".
+        model->showPinnedEnds(selection);
         model->setSelection(selection, true);
+    }
 }
 
 // One cell per removed run, on the row that now follows the run (the last

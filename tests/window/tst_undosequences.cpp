@@ -939,6 +939,14 @@ void TestUndoSequences::regressions_data()
         << QStringLiteral("all; x JoinSelectedCellsHorizontallyMoveRestOfRowLeft; t 3; "
                           "x RemoveDuplicateRowsBasedOnSelectedColumnsOnly; x HideSelectedRows; all; "
                           "x TransposeTable; z; z");
+    // The same block turned, its empty rows removed, undone (seed 205059):
+    // the removal shrank the display to the minimum, and the undo selected
+    // the turned block again with its end past the display, which counted
+    // as "to the end", where the same cells one by one showed their lines.
+    QTest::newRow("a turned block past the display selected again by undoing a removal")
+        << QByteArray("seed 205059")
+        << QStringLiteral("all; x JoinSelectedCellsHorizontallyMoveRestOfRowLeft; t 3; "
+                          "x RemoveDuplicateRowsBasedOnSelectedColumnsOnly; x TransposeTable; x RemoveEmptyRows; z");
 }
 
 void TestUndoSequences::regressions()
