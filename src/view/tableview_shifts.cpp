@@ -1512,7 +1512,9 @@ MovedTo movedToByRewrite(TableView& view, TableModel& model, RangeVector const& 
     // shown cells run out: its sources reach as far past the lines shown,
     // where the cells are empty. A move empties most of those lines as its
     // sources anyway, but not the cells past the source's last column on
-    // the lines above it (past its last row, left of it).
+    // the lines above it (past its last row, left of it), nor, moved up
+    // (left) farther than such a range is long, the lines between where its
+    // shown cells end and where it began, none of them its sources.
     int const reach_rows = int(std::min<std::int64_t>(std::int64_t(shown_rows) - std::min(d_row, 0), INT_MAX));
     int const reach_cols = int(std::min<std::int64_t>(std::int64_t(shown_cols) - std::min(d_col, 0), INT_MAX));
 

@@ -947,6 +947,12 @@ void TestUndoSequences::regressions_data()
         << QByteArray("seed 205059")
         << QStringLiteral("all; x JoinSelectedCellsHorizontallyMoveRestOfRowLeft; t 3; "
                           "x RemoveDuplicateRowsBasedOnSelectedColumnsOnly; x TransposeTable; x RemoveEmptyRows; z");
+    // A column from a line past the data to the end, moved up farther than
+    // it is long (seed 500835): cell by cell the moved range reaches to the
+    // end and empties the lines below where its cells land, where the rows
+    // rebuilt left the lines between that and the range's old start alone.
+    QTest::newRow("column to the end moved up past its length")
+        << QByteArray("seed 500835") << QStringLiteral("rh 77; x TransposeSelectedCells; x MoveCellContentsTo");
 }
 
 void TestUndoSequences::regressions()
