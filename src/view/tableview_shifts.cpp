@@ -2155,7 +2155,23 @@ void TableView::duplicateCellContentsAbsoluteOf(int row, int col)
     makeFirstCellMainIfNoMain(targets);
     makeFirstCellMainIfNoMain(sources);
     auto* command = new SetModelDataCommand(table_model, std::move(targets), std::move(sources), false, true);
-    if (!clamped)
-        selectMovedTo(*command, *table_model, table_model->getModelRange(table_model->selection), d_row, d_col);
+    RangeVector const selected = table_model->getModelRange(table_model->selection);
+    RangeVector cut = selected;
+    if (!clamped) {
+        selectMovedTo(*command, *table_model, selected, d_row, d_col);
+    } else if (!table_model->tableData.isTransposed() && cutToTheEdge(cut, d_row, d_col, rows, cols)) {
+        // The ranges cut to the edge land on the same cells as the cells
+        // that go one by one: selected as those ranges, as the rewrite of
+        // the stored rows selects them, rather than a cell range for each
+        // cell. A later step treats them alike so, even where a range lies
+        // past the data, whose cells a single cell range would still count.
+        RangeVector landed;
+        for (Range const& range : movedToRanges(*table_model, cut))
+            landed.push_back(shiftedRange(range, d_row, d_col));
+        RangeVector read = movedToRanges(*table_model, selected);
+        makeFirstCellMainIfNoMain(landed);
+        makeFirstCellMainIfNoMain(read);
+        command->setSelectionCells(landed, read);
+    }
     pushUndoCommand(command);
 }

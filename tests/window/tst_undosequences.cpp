@@ -953,6 +953,15 @@ void TestUndoSequences::regressions_data()
     // rebuilt left the lines between that and the range's old start alone.
     QTest::newRow("column to the end moved up past its length")
         << QByteArray("seed 500835") << QStringLiteral("rh 77; x TransposeSelectedCells; x MoveCellContentsTo");
+    // A column past the data duplicated up past the table's top, then its
+    // cells joined with another (seed 204381): cell by cell the duplicate
+    // selected each landed cell as a cell range, the rows rebuilt one column
+    // range; the join counted the cell ranges past the data and left the
+    // column range's cells out.
+    QTest::newRow("column past the data duplicated past the top, joined")
+        << QByteArray("seed 204381")
+        << QStringLiteral(
+               "ch 23; cc 80 37; x DuplicateCellContentsTo; x JoinSelectedCellsHorizontallyMoveRestOfRowLeft");
 }
 
 void TestUndoSequences::regressions()
