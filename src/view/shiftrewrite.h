@@ -4,6 +4,7 @@
 
 #include "rangevector.h"
 
+class CellLines;
 class TableModel;
 class TableView;
 
@@ -20,3 +21,10 @@ class TableView;
 // cells joined into their run's first: one step. GUI thread.
 bool joinByRewrite(TableView& view, TableModel& model, QString const& separator, bool by_rows, bool select,
                    RangeVector const& ordered, bool move_left = false);
+
+// The cells a join by rows of groups' runs leaves selected: each run's first
+// cell, as a block over the rows one after the other with the same runs (a
+// cell range for a row of its own), the marked cell marked. The same ranges
+// whichever way the join goes, as a later step reads a block past the data
+// apart from cell ranges there.
+RangeVector joinedCellsByRows(CellLines const& groups);

@@ -1657,6 +1657,20 @@ MovedTo movedToByRewrite(TableView& view, TableModel& model, RangeVector const& 
 
 } // namespace
 
+RangeVector joinedCellsByRows(CellLines const& groups)
+{
+    RangeVector cells;
+    int const marked_row = groups.markedRow();
+    int const marked_col = groups.markedCol();
+    forEachLineStretch(groups, [&](int first_row, int last_row, std::vector<std::pair<int, int>> const& runs) {
+        for (auto const& [first, last] : runs) {
+            bool const marked = first <= marked_col && marked_col <= last;
+            cells.push_back(columnOfRows(first_row, last_row, first, marked_row, marked ? first : -1));
+        }
+    });
+    return cells;
+}
+
 bool joinByRewrite(TableView& view, TableModel& model, QString const& separator, bool by_rows, bool select,
                    RangeVector const& ordered, bool move_left)
 {

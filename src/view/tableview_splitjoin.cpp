@@ -259,16 +259,12 @@ void TableView::joinSelectedCellsHorizontallyOf(QString const& separator, bool s
     const RangeVector ordered = orderedSelection(*table_model, true);
     const CellLines rows(*table_model, table_model->getModelRange(table_model->selection), true);
     RangeVector writes;
-    RangeVector joined_cells;
     for (CellLines::Line const& row : rows.lines()) {
-        for (auto const& run : row.runs) {
-            bool const marked = joinRuns(*table_model, rows, row, {run}, separator, writes);
-            Range& cell = joined_cells.emplace_back(row.index, run.first, RangeIndexType::MODEL);
-            cell.has_main_cell = marked;
-        }
+        for (auto const& run : row.runs)
+            joinRuns(*table_model, rows, row, {run}, separator, writes);
     }
     auto* command = new SetModelDataCommand(table_model, std::move(writes), select, false);
-    command->setSelectionCells(joined_cells, ordered);
+    command->setSelectionCells(joinedCellsByRows(rows), ordered);
     pushUndoCommand(command);
 }
 

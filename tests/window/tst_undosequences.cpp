@@ -962,6 +962,15 @@ void TestUndoSequences::regressions_data()
         << QByteArray("seed 204381")
         << QStringLiteral(
                "ch 23; cc 80 37; x DuplicateCellContentsTo; x JoinSelectedCellsHorizontallyMoveRestOfRowLeft");
+    // Columns of cells joined row by row, then columns removed so that some
+    // of the joined cells lie past the data (seed 205284): cell by cell the
+    // join selected a cell range for each joined cell, the rows rebuilt a
+    // block for each column; the reshape counted the cell ranges past the
+    // data and left the blocks' cells out.
+    QTest::newRow("joined columns left past the data, reshaped")
+        << QByteArray("seed 205284")
+        << QStringLiteral("sc 74 46 > 101 9; x InsertColumnsBefore; x JoinSelectedCellsHorizontally; "
+                          "x RemoveDuplicateColumns; x ReshapeSelectedCellsRowWise");
 }
 
 void TestUndoSequences::regressions()
