@@ -115,8 +115,11 @@ void RemoveAllFilteredOutAndHiddenDataCommand::redo()
     model->removeRows(model->rowCount() - n, n, QModelIndex());
     model->resizingViewOnly = false;
 
+    // A row that ends before a removed column keeps its own count of cells
+    // when the columns come back (a file saved without trailing delimiters
+    // shows it): the rows that need it are listed as the columns go.
     if (!concealedCols.empty())
-        model->removeColumnsFromDataRaw(concealedCols);
+        model->tableData.recordingRowLengths(rowLengths, [&] { model->removeColumnsFromDataRaw(concealedCols); });
     int const k = int(concealedCols.size());
     model->resizingViewOnly = true;
     model->removeColumns(model->columnCount() - k, k, QModelIndex());
@@ -142,6 +145,7 @@ void RemoveAllFilteredOutAndHiddenDataCommand::undo()
     if (!concealedCols.empty()) {
         std::vector<Cells> cols = savedCols;
         model->insertColumnsInDataRaw(concealedCols, cols);
+        model->tableData.restoreRowLengths(rowLengths);
     }
 
     model->resizingViewOnly = true;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "filterdata.h"
+#include "rowlengths.h"
 #include "tableundocommand.h"
 
 // Drops the empty rows and columns at the end of the stored table; undo puts
@@ -58,4 +59,6 @@ private:
     std::vector<Cells> savedRows;
     // Each concealed column over every row, concealed rows included.
     std::vector<Cells> savedCols;
+    // The rows whose count of cells the columns' return would not give back.
+    RowLengths rowLengths;
 };

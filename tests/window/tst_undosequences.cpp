@@ -1085,6 +1085,12 @@ void TestUndoSequences::untrailedRegressions_data()
     QTest::newRow("duplicate cells onto the first row, the last empty")
         << utf16("h0,h1\na,b,c\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm\nn\no\np\nq\n")
         << QStringLiteral("c 40 0; all; x DuplicateCellContentsTo");
+    // Rows filtered by a row's cells, which conceals columns, then all that
+    // is filtered out removed, undone (seed 604663): the removed columns came
+    // back padding every short row with empty cells up to them.
+    QTest::newRow("filtered-out columns removed, undone")
+        << QByteArray("seed 604663")
+        << QStringLiteral("x FilterSelectedRowsWithSelectedCellContents; x RemoveAllFilteredOutAndHiddenData");
 }
 
 void TestUndoSequences::untrailedRegressions()
