@@ -500,6 +500,28 @@ QString selectedCells(TableModel const& model)
     return cells.join(QLatin1Char(' ')) + QStringLiteral(" main %1.%2").arg(model.mainCell.row).arg(model.mainCell.col);
 }
 
+// The same step done cell by cell and by rows, then undone and redone both
+// ways: after each, the same stored bytes, selected cells, main cell and
+// lines shown.
+void compareWaysThroughUndoAndRedo(TableOpsFixture& by_cells, TableOpsFixture& by_rows)
+{
+    for (int pass = 0; pass < 3; ++pass) {
+        if (pass == 1) {
+            by_cells.view().undo();
+            by_rows.view().undo();
+        } else if (pass == 2) {
+            by_cells.view().redo();
+            by_rows.view().redo();
+        }
+        QCOMPARE(RandomTables::storedBytes(by_rows.model()), RandomTables::storedBytes(by_cells.model()));
+        QCOMPARE(selectedCells(by_rows.model()), selectedCells(by_cells.model()));
+        QCOMPARE(by_rows.model().mainCell.row, by_cells.model().mainCell.row);
+        QCOMPARE(by_rows.model().mainCell.col, by_cells.model().mainCell.col);
+        QCOMPARE(by_rows.model().rowCount(), by_cells.model().rowCount());
+        QCOMPARE(by_rows.model().columnCount(), by_cells.model().columnCount());
+    }
+}
+
 } // namespace
 
 void TestCellShifts::rewriteMatchesCellByCell_data()
@@ -762,19 +784,7 @@ void TestCellShifts::duplicateBeforeTheTableByRewrite()
     QCOMPARE(by_cells.stack().count(), 1);
     QCOMPARE(by_rows.stack().count(), 1);
     QCOMPARE(dynamic_cast<RewriteRowsCommand const*>(by_rows.stack().command(0)) != nullptr, rewrites);
-    for (int pass = 0; pass < 3; ++pass) {
-        if (pass == 1) {
-            by_cells.view().undo();
-            by_rows.view().undo();
-        } else if (pass == 2) {
-            by_cells.view().redo();
-            by_rows.view().redo();
-        }
-        QCOMPARE(RandomTables::storedBytes(by_rows.model()), RandomTables::storedBytes(by_cells.model()));
-        QCOMPARE(selectedCells(by_rows.model()), selectedCells(by_cells.model()));
-        QCOMPARE(by_rows.model().mainCell.row, by_cells.model().mainCell.row);
-        QCOMPARE(by_rows.model().mainCell.col, by_cells.model().mainCell.col);
-    }
+    compareWaysThroughUndoAndRedo(by_cells, by_rows);
 }
 
 void TestCellShifts::moveWithEveryLineConcealedByRewrite_data()
@@ -829,21 +839,7 @@ void TestCellShifts::moveWithEveryLineConcealedByRewrite()
     QCOMPARE(by_cells.stack().count(), 1);
     QCOMPARE(by_rows.stack().count(), 1);
     QVERIFY(dynamic_cast<RewriteRowsCommand const*>(by_rows.stack().command(0)));
-    for (int pass = 0; pass < 3; ++pass) {
-        if (pass == 1) {
-            by_cells.view().undo();
-            by_rows.view().undo();
-        } else if (pass == 2) {
-            by_cells.view().redo();
-            by_rows.view().redo();
-        }
-        QCOMPARE(RandomTables::storedBytes(by_rows.model()), RandomTables::storedBytes(by_cells.model()));
-        QCOMPARE(selectedCells(by_rows.model()), selectedCells(by_cells.model()));
-        QCOMPARE(by_rows.model().mainCell.row, by_cells.model().mainCell.row);
-        QCOMPARE(by_rows.model().mainCell.col, by_cells.model().mainCell.col);
-        QCOMPARE(by_rows.model().rowCount(), by_cells.model().rowCount());
-        QCOMPARE(by_rows.model().columnCount(), by_cells.model().columnCount());
-    }
+    compareWaysThroughUndoAndRedo(by_cells, by_rows);
 }
 
 namespace {
